@@ -1,0 +1,30 @@
+#include "platform/component_registry.h"
+
+#include "platform/component.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/fade_group.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/mask.h"
+#include "platform/widgets/text.h"
+
+namespace platform {
+
+ComponentRegistry& ComponentRegistry::instance() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+ComponentRegistry::ComponentRegistry() {
+  add<Image>("Image");
+  add<Text>("Text");
+  add<Button>("Button");
+  add<FadeGroup>("FadeGroup");
+  add<Mask>("Mask");
+}
+
+std::unique_ptr<Component> ComponentRegistry::create(const std::string& typeName) const {
+  auto it = factories_.find(typeName);
+  return it == factories_.end() ? nullptr : it->second();
+}
+
+}  // namespace platform

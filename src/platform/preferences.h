@@ -1,0 +1,30 @@
+#pragma once
+// The persistent key/value preference store: integer and text entries, defaults on read.
+// Writes are visible at once; the frame loop commits them once per frame in one
+// transaction, so that a save writing several keys lands whole or not at all.
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace platform {
+
+class Preferences {
+ public:
+  using Value = std::variant<int, std::string>;
+  virtual ~Preferences() = default;
+
+  virtual int getInt(const std::string& key, int defaultValue = 0) const = 0;
+  virtual std::string getString(const std::string& key, const std::string& defaultValue = "") const = 0;
+  virtual void setInt(const std::string& key, int value) = 0;
+  virtual void setString(const std::string& key, const std::string& value) = 0;
+  virtual bool hasKey(const std::string& key) const = 0;
+  virtual void deleteKey(const std::string& key) = 0;
+  virtual void deleteAll() = 0;
+  // Every stored entry, sorted by key.
+  virtual std::map<std::string, Value> all() const = 0;
+  // Writes pending changes durably (called at the end of every frame and at exit).
+  virtual void commit() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,283 @@
+#include "platform/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/component.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/memory_preferences.h"
+#include "platform/object.h"
+#include "platform/tween/tween_manager.h"
+
+namespace platform {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime()
+    : tweens_(std::make_unique<TweenManager>()),
+      layouts_(std::make_unique<LayoutLibrary>()),
+      prefs_(std::make_unique<MemoryPreferences>()),
+      audio_(std::make_unique<RecordingAudio>()) {
+  previous_ = g_current;
+  g_current = this;
+  root_ = std::make_unique<Object>("Canvas");
+  root_->isSceneRoot_ = true;
+  root_->rect().setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  root_->rect().setSizeDelta({ScreenMetrics::kCanvasWidth, ScreenMetrics::kCanvasHeight});
+  root_->updateActiveInHierarchy();
+}
+
+Runtime::~Runtime() {
+  tweens_->killAll();
+  // Destroy the scene while this runtime is still current, so components can clean up.
+  for (size_t i = root_->childCount(); i-- > 0;) root_->child(i)->destroyNow();
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+  timedCalls_.clear();
+  if (prefs_) prefs_->commit();
+  root_.reset();
+  g_current = previous_;
+}
+
+Runtime& Runtime::current() {
+  assert(g_current && "no platform runtime exists");
+  return *g_current;
+}
+Runtime* Runtime::currentOrNull() { return g_current; }
+
+Preferences& Runtime::prefs() { return *prefs_; }
+void Runtime::setPrefs(std::unique_ptr<Preferences> prefs) {
+  if (prefs_) prefs_->commit();
+  prefs_ = std::move(prefs);
+}
+void Runtime::setAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+
+void Runtime::step(float unscaledDt) {
+  unscaledDt = std::clamp(unscaledDt, 0.0f, 0.1f);
+  clock_.unscaledDeltaTime = unscaledDt;
+  clock_.unscaledTime += unscaledDt;
+  clock_.deltaTime = unscaledDt * clock_.timeScale;
+  clock_.time += clock_.deltaTime;
+  ++clock_.frameCount;
+
+  input_.beginFrame(*root_, screen_, components_);
+  dispatcher_.drain();
+  runStarts();
+  runUpdates(clock_.deltaTime);
+  runTimedCalls();
+  runRoutines();
+  tweens_->advance(clock_.deltaTime, clock_.unscaledDeltaTime);
+  runDestroys();
+  sweepComponents();
+  prefs_->commit();
+  input_.endFrame();
+}
+
+void Runtime::componentAdded(Component* c) {
+  components_.push_back(c);
+  pendingStart_.push_back(c);
+}
+
+void Runtime::componentRemoved(Component* c) {
+  for (auto& p : components_)
+    if (p == c) p = nullptr;
+  for (auto& p : pendingStart_)
+    if (p == c) p = nullptr;
+  sweepNeeded_ = true;
+}
+
+void Runtime::sweepComponents() {
+  if (!sweepNeeded_) return;
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  sweepNeeded_ = false;
+}
+
+size_t Runtime::liveComponentCount() const {
+  return std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; });
+}
+
+void Runtime::runStarts() {
+  // Components that are not active yet keep waiting for their first active frame.
+  std::vector<Component*> waiting;
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Component* c = batch[i];
+    if (!c) continue;
+    // A Start can destroy another pending component: it is nulled in both lists.
+    if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+    if (c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    } else {
+      waiting.push_back(c);
+    }
+  }
+  pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+}
+
+void Runtime::runUpdates(float dt) {
+  // Components added during this pass start next frame.
+  size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->Update(dt);
+  }
+}
+
+void Runtime::addTimedCall(Component* owner, const std::string& name, float delay, float interval,
+                           std::function<void()> fn) {
+  timedCalls_.push_back({Weak<Component>(owner), owner, name, clock_.time + std::max(0.0f, delay), interval,
+                         std::move(fn)});
+}
+
+void Runtime::cancelTimedCalls(const Component* owner, const std::string* name) {
+  for (auto& t : timedCalls_)
+    if (t.ownerKey == owner && (!name || t.name == *name)) t.cancelled = true;
+}
+
+bool Runtime::hasTimedCall(const Component* owner, const std::string& name) const {
+  return std::any_of(timedCalls_.begin(), timedCalls_.end(),
+                     [&](const TimedCall& t) { return !t.cancelled && t.ownerKey == owner && t.name == name; });
+}
+
+size_t Runtime::timedCallCount() const {
+  return std::count_if(timedCalls_.begin(), timedCalls_.end(), [](const TimedCall& t) { return !t.cancelled; });
+}
+
+void Runtime::runTimedCalls() {
+  // Calls added while running wait for the next frame; due calls run in order of time.
+  size_t count = timedCalls_.size();
+  std::vector<size_t> due;
+  for (size_t i = 0; i < count; ++i)
+    if (!timedCalls_[i].cancelled && timedCalls_[i].dueAt <= clock_.time + 1e-6f) due.push_back(i);
+  std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return timedCalls_[a].dueAt < timedCalls_[b].dueAt; });
+  for (size_t index : due) {
+    TimedCall& t = timedCalls_[index];
+    if (t.cancelled) continue;
+    if (!t.owner) {
+      t.cancelled = true;
+      continue;
+    }
+    if (t.interval > 0) t.dueAt += t.interval;
+    else t.cancelled = true;
+    auto fn = t.fn;  // the call may add timed calls and move the vector
+    fn();
+  }
+  timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(),
+                                   [](const TimedCall& t) { return t.cancelled || !t.owner; }),
+                    timedCalls_.end());
+}
+
+RoutineId Runtime::startRoutine(Component* owner, Routine routine) {
+  RunningRoutine r{nextRoutineId_++, Weak<Component>(owner), owner, routine.release()};
+  if (!r.handle) return 0;
+  if (!advanceRoutine(r)) {
+    r.handle.destroy();
+    return r.id;
+  }
+  routines_.push_back(r);
+  return routines_.back().id;
+}
+
+bool Runtime::advanceRoutine(RunningRoutine& r) {
+  r.handle.resume();
+  if (r.handle.done()) return false;
+  auto& p = r.handle.promise();
+  switch (p.waitKind) {
+    case WaitKind::Seconds:
+      r.unscaled = false;
+      r.wakeAt = clock_.time + p.waitSeconds;
+      break;
+    case WaitKind::UnscaledSeconds:
+      r.unscaled = true;
+      r.wakeAt = clock_.unscaledTime + p.waitSeconds;
+      break;
+    case WaitKind::NextFrame:
+    case WaitKind::Until:
+    case WaitKind::None:
+      r.wakeFrame = clock_.frameCount + 1;
+      break;
+  }
+  return true;
+}
+
+void Runtime::stopRoutine(RoutineId id) {
+  for (auto& r : routines_)
+    if (r.id == id) r.stopped = true;
+}
+
+void Runtime::stopRoutines(const Component* owner) {
+  for (auto& r : routines_)
+    if (r.ownerKey == owner) r.stopped = true;
+}
+
+size_t Runtime::routineCount() const {
+  return std::count_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.stopped; });
+}
+
+void Runtime::runRoutines() {
+  size_t count = routines_.size();
+  for (size_t i = 0; i < count; ++i) {
+    RunningRoutine& r = routines_[i];
+    if (r.stopped) continue;
+    if (!r.owner || !r.owner->isActiveAndEnabled()) {
+      r.stopped = true;
+      continue;
+    }
+    auto& p = r.handle.promise();
+    bool ready = false;
+    switch (p.waitKind) {
+      case WaitKind::Seconds: ready = clock_.time + 1e-6f >= r.wakeAt; break;
+      case WaitKind::UnscaledSeconds: ready = clock_.unscaledTime + 1e-6f >= r.wakeAt; break;
+      case WaitKind::Until: ready = clock_.frameCount >= r.wakeFrame && (!p.waitUntil || p.waitUntil()); break;
+      default: ready = clock_.frameCount >= r.wakeFrame; break;
+    }
+    if (!ready) continue;
+    // Resuming may start new routines and grow the vector: work on a copy of the entry.
+    RunningRoutine copy = r;
+    bool alive = advanceRoutine(copy);
+    RunningRoutine& again = routines_[i];
+    again.wakeAt = copy.wakeAt;
+    again.wakeFrame = copy.wakeFrame;
+    again.unscaled = copy.unscaled;
+    if (!alive) again.stopped = true;
+  }
+  auto finished = [](RunningRoutine& r) {
+    if (!r.stopped) return false;
+    if (r.handle) r.handle.destroy();
+    return true;
+  };
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), finished), routines_.end());
+}
+
+void Runtime::scheduleDestroy(Object* o, float delay) {
+  if (delay <= 0) o->destroyRequested_ = true;
+  destroys_.push_back({Weak<Object>(o), clock_.time + std::max(0.0f, delay)});
+}
+
+void Runtime::runDestroys() {
+  std::vector<PendingDestroy> keep;
+  std::vector<Weak<Object>> now;
+  for (auto& d : destroys_) {
+    if (!d.object) continue;
+    if (d.at <= clock_.time + 1e-6f) now.push_back(d.object);
+    else keep.push_back(d);
+  }
+  destroys_.swap(keep);
+  for (auto& w : now)
+    if (Object* o = w.get()) o->destroyNow();
+}
+
+void Runtime::broadcastFocus(bool focused) {
+  size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (Component* c = components_[i]) c->OnApplicationFocus(focused);
+}
+
+}  // namespace platform

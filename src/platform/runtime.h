@@ -1,0 +1,153 @@
+#pragma once
+// The runtime owns the scene and runs frames. One frame, in this order:
+//   1. clock advance           2. input routing (pointer, back key, focus)
+//   3. main-thread dispatcher  4. Start of new components, then Update of all
+//   5. timed calls, routines   6. tweens
+//   7. deferred destroys       8. preference commit
+// Rendering is the caller's: it builds a draw list from root() after step().
+//
+// Exactly one runtime is current at a time (the game's, or a test's).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/dispatcher.h"
+#include "platform/input.h"
+#include "platform/input_gate.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/screen.h"
+#include "platform/sprite.h"
+#include "platform/weak.h"
+
+namespace platform {
+
+class Object;
+class Component;
+class Preferences;
+class TweenManager;
+class LayoutLibrary;
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& current();
+  static Runtime* currentOrNull();
+
+  // The canvas: 720 x 1280 layout units, origin at its centre. Every object lives below it.
+  Object& root() { return *root_; }
+
+  // Runs one frame of `unscaledDt` seconds (capped at 0.1 s so a stall does not jump).
+  void step(float unscaledDt);
+
+  Clock& clock() { return clock_; }
+  float time() const { return clock_.time; }
+  float unscaledTime() const { return clock_.unscaledTime; }
+  Input& input() { return input_; }
+  Dispatcher& dispatcher() { return dispatcher_; }
+  InputGate& inputGate() { return inputGate_; }
+  // Asks the input gate with the usual 0.5 s lock.
+  bool inputGatePass(float lockSeconds = 0.5f) { return inputGate_.tryPass(clock_.unscaledTime, lockSeconds); }
+  Random& random() { return random_; }
+  ScreenMetrics& screen() { return screen_; }
+  SpriteLibrary& sprites() { return sprites_; }
+  TweenManager& tweens() { return *tweens_; }
+  LayoutLibrary& layouts() { return *layouts_; }
+
+  Preferences& prefs();
+  void setPrefs(std::unique_ptr<Preferences> prefs);
+  AudioOutput& audio() { return *audio_; }
+  void setAudio(std::unique_ptr<AudioOutput> audio);
+
+  // Network reachability as the platform reports it (a setting on the desktop).
+  bool networkReachable() const { return networkReachable_; }
+  void setNetworkReachable(bool v) { networkReachable_ = v; }
+
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Counts for tests and the soak player.
+  size_t liveObjectCount() const { return liveObjects_; }
+  size_t liveComponentCount() const;
+  size_t timedCallCount() const;
+  size_t routineCount() const;
+
+  // Called by Object and Component; not for game code.
+  void componentAdded(Component* c);
+  void componentRemoved(Component* c);
+  void scheduleDestroy(Object* o, float delay);
+  void objectCreated() { ++liveObjects_; }
+  void objectDeleted() { --liveObjects_; }
+  void addTimedCall(Component* owner, const std::string& name, float delay, float interval, std::function<void()> fn);
+  void cancelTimedCalls(const Component* owner, const std::string* name);
+  bool hasTimedCall(const Component* owner, const std::string& name) const;
+  RoutineId startRoutine(Component* owner, Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopRoutines(const Component* owner);
+  // Every live component, in registration order (removed ones are null until swept).
+  std::vector<Component*>& liveComponents() { return components_; }
+  void broadcastFocus(bool focused);
+
+ private:
+  struct TimedCall {
+    Weak<Component> owner;
+    const Component* ownerKey;
+    std::string name;
+    float dueAt, interval;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  struct RunningRoutine {
+    RoutineId id;
+    Weak<Component> owner;
+    const Component* ownerKey;
+    Routine::Handle handle;
+    float wakeAt = 0;
+    bool unscaled = false;
+    uint64_t wakeFrame = 0;
+    bool stopped = false;
+  };
+  void runStarts();
+  void runUpdates(float dt);
+  void runTimedCalls();
+  void runRoutines();
+  bool advanceRoutine(RunningRoutine& r);  // false when finished
+  void runDestroys();
+  void sweepComponents();
+
+  Clock clock_;
+  Input input_;
+  Dispatcher dispatcher_;
+  InputGate inputGate_;
+  Random random_;
+  ScreenMetrics screen_;
+  SpriteLibrary sprites_;
+  std::unique_ptr<Object> root_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<LayoutLibrary> layouts_;
+  std::unique_ptr<Preferences> prefs_;
+  std::unique_ptr<AudioOutput> audio_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStart_;
+  std::vector<TimedCall> timedCalls_;
+  std::vector<RunningRoutine> routines_;
+  struct PendingDestroy { Weak<Object> object; float at; };
+  std::vector<PendingDestroy> destroys_;
+  RoutineId nextRoutineId_ = 1;
+  size_t liveObjects_ = 0;
+  bool networkReachable_ = true;
+  bool quitRequested_ = false;
+  bool sweepNeeded_ = false;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// The game's settings: defaults in code, overridden by `<config dir>/settings.ini` and then by
+// values from the command line. The file holds `key = value` lines with snake_case keys
+// (`profile_server = http://...`); `#` starts a comment line. See docs/persistence.md.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+inline constexpr const char* kAppName = "blockpuzzle";
+
+// One settings key for `--help`: its name, its default in text form and what it does.
+struct SettingInfo {
+  std::string key;
+  std::string defaultValue;
+  std::string help;
+};
+
+struct Settings {
+  std::string dataDir = DefaultDataDir(kAppName);
+  std::uint64_t seed = 0;  // 0: a random seed each run
+  int screenWidth = 720;
+  int screenHeight = 1280;
+  std::string profileServer = "http://127.0.0.1:8470";
+  std::string guestUserId = "guest";
+  std::string promotionMediaBase = "http://127.0.0.1:8470/promotion/";
+  // Follows promotionMediaBase unless set on its own.
+  std::string catalogueUrl = promotionMediaBase + "V2/GameAndroid.xml";
+  std::string fallbackCatalogueUrl;
+  std::string privacyPolicyUrl = "http://127.0.0.1:8470/protocol/privacy.txt";
+  std::string termsUrl = "http://127.0.0.1:8470/protocol/tos.txt";
+  std::string packageName = "com.example.blockpuzzle";
+  std::string adAppId = "desktop-ad-app";
+  std::string adUnitBanner = "desktop-banner";
+  std::string adUnitInterstitial = "desktop-interstitial";
+  std::string adUnitRewarded = "desktop-rewarded";
+  std::string analyticsAppKey = "000000000000000000000000";
+  double adFailureRate = 0.0;  // share of ad loads the desktop ad stand-in fails, 0..1
+  bool networkReachable = true;
+  std::vector<std::string> installedPackages;  // comma list in text form
+
+  // Defaults, then the file (missing is fine), then `overrides` (key -> value, as the
+  // command line gives them). Unknown keys and bad values are logged and skipped.
+  static Settings Load(const std::string& configFile, const std::map<std::string, std::string>& overrides);
+  // Every key, in the order of the fields above.
+  static std::vector<SettingInfo> describe();
+  // Keys whose values are never logged ("key", "secret" or "token" in the name).
+  static bool IsSecret(std::string_view key);
+
+  // Sets one key from its text form; false (with the reason in `error`) for an unknown key
+  // or a value that does not parse or is out of range. The setting is unchanged then.
+  bool set(const std::string& key, const std::string& value, std::string* error = nullptr);
+  // The text form of a key's value; nullopt for an unknown key.
+  std::optional<std::string> get(const std::string& key) const;
+  // The text form fit for the log: "<set>" (or "<empty>") for secret keys.
+  std::string printable(const std::string& key) const;
+};
+
+}  // namespace platform

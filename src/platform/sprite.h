@@ -1,0 +1,62 @@
+#pragma once
+// Pictures. A Bitmap is straight-alpha RGBA8, rows top to bottom. A Sprite is a named
+// bitmap with optional nine-slice borders (in pixels) for panels drawn at any size.
+// The library finds sprites by name: registered in code (drawn at start-up) or loaded
+// on first use from "<folder>/<name>.png" in its search folders.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4
+  Bitmap() = default;
+  Bitmap(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
+  uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
+  const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
+struct Sprite {
+  std::string name;
+  std::shared_ptr<const Bitmap> bitmap;
+  SpriteBorder border;
+  uint64_t id = 0;  // unique for the run; backends key their textures by it
+};
+
+class SpriteLibrary {
+ public:
+  using FileLoader = std::function<std::optional<Bitmap>(const std::string& path)>;
+
+  // Registers (or replaces) a sprite.
+  const Sprite& add(const std::string& name, Bitmap bitmap, SpriteBorder border = {});
+  // Finds a sprite by name, loading it from the search folders on first use.
+  // Returns null (and logs once) when there is no such sprite.
+  const Sprite* find(const std::string& name);
+  bool contains(const std::string& name) const { return sprites_.count(name) != 0; }
+  void addSearchFolder(std::string folder) { folders_.push_back(std::move(folder)); }
+  void setFileLoader(FileLoader loader) { loader_ = std::move(loader); }
+  size_t size() const { return sprites_.size(); }
+
+ private:
+  std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+  std::map<std::string, bool> missing_;
+  std::vector<std::unique_ptr<Sprite>> retired_;
+  std::vector<std::string> folders_;
+  FileLoader loader_;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace platform

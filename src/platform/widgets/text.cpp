@@ -1,0 +1,68 @@
+#include "platform/widgets/text.h"
+
+#include "platform/object.h"
+#include "platform/properties.h"
+
+namespace platform {
+
+void Text::draw(DrawContext& ctx) const {
+  if (text_.empty()) return;
+  Rect r = object().rect().localRect();
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Text;
+  cmd.clip = ctx.clip;
+  TextRun& run = cmd.text;
+  run.text = text_;
+  run.fontSize = fontSize_;
+  run.bold = bold_;
+  run.color = color().withAlpha(color().a * ctx.alpha);
+  run.wrap = wrap_;
+  run.hAlign = hAlign_;
+  run.vAlign = vAlign_;
+  run.width = r.w;
+  run.height = r.h;
+  run.corners[0] = ctx.toDraw({r.x, r.y + r.h});
+  run.corners[1] = ctx.toDraw({r.x + r.w, r.y + r.h});
+  run.corners[2] = ctx.toDraw({r.x + r.w, r.y});
+  run.corners[3] = ctx.toDraw({r.x, r.y});
+  ctx.list.commands.push_back(std::move(cmd));
+}
+
+namespace {
+HAlign ParseH(const std::string& s, HAlign def) {
+  if (s == "left") return HAlign::Left;
+  if (s == "center") return HAlign::Center;
+  if (s == "right") return HAlign::Right;
+  return def;
+}
+VAlign ParseV(const std::string& s, VAlign def) {
+  if (s == "top") return VAlign::Top;
+  if (s == "middle") return VAlign::Middle;
+  if (s == "bottom") return VAlign::Bottom;
+  return def;
+}
+}  // namespace
+
+void Text::load(const Properties& props) {
+  Graphic::load(props);
+  text_ = props.text("text", text_);
+  fontSize_ = props.number("fontSize", fontSize_);
+  bold_ = props.boolean("bold", bold_);
+  wrap_ = props.boolean("wrap", wrap_);
+  hAlign_ = ParseH(props.text("align"), hAlign_);
+  vAlign_ = ParseV(props.text("valign"), vAlign_);
+}
+
+std::unique_ptr<Component> Text::clone(const std::function<Object*(Object*)>&) const {
+  auto c = std::make_unique<Text>();
+  copyGraphicTo(*c);
+  c->text_ = text_;
+  c->fontSize_ = fontSize_;
+  c->bold_ = bold_;
+  c->wrap_ = wrap_;
+  c->hAlign_ = hAlign_;
+  c->vAlign_ = vAlign_;
+  return c;
+}
+
+}  // namespace platform

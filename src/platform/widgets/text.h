@@ -1,0 +1,41 @@
+#pragma once
+// A text label: UTF-8 string, font size in layout units, bold or regular, alignment.
+// Drawn with DejaVu Sans by the renderer. Labels do not take touches unless asked to.
+
+#include <string>
+
+#include "platform/graphic.h"
+
+namespace platform {
+
+class Text : public Graphic {
+ public:
+  Text() { setRaycastTarget(false); }
+  const char* typeName() const override { return "Text"; }
+
+  const std::string& text() const { return text_; }
+  void setText(std::string t) { text_ = std::move(t); }
+  float fontSize() const { return fontSize_; }
+  void setFontSize(float s) { fontSize_ = s; }
+  bool bold() const { return bold_; }
+  void setBold(bool b) { bold_ = b; }
+  HAlign hAlign() const { return hAlign_; }
+  VAlign vAlign() const { return vAlign_; }
+  void setAlignment(HAlign h, VAlign v) { hAlign_ = h; vAlign_ = v; }
+  bool wrap() const { return wrap_; }
+  void setWrap(bool w) { wrap_ = w; }
+
+  void draw(DrawContext& ctx) const override;
+  void load(const Properties& props) override;
+  std::unique_ptr<Component> clone(const std::function<Object*(Object*)>& remap) const override;
+
+ private:
+  std::string text_;
+  float fontSize_ = 28;
+  bool bold_ = false;
+  bool wrap_ = true;
+  HAlign hAlign_ = HAlign::Center;
+  VAlign vAlign_ = VAlign::Middle;
+};
+
+}  // namespace platform
