@@ -1,1 +1,86 @@
-int main() { return 0; }
+// The game's entry point: a window by default, the headless automation runner with
+// --headless --script.
+
+#include <fstream>
+#include <iostream>
+
+#include "app/automation/script_runner.h"
+#include "app/command_line.h"
+#include "app/game_app.h"
+#include "platform/graphic.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/window_app.h"
+#include "platform/settings.h"
+
+namespace {
+
+int RunHeadless(app::GameApp& game, const std::string& script) {
+  platform::Runtime& rt = game.runtime();
+  auto screenshot = [&](const std::string& path, std::string& error) {
+    platform::OffscreenTarget target(rt.screen().width(), rt.screen().height());
+    if (!target.valid()) {
+      error = "screenshot: no software renderer";
+      return false;
+    }
+    platform::DrawList list;
+    platform::BuildDrawList(rt.root(), list);
+    target.render(list, rt.screen(), game.background(), game.letterbox());
+    if (!target.savePng(path)) {
+      error = "screenshot: could not write " + path;
+      return false;
+    }
+    return true;
+  };
+  app::ScriptRunner runner(rt, game.hooks(), screenshot, std::cout, std::cerr);
+  game.start();
+  rt.step(1.0f / 60);
+  if (script == "-") return runner.run(std::cin);
+  std::ifstream in(script);
+  if (!in) {
+    std::cerr << "cannot open script " << script << "\n";
+    return 2;
+  }
+  return runner.run(in);
+}
+
+int RunWindow(app::GameApp& game, int width, int height) {
+  platform::SdlWindowApp::Options opts;
+  opts.width = width;
+  opts.height = height;
+  platform::SdlWindowApp window(game.runtime(), opts);
+  window.setBackground([&game] { return game.background(); });
+  window.setLetterbox([&game] { return game.letterbox(); });
+  if (!window.open()) return 1;
+  game.start();
+  return window.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::CommandLine cl = app::ParseCommandLine(argc, argv);
+  if (cl.exitCode >= 0) return cl.exitCode;
+
+  app::GameApp::Options options;
+  options.headless = cl.headless;
+  options.settings = platform::Settings::Load(cl.configFile, cl.settingOverrides);
+  const platform::Settings defaults;
+  int width, height;
+  if (cl.screen) {
+    std::tie(width, height) = *app::ParseScreenSize(*cl.screen);
+  } else if (options.settings.screenWidth != defaults.screenWidth ||
+             options.settings.screenHeight != defaults.screenHeight) {
+    width = options.settings.screenWidth, height = options.settings.screenHeight;
+  } else if (cl.headless) {
+    width = 1080, height = 1920;
+  } else {
+    width = 540, height = 960;  // fits a laptop screen; the canvas scales to any size
+  }
+  options.screenWidth = width;
+  options.screenHeight = height;
+
+  app::GameApp game(options);
+  return cl.headless ? RunHeadless(game, cl.script) : RunWindow(game, width, height);
+}

@@ -1,0 +1,288 @@
+#include "app/automation/script_runner.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/automation/game_hooks.h"
+#include "app/automation/object_path.h"
+#include "platform/json_text.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/preferences.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/widgets/text.h"
+
+namespace app {
+
+using platform::Object;
+using platform::Vec2;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+std::vector<std::string> Words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (!end || *end != '\0' || s.empty() || v < -1000000000L || v > 1000000000L) return false;
+  out = int(v);
+  return true;
+}
+
+// The text after the first `n` words of a line, trimmed.
+std::string RestAfterWords(const std::string& line, int n) {
+  size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+  }
+  size_t start = line.find_first_not_of(" \t", pos);
+  if (start == std::string::npos) return "";
+  size_t end = line.find_last_not_of(" \t\r");
+  return line.substr(start, end - start + 1);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(platform::Runtime& runtime, GameHooks& hooks, Screenshotter screenshot, std::ostream& out,
+                           std::ostream& err)
+    : runtime_(runtime), hooks_(hooks), screenshot_(std::move(screenshot)), out_(out), err_(err) {}
+
+void ScriptRunner::line(const std::string& text) { out_ << text << std::endl; }
+
+void ScriptRunner::frames(int n) {
+  for (int i = 0; i < n && !runtime_.quitRequested(); ++i) runtime_.step(kFrame);
+}
+
+int ScriptRunner::run(std::istream& in) {
+  std::string raw;
+  int number = 0;
+  while (!quit_ && std::getline(in, raw)) {
+    ++number;
+    size_t start = raw.find_first_not_of(" \t\r");
+    if (start == std::string::npos || raw[start] == '#') continue;
+    std::string error;
+    if (!execute(raw.substr(start), error)) {
+      err_ << "line " << number << ": " << error << std::endl;
+      platform::log::error("script line {}: {}", number, error);
+      return kCommandFailed;
+    }
+    if (runtime_.quitRequested()) break;
+  }
+  return 0;
+}
+
+bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
+  auto w = Words(cmdLine);
+  if (w.empty()) return true;
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n, const char* usage) {
+    if (w.size() == n + 1) return true;
+    error = std::string("usage: ") + usage;
+    return false;
+  };
+
+  if (cmd == "wait") {
+    float s;
+    if (!need(1, "wait SECONDS")) return false;
+    if (!ParseFloat(w[1], s) || s < 0) {
+      error = "wait: not a number of seconds: " + w[1];
+      return false;
+    }
+    frames(int(std::lround(s / kFrame)));
+    return true;
+  }
+  if (cmd == "frames") {
+    int n;
+    if (!need(1, "frames N")) return false;
+    if (!ParseInt(w[1], n) || n < 0) {
+      error = "frames: not a frame count: " + w[1];
+      return false;
+    }
+    frames(n);
+    return true;
+  }
+  if (cmd == "spawn") {
+    if (!need(1, "spawn NAME")) return false;
+    if (!hooks_.spawnScreen(w[1], error)) return false;
+    frames(1);
+    return true;
+  }
+  if (cmd == "mode") {
+    if (!need(1, "mode NAME")) return false;
+    return hooks_.setMode(w[1], error);
+  }
+  if (cmd == "tap") {
+    if (!need(1, "tap PATH")) return false;
+    return tap(w[1], error);
+  }
+  if (cmd == "drag") {
+    int slot, row, col;
+    if (!need(3, "drag SLOT ROW COL")) return false;
+    if (!ParseInt(w[1], slot) || !ParseInt(w[2], row) || !ParseInt(w[3], col) || slot < 0 || slot > 2 || row < 0 ||
+        row > 8 || col < 0 || col > 8) {
+      error = "drag: SLOT must be 0-2, ROW and COL 0-8";
+      return false;
+    }
+    auto cell = hooks_.boardCellPoint(row, col, error);
+    if (!cell) return false;
+    return drag(slot, cell->first, cell->second, error);
+  }
+  if (cmd == "dragto") {
+    int slot;
+    float x, y;
+    if (!need(3, "dragto SLOT X Y")) return false;
+    if (!ParseInt(w[1], slot) || slot < 0 || slot > 2 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) {
+      error = "dragto: SLOT must be 0-2, X and Y numbers";
+      return false;
+    }
+    return drag(slot, x, y, error);
+  }
+  if (cmd == "back") {
+    if (!need(0, "back")) return false;
+    runtime_.input().pressBack();
+    frames(1);
+    return true;
+  }
+  if (cmd == "focus-lost") {
+    if (!need(0, "focus-lost")) return false;
+    runtime_.input().focusChanged(false);
+    frames(1);
+    return true;
+  }
+  if (cmd == "print") {
+    if (w.size() < 2) {
+      error = "usage: print stack|prefs|text PATH|active PATH|board|tray|score";
+      return false;
+    }
+    return print(w, RestAfterWords(cmdLine, 2), error);
+  }
+  if (cmd == "screenshot") {
+    std::string path = RestAfterWords(cmdLine, 1);
+    if (path.empty()) {
+      error = "usage: screenshot FILE";
+      return false;
+    }
+    return screenshot_(path, error);
+  }
+  if (cmd == "quit") {
+    quit_ = true;
+    return true;
+  }
+  error = "unknown command: " + cmd;
+  return false;
+}
+
+bool ScriptRunner::tap(const std::string& path, std::string& error) {
+  Object* o = FindByPathTail(runtime_.root(), path, true);
+  if (!o) {
+    error = "tap: no active object " + path;
+    return false;
+  }
+  Vec2 pixel = runtime_.screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center()));
+  runtime_.input().pointerDown(pixel);
+  frames(1);
+  runtime_.input().pointerUp(pixel);
+  frames(1);
+  return true;
+}
+
+bool ScriptRunner::drag(int slot, float x, float y, std::string& error) {
+  auto from = hooks_.traySlotPoint(slot, error);
+  if (!from) return false;
+  auto target = hooks_.pointerForAnchor(slot, {x, y});
+  auto toPixel = [&](float px, float py) {
+    return runtime_.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({px, py}));
+  };
+  Vec2 start = toPixel(from->first, from->second);
+  runtime_.input().pointerDown(start);
+  frames(1);
+  // Several moves, one per frame, as a finger would make them.
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    float t = float(i) / kSteps;
+    runtime_.input().pointerMove(toPixel(from->first + (target.first - from->first) * t,
+                                         from->second + (target.second - from->second) * t));
+    frames(1);
+  }
+  runtime_.input().pointerUp(toPixel(target.first, target.second));
+  frames(1);
+  return true;
+}
+
+bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& rest, std::string& error) {
+  const std::string& what = w[1];
+  if (what == "stack") {
+    std::string joined;
+    for (auto& name : hooks_.windowStack()) joined += (joined.empty() ? "" : " ") + name;
+    line(joined);
+    return true;
+  }
+  if (what == "prefs") {
+    line(platform::PreferencesToJson(runtime_.prefs().all()));
+    return true;
+  }
+  if (what == "text" || what == "active") {
+    if (rest.empty()) {
+      error = "usage: print " + what + " PATH";
+      return false;
+    }
+    Object* o = FindByPathTail(runtime_.root(), rest, false);
+    if (!o) {
+      error = "print " + what + ": no object " + rest;
+      return false;
+    }
+    if (what == "active") {
+      line(o->activeInHierarchy() ? "true" : "false");
+      return true;
+    }
+    auto* text = o->getInChildren<platform::Text>(true);
+    if (!text) {
+      error = "print text: " + rest + " has no text";
+      return false;
+    }
+    line(text->text());
+    return true;
+  }
+  if (what == "board") {
+    auto rows = hooks_.board(error);
+    if (!rows) return false;
+    for (auto& r : *rows) line(r);
+    return true;
+  }
+  if (what == "tray") {
+    auto names = hooks_.tray(error);
+    if (!names) return false;
+    std::string joined;
+    for (auto& n : *names) joined += (joined.empty() ? "" : " ") + n;
+    line(joined);
+    return true;
+  }
+  if (what == "score") {
+    auto s = hooks_.score(error);
+    if (!s) return false;
+    line(std::to_string(s->first) + " " + std::to_string(s->second));
+    return true;
+  }
+  error = "print: unknown item " + what;
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+// Runs an automation script against the headless game: one command per line, blank lines
+// and '#' comments skipped. See docs/automation.md for the commands and their output.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Runtime;
+}
+
+namespace app {
+
+class GameHooks;
+
+class ScriptRunner {
+ public:
+  // Exit status of a run whose command could not be carried out.
+  static constexpr int kCommandFailed = 3;
+
+  // `screenshot` draws the current frame into a PNG file; it returns false on failure.
+  using Screenshotter = std::function<bool(const std::string& path, std::string& error)>;
+
+  ScriptRunner(platform::Runtime& runtime, GameHooks& hooks, Screenshotter screenshot, std::ostream& out,
+               std::ostream& err);
+
+  // Reads and runs commands until the end of input or `quit`. Output lines are flushed at
+  // once, so another program can drive the game through a pipe. Returns the exit status.
+  int run(std::istream& in);
+  // Runs one command line (already stripped of comments); false with `error` on failure.
+  bool execute(const std::string& line, std::string& error);
+  bool quitRequested() const { return quit_; }
+
+ private:
+  void frames(int n);
+  bool tap(const std::string& path, std::string& error);
+  bool drag(int slot, float x, float y, std::string& error);
+  bool print(const std::vector<std::string>& args, const std::string& rest, std::string& error);
+  void line(const std::string& text);
+
+  platform::Runtime& runtime_;
+  GameHooks& hooks_;
+  Screenshotter screenshot_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool quit_ = false;
+};
+
+}  // namespace app

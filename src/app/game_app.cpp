@@ -1,0 +1,61 @@
+#include "app/game_app.h"
+
+#include <random>
+
+#include "app/screen_stack_hooks.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/memory_preferences.h"
+#include "platform/paint/standard_sprites.h"
+#include "platform/paths.h"
+#include "platform/prefs/sqlite_preferences.h"
+#include "platform/runtime.h"
+#include "platform/sdl/audio_sdl.h"
+#include "platform/sdl/image_codec.h"
+#include "platform/synth/standard_sounds.h"
+#include "shell/register_components.h"
+
+namespace app {
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {
+  const platform::Settings& s = options_.settings;
+  if (platform::EnsureDir(s.dataDir)) platform::log::openLogFile(platform::LogFilePath(s.dataDir));
+  platform::log::info("starting {} ({})", platform::kAppName, options_.headless ? "headless" : "window");
+
+  runtime_ = std::make_unique<platform::Runtime>();
+  platform::Runtime& rt = *runtime_;
+  uint64_t seed = s.seed ? s.seed : std::random_device{}();
+  rt.random().seed(seed);
+  platform::log::info("random seed {}", seed);
+  rt.screen().setSize(options_.screenWidth, options_.screenHeight);
+  rt.setNetworkReachable(s.networkReachable);
+  rt.setPrefs(platform::SqlitePreferences::Open(platform::PrefsFilePath(s.dataDir)));
+
+  assetsDir_ = platform::FindAssetsDir();
+  rt.layouts().addFolder(assetsDir_);
+  rt.sprites().addSearchFolder(assetsDir_ + "/sprites");
+  rt.sprites().setFileLoader([](const std::string& path) { return platform::DecodeImageFile(path); });
+  platform::RegisterStandardSprites(rt.sprites());
+
+  if (!options_.headless) rt.setAudio(std::make_unique<platform::SdlAudio>(assetsDir_ + "/sounds"));
+  for (auto& [name, samples] : platform::MakeStandardSounds()) rt.audio().registerClip(name, std::move(samples));
+
+  shell::RegisterComponents();
+  hooks_ = std::make_unique<ScreenStackHooks>(rt);
+}
+
+GameApp::~GameApp() {
+  // The runtime commits the preferences and tears the scene down while it is current.
+  runtime_.reset();
+  platform::log::info("stopped");
+}
+
+platform::Color GameApp::background() const { return platform::Color::FromRgb(0x1B1D2A); }
+platform::Color GameApp::letterbox() const { return platform::Color::FromRgb(0x141620); }
+
+void GameApp::start() {
+  std::string error;
+  if (!hooks_->spawnScreen("Splash", error)) platform::log::error("first screen: {}", error);
+}
+
+}  // namespace app

@@ -1,0 +1,116 @@
+// The headless runner as players' scripts see it: the real program, a real script, real
+// output and a real screenshot.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "platform/sdl/image_codec.h"
+#include "support/child_process.h"
+
+using testing_support::InteractiveChild;
+using testing_support::RunChild;
+using testing_support::TempDir;
+
+namespace {
+
+class HeadlessRunnerTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::vector<std::string> args(const std::string& script = "-") {
+    return {"--headless", "--data-dir", dir.path() + "/data", "--seed", "7", "--script", script};
+  }
+};
+
+TEST_F(HeadlessRunnerTest, TapsAButtonWaitsForTheTweenAndTakesAScreenshot) {
+  std::string shot = dir.path() + "/splash.png";
+  std::string script =
+      "# the splash opens first\n"
+      "print stack\n"
+      "print text Splash/txt_title\n"
+      "\n"
+      "tap Splash/btn_play\n"
+      "print text btn_play/txt_play\n"
+      "print active Splash\n"
+      "wait 0.6\n"
+      "print active Splash\n"
+      "screenshot " + shot + "\n";
+  auto r = RunChild(BLOCKPUZZLE_BINARY, args(), script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Splash\nBlock Puzzle\nLoading\u2026\ntrue\nfalse\n");
+
+  auto png = platform::DecodeImageFile(shot);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width, 1080);
+  EXPECT_EQ(png->height, 1920);
+}
+
+TEST_F(HeadlessRunnerTest, ScreenshotShowsADrawnScreen) {
+  std::string shot = dir.path() + "/s.png";
+  auto r = RunChild(BLOCKPUZZLE_BINARY, {"--headless", "--data-dir", dir.path(), "--screen", "360x640", "--script", "-"},
+                    "wait 1\nscreenshot " + shot + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto png = platform::DecodeImageFile(shot);
+  ASSERT_TRUE(png.has_value());
+  // A finished screen has many colours (blocks, text, button), not one flat fill.
+  std::set<uint32_t> colours;
+  for (int y = 0; y < png->height; y += 4)
+    for (int x = 0; x < png->width; x += 4) {
+      const uint8_t* p = png->pixel(x, y);
+      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  EXPECT_GT(colours.size(), 50u);
+}
+
+TEST_F(HeadlessRunnerTest, FailingCommandsStopWithStatusThreeNamingTheLine) {
+  struct Case { const char* script; const char* message; };
+  const Case cases[] = {
+      {"print stack\ntap Nowhere/btn_x\nprint stack\n", "line 2: tap: no active object Nowhere/btn_x"},
+      {"wait soon\n", "line 1: wait: not a number of seconds"},
+      {"# comment\n\nfly away\n", "line 3: unknown command: fly"},
+      {"spawn NoSuchScreen\n", "line 1: spawn: no screen layout UIScreens/NoSuchScreen"},
+      {"mode arcade\n", "line 1: mode: unknown mode arcade"},
+      {"drag 5 0 0\n", "line 1: drag: SLOT must be 0-2"},
+      {"print nothing\n", "line 1: print: unknown item nothing"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunChild(BLOCKPUZZLE_BINARY, args(), c.script);
+    EXPECT_EQ(r.exitCode, 3) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr was: " << r.err;
+  }
+}
+
+TEST_F(HeadlessRunnerTest, PrintPrefsIsOneLineOfJson) {
+  auto r = RunChild(BLOCKPUZZLE_BINARY, args(), "print prefs\nquit\nprint stack\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out.front(), '{');
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "quit stops the run: " << r.out;
+}
+
+TEST_F(HeadlessRunnerTest, ReadsCommandsFromAPipeAndAnswersEachAtOnce) {
+  InteractiveChild child(BLOCKPUZZLE_BINARY, args());
+  bool ok = false;
+  child.send("print stack");
+  EXPECT_EQ(child.readLine(20000, ok), "Splash");
+  EXPECT_TRUE(ok);
+  child.send("print active btn_play");
+  EXPECT_EQ(child.readLine(20000, ok), "true");
+  child.send("quit");
+  EXPECT_EQ(child.finish(), 0);
+}
+
+TEST_F(HeadlessRunnerTest, HelpAndVersionFollowTheUsualConventions) {
+  auto help = RunChild(BLOCKPUZZLE_BINARY, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  EXPECT_NE(help.out.find("--profile-server"), std::string::npos);
+  auto version = RunChild(BLOCKPUZZLE_BINARY, {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("blockpuzzle ", 0), 0u);
+  auto bad = RunChild(BLOCKPUZZLE_BINARY, {"--headless"});
+  EXPECT_NE(bad.exitCode, 0);
+}
+
+}  // namespace
