@@ -37,8 +37,11 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   rt.sprites().setFileLoader([](const std::string& path) { return platform::DecodeImageFile(path); });
   platform::RegisterStandardSprites(rt.sprites());
 
-  if (!options_.headless) rt.setAudio(std::make_unique<platform::SdlAudio>(assetsDir_ + "/sounds"));
-  for (auto& [name, samples] : platform::MakeStandardSounds()) rt.audio().registerClip(name, std::move(samples));
+  // Headless runs only record which clips play, so they skip making the samples.
+  if (!options_.headless) {
+    rt.setAudio(std::make_unique<platform::SdlAudio>(assetsDir_ + "/sounds"));
+    for (auto& [name, samples] : platform::MakeStandardSounds()) rt.audio().registerClip(name, std::move(samples));
+  }
 
   shell::RegisterComponents();
   hooks_ = std::make_unique<ScreenStackHooks>(rt);

@@ -6,6 +6,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/mask.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/widget_types.h"
 
 namespace platform {
 
@@ -20,6 +21,7 @@ ComponentRegistry::ComponentRegistry() {
   add<Button>("Button");
   add<FadeGroup>("FadeGroup");
   add<Mask>("Mask");
+  RegisterWidgetTypes(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& typeName) const {

@@ -49,7 +49,7 @@ struct Settings {
   // Defaults, then the file (missing is fine), then `overrides` (key -> value, as the
   // command line gives them). Unknown keys and bad values are logged and skipped.
   static Settings Load(const std::string& configFile, const std::map<std::string, std::string>& overrides);
-  // Every key, in the order of the fields above.
+  // Every key, in the order of the fields above; secret defaults show as "<set>".
   static std::vector<SettingInfo> describe();
   // Keys whose values are never logged ("key", "secret" or "token" in the name).
   static bool IsSecret(std::string_view key);

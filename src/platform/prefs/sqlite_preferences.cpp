@@ -1,0 +1,386 @@
+#include "platform/prefs/sqlite_preferences.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+// Version 1: one table of typed entries. Bump it (and migrate) when the table changes.
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS preferences ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'text')),"
+    " int_value INTEGER,"
+    " text_value TEXT"
+    ") WITHOUT ROWID";
+constexpr const char* kFindTable = "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'preferences'";
+constexpr const char* kSetSchemaVersion = "PRAGMA user_version = 1";
+constexpr const char* kSelectAll = "SELECT key, kind, int_value, text_value FROM preferences";
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO preferences (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM preferences";
+
+// Files SQLite may keep beside the database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-journal", "-shm"};
+
+// Problems that say nothing about the file itself: another process holds a lock, the disk is
+// full or read-only, memory ran out. The file is left where it is.
+bool isPassingProblem(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string utcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+bool pathExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Runs a statement that returns at most one row; `value` gets its first column (nullopt
+// when there is no row).
+int queryOne(sqlite3* db, const char* sql, std::optional<std::string>& value) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    value = text ? std::string(text) : std::string();
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    value.reset();
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  return rc;
+}
+
+bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Binds the text of `value` for the duration of the next step.
+void bindText(sqlite3_stmt* statement, int index, const std::string& value) {
+  sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
+
+// Runs a prepared statement that returns no rows and makes it ready for the next use.
+bool runOnce(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) {}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& path) {
+  std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(path));
+  if (fs::path parent = fs::path(path).parent_path(); !parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+  }
+
+  std::optional<OpenProblem> problem = store->openDatabase();
+  if (!problem) return store;
+  // Without a file there is nothing to move aside: the folder is the problem.
+  if (!problem->unreadable || !pathExists(path)) {
+    log::error("prefs: cannot use {} ({}); preferences are kept in memory for this run", path, problem->reason);
+    return store;
+  }
+
+  std::string asidePath;
+  if (!store->moveAside(asidePath)) {
+    log::error("prefs: cannot read {} ({}) and cannot move it aside; preferences are kept in memory for this run",
+               path, problem->reason);
+    return store;
+  }
+  log::error("prefs: cannot read {} ({}); moved it aside to {} and starting from defaults", path, problem->reason,
+             asidePath);
+
+  store->values_.clear();
+  if (std::optional<OpenProblem> fresh = store->openDatabase())
+    log::error("prefs: cannot create a fresh {} ({}); preferences are kept in memory for this run", path,
+               fresh->reason);
+  return store;
+}
+
+SqlitePreferences::~SqlitePreferences() {
+  commit();
+  if (hasPendingChanges())
+    log::error("prefs: {} change(s) to {} could not be saved before closing", pending_.size() + (clearAll_ ? 1 : 0),
+               path_);
+  closeDatabase();
+}
+
+std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::openDatabase() {
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db_, 100);
+    // Until the file has passed the checks, closing must not fold a WAL into it, so that a
+    // damaged file is moved aside exactly as it was found.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  std::optional<OpenProblem> problem = rc != SQLITE_OK ? problemOf(rc) : readAll();
+  if (!problem) problem = prepareForWriting();
+  if (problem) {
+    closeDatabase();
+    return problem;
+  }
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return std::nullopt;
+}
+
+SqlitePreferences::OpenProblem SqlitePreferences::problemOf(int code) const {
+  return {db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), !isPassingProblem(code)};
+}
+
+std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::readAll() {
+  // The first read: fails with SQLITE_NOTADB on a file that is not a database.
+  std::optional<std::string> verdict;
+  if (int rc = queryOne(db_, "PRAGMA quick_check", verdict); rc != SQLITE_OK) return problemOf(rc);
+  if (verdict != "ok") {
+    // SQLite lists the problems over several lines; one short log line is enough.
+    std::string text = verdict.value_or("no answer");
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text.size() > 160) text = text.substr(0, 160) + "...";
+    return OpenProblem{"integrity check failed: " + text, true};
+  }
+
+  std::optional<std::string> version;
+  if (int rc = queryOne(db_, "PRAGMA user_version", version); rc != SQLITE_OK) return problemOf(rc);
+  schemaVersion_ = std::atoi(version.value_or("0").c_str());
+  if (schemaVersion_ > kSchemaVersion)
+    return OpenProblem{"unknown schema version " + std::to_string(schemaVersion_), true};
+
+  std::optional<std::string> table;
+  if (int rc = queryOne(db_, kFindTable, table); rc != SQLITE_OK) return problemOf(rc);
+  hasTable_ = table.has_value();
+  if (hasTable_) {
+    std::string reason;
+    if (!loadEntries(reason)) return OpenProblem{reason, !isPassingProblem(sqlite3_errcode(db_))};
+  }
+  return std::nullopt;
+}
+
+std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::prepareForWriting() {
+  // See docs/persistence.md: WAL with synchronous=FULL keeps every returned commit through a
+  // killed process and through a power cut.
+  std::optional<std::string> journalMode;
+  if (int rc = queryOne(db_, "PRAGMA journal_mode=WAL", journalMode); rc != SQLITE_OK) return problemOf(rc);
+  if (journalMode != "wal")
+    log::warn("prefs: {} stays in journal mode '{}' (no WAL on this file system); commits remain safe", path_,
+              journalMode.value_or("?"));
+
+  auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+  if (int rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return problemOf(rc);
+  if (int rc = hasTable_ ? SQLITE_OK : exec(kCreateTable); rc != SQLITE_OK) return problemOf(rc);
+  if (int rc = schemaVersion_ < kSchemaVersion ? exec(kSetSchemaVersion) : SQLITE_OK; rc != SQLITE_OK)
+    return problemOf(rc);
+
+  for (auto [sql, statement] : {std::pair{kUpsert, &upsert_}, {kDelete, &remove_}, {kDeleteAll, &removeAll_}}) {
+    if (int rc = sqlite3_prepare_v2(db_, sql, -1, statement, nullptr); rc != SQLITE_OK) return problemOf(rc);
+  }
+  return std::nullopt;
+}
+
+bool SqlitePreferences::loadEntries(std::string& reason) {
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    return false;
+  }
+  std::map<std::string, Value> loaded;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    auto text = [&](int column) {
+      auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+      return bytes ? std::string(bytes, sqlite3_column_bytes(select, column)) : std::string();
+    };
+    std::string key = text(0);
+    std::string kind = text(1);
+    if (kind == "int" && sqlite3_column_type(select, 2) == SQLITE_INTEGER) {
+      sqlite3_int64 number = sqlite3_column_int64(select, 2);
+      if (number >= INT_MIN && number <= INT_MAX) {
+        loaded[key] = static_cast<int>(number);
+        continue;
+      }
+    } else if (kind == "text" && sqlite3_column_type(select, 3) == SQLITE_TEXT) {
+      loaded[key] = text(3);
+      continue;
+    }
+    // A single odd row (edited by hand) costs only that entry; readers get the default.
+    log::warn("prefs: ignoring malformed entry '{}' in {}", key, path_);
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) {
+    reason = sqlite3_errmsg(db_);
+    return false;
+  }
+  values_ = std::move(loaded);
+  return true;
+}
+
+void SqlitePreferences::closeDatabase() {
+  for (sqlite3_stmt** statement : {&upsert_, &remove_, &removeAll_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool SqlitePreferences::moveAside(std::string& newPath) {
+  std::string base = path_ + ".corrupt-" + utcStamp();
+  newPath = base;
+  // Never overwrite an earlier copy (two failures within the same second).
+  for (int n = 2; pathExists(newPath) || pathExists(newPath + "-wal") || pathExists(newPath + "-journal"); ++n)
+    newPath = base + "-" + std::to_string(n);
+
+  std::error_code ec;
+  if (pathExists(path_)) {
+    fs::rename(path_, newPath, ec);
+    if (ec) {
+      log::error("prefs: cannot rename {} to {}: {}", path_, newPath, ec.message());
+      return false;
+    }
+  }
+  for (const char* suffix : kCompanionSuffixes) {
+    if (!pathExists(path_ + suffix)) continue;
+    fs::rename(path_ + suffix, newPath + suffix, ec);
+    if (ec) log::error("prefs: cannot rename {}{} to {}{}: {}", path_, suffix, newPath, suffix, ec.message());
+  }
+  return true;
+}
+
+int SqlitePreferences::getInt(const std::string& key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* number = std::get_if<int>(&it->second);
+  return number ? *number : defaultValue;
+}
+
+std::string SqlitePreferences::getString(const std::string& key, const std::string& defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const std::string* text = std::get_if<std::string>(&it->second);
+  return text ? *text : defaultValue;
+}
+
+void SqlitePreferences::setInt(const std::string& key, int value) { set(key, value); }
+void SqlitePreferences::setString(const std::string& key, const std::string& value) { set(key, value); }
+
+void SqlitePreferences::set(const std::string& key, Value value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;  // unchanged: nothing to commit
+  values_[key] = value;
+  pending_[key] = std::move(value);
+}
+
+bool SqlitePreferences::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void SqlitePreferences::deleteKey(const std::string& key) {
+  if (values_.erase(key) == 0) return;
+  pending_[key] = std::nullopt;
+}
+
+void SqlitePreferences::deleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  pending_.clear();
+  clearAll_ = true;
+}
+
+std::map<std::string, Preferences::Value> SqlitePreferences::all() const { return values_; }
+
+void SqlitePreferences::commit() {
+  if (!hasPendingChanges()) return;
+  std::string reason;
+  if (writePending(reason)) {
+    if (failedCommits_ > 0) log::info("prefs: saved {} again after {} failed commit(s)", path_, failedCommits_);
+    failedCommits_ = 0;
+    pending_.clear();
+    clearAll_ = false;
+    return;
+  }
+  // The changes stay pending and go out with the next commit. Log the 1st, 2nd, 4th, 8th...
+  // failure in a row so that a full disk does not flood the log sixty times a second.
+  ++failedCommits_;
+  if (isPowerOfTwo(failedCommits_))
+    log::error("prefs: cannot save {} change(s) to {} ({}); keeping them to retry (failure {} in a row)",
+               pending_.size() + (clearAll_ ? 1 : 0), path_, reason, failedCommits_);
+}
+
+bool SqlitePreferences::writePending(std::string& reason) {
+  if (!db_) {
+    reason = "no database file";
+    return false;
+  }
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    return false;
+  }
+  bool ok = !clearAll_ || runOnce(removeAll_);
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    const auto& [key, change] = *it;
+    if (!change) {
+      bindText(remove_, 1, key);
+      ok = runOnce(remove_);
+      continue;
+    }
+    bindText(upsert_, 1, key);
+    if (const int* number = std::get_if<int>(&*change)) {
+      sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+      sqlite3_bind_int64(upsert_, 3, *number);
+      sqlite3_bind_null(upsert_, 4);
+    } else {
+      sqlite3_bind_text(upsert_, 2, "text", -1, SQLITE_STATIC);
+      sqlite3_bind_null(upsert_, 3);
+      bindText(upsert_, 4, std::get<std::string>(*change));
+    }
+    ok = runOnce(upsert_);
+  }
+  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    reason = sqlite3_errmsg(db_);
+    // SQLite may already have rolled back on its own (a full disk does that).
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return ok;
+}
+
+}  // namespace platform
