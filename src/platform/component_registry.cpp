@@ -1,6 +1,8 @@
 #include "platform/component_registry.h"
 
 #include "platform/component.h"
+#include "platform/collider.h"
+#include "platform/game/window_transition.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
@@ -21,6 +23,8 @@ ComponentRegistry::ComponentRegistry() {
   add<Button>("Button");
   add<FadeGroup>("FadeGroup");
   add<Mask>("Mask");
+  add<WindowTransition>("WindowTransition");
+  add<BoxCollider>("BoxCollider");
   RegisterWidgetTypes(*this);
 }
 

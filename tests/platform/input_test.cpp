@@ -147,3 +147,30 @@ TEST_F(InputTest, BackKeyIsDownForExactlyOneFrame) {
 }
 
 }  // namespace
+
+#include "platform/collider.h"
+
+namespace {
+
+TEST_F(InputTest, PointQueryFindsTheFrontMostColliderInWorldUnits) {
+  Object* board = Object::Create("Board");
+  board->rect().setSizeDelta({256, 256});
+  Object* cell = Object::Create("Block_0_0", board);
+  cell->rect().setSizeDelta({128, 128});
+  cell->rect().setAnchoredPosition({64, 64});  // covers world (0..1, 0..1)
+  cell->add<BoxCollider>();
+  Object* over = Object::Create("piece", board);
+  over->rect().setSizeDelta({64, 64});
+  over->rect().setAnchoredPosition({64, 64});
+  auto* pieceCollider = over->add<BoxCollider>();
+
+  EXPECT_EQ(physics::OverlapPoint({0.5f, 0.5f}), over) << "later siblings are in front";
+  pieceCollider->setEnabled(false);
+  EXPECT_EQ(physics::OverlapPoint({0.5f, 0.5f}), cell);
+  EXPECT_EQ(physics::OverlapPoint({0.9f, 0.1f}), cell);
+  EXPECT_EQ(physics::OverlapPoint({1.1f, 0.5f}), nullptr);
+  cell->setActive(false);
+  EXPECT_EQ(physics::OverlapPoint({0.5f, 0.5f}), nullptr);
+}
+
+}  // namespace
