@@ -64,6 +64,9 @@ void Runtime::step(float unscaledDt) {
   clock_.time += clock_.deltaTime;
   ++clock_.frameCount;
 
+  // Objects asked to go between frames (by a script or the window's event handling) go
+  // before anything of this frame sees them.
+  runDestroys();
   input_.beginFrame(*root_, screen_, components_);
   dispatcher_.drain();
   runStarts();

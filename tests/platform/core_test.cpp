@@ -58,9 +58,29 @@ TEST_F(SceneTest, LifeCycleRunsInOrderAndFollowsActivation) {
 
   g_events.clear();
   Object::Destroy(o);
-  EXPECT_TRUE(g_events.empty()) << "destruction waits for the end of the frame";
+  EXPECT_TRUE(g_events.empty()) << "destruction is deferred";
   frames(1);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"r:update", "r:disable", "r:destroy"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r:disable", "r:destroy"}))
+      << "asked for between frames, it goes before the next frame runs";
+}
+
+TEST_F(SceneTest, DestroyAskedDuringAFrameWaitsForItsEnd) {
+  struct Killer : Component {
+    Object* victim = nullptr;
+    void Update(float) override {
+      if (victim) Object::Destroy(victim);
+      victim = nullptr;
+    }
+  };
+  Object* victim = Object::Create("victim");
+  victim->add<Recorder>("v");
+  auto* killer = Object::Create("killer")->add<Killer>();
+  frames(1);
+  g_events.clear();
+  killer->victim = victim;
+  frames(1);
+  // The victim was registered first, so it updated before the killer asked.
+  EXPECT_EQ(g_events, (std::vector<std::string>{"v:update", "v:disable", "v:destroy"}));
 }
 
 TEST_F(SceneTest, InactiveParentKeepsChildAsleepUntilActivated) {

@@ -1,0 +1,19 @@
+#pragma once
+// Reading and writing pictures through SDL2_image: PNG and JPEG in, PNG out. Decoded
+// bitmaps are straight-alpha RGBA8. Damaged or unknown data gives nullopt and a log line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sprite.h"
+
+namespace platform {
+
+std::optional<Bitmap> DecodeImageFile(const std::string& path);
+std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes);
+// Writes `bitmap` as a PNG, creating the folder if needed. False (and a log line) on failure.
+bool EncodePng(const Bitmap& bitmap, const std::string& path);
+
+}  // namespace platform

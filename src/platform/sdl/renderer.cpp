@@ -1,0 +1,241 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/sdl/font_cache.h"
+
+namespace platform {
+namespace {
+
+Uint8 ToByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+SDL_FPoint ToPixels(Vec2 canvas, float scale, Vec2 offset) {
+  return {canvas.x * scale + offset.x, canvas.y * scale + offset.y};
+}
+
+// The canvas on screen in whole pixels; everything is clipped to it.
+SDL_Rect CanvasPixels(const ScreenMetrics& screen) {
+  float s = screen.scale();
+  Vec2 off = screen.offset();
+  int x0 = int(std::lround(off.x)), y0 = int(std::lround(off.y));
+  int x1 = int(std::lround(off.x + ScreenMetrics::kCanvasWidth * s));
+  int y1 = int(std::lround(off.y + ScreenMetrics::kCanvasHeight * s));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixels a command may touch: the canvas, narrowed by the command's own clip.
+SDL_Rect ClipPixels(const DrawClip& clip, const ScreenMetrics& screen) {
+  SDL_Rect canvas = CanvasPixels(screen);
+  if (!clip.enabled) return canvas;
+  float s = screen.scale();
+  Vec2 off = screen.offset();
+  int x0 = int(std::lround(clip.min.x * s + off.x)), y0 = int(std::lround(clip.min.y * s + off.y));
+  int x1 = int(std::lround(clip.max.x * s + off.x)), y1 = int(std::lround(clip.max.y * s + off.y));
+  SDL_Rect own{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}, both{0, 0, 0, 0};
+  SDL_IntersectRect(&canvas, &own, &both);
+  return both;
+}
+
+// Linear filtering blends a transparent texel's colour into its visible neighbours; giving
+// fully transparent texels the average colour of the visible ones around them keeps the
+// edges of scaled sprites from turning dark.
+std::vector<uint8_t> BleedEdges(const Bitmap& bitmap) {
+  std::vector<uint8_t> out = bitmap.rgba;
+  for (int y = 0; y < bitmap.height; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (bitmap.pixel(x, y)[3] != 0) continue;
+      int sum[3] = {0, 0, 0}, n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= bitmap.width || ny >= bitmap.height) continue;
+          const uint8_t* p = bitmap.pixel(nx, ny);
+          if (p[3] == 0) continue;
+          for (int c = 0; c < 3; ++c) sum[c] += p[c];
+          ++n;
+        }
+      }
+      if (n == 0) continue;
+      uint8_t* dst = &out[(size_t(y) * bitmap.width + x) * 4];
+      for (int c = 0; c < 3; ++c) dst[c] = uint8_t(sum[c] / n);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<FontCache>(renderer)) {
+  SDL_RendererInfo info;
+  snapToPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+SdlRenderer::~SdlRenderer() {
+  fonts_.reset();
+  for (auto& [id, entry] : sprites_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+void SdlRenderer::reportError(const char* what) {
+  // The same failure tends to repeat every frame; say it once until something changes.
+  std::string message = std::string(what) + ": " + SDL_GetError();
+  if (message == lastError_) return;
+  lastError_ = message;
+  log::error("{}", message);
+}
+
+SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite) {
+  auto it = sprites_.find(sprite.id);
+  if (it != sprites_.end() && it->second.bitmap.lock() == sprite.bitmap) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  if (it != sprites_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
+
+  SpriteTexture entry;
+  entry.bitmap = sprite.bitmap;
+  entry.lastUsed = frame_;
+  const Bitmap* bitmap = sprite.bitmap.get();
+  if (!bitmap || bitmap->empty() || bitmap->rgba.size() < size_t(bitmap->width) * bitmap->height * 4) {
+    log::error("sprite '{}' has no usable bitmap; it is not drawn", sprite.name);
+  } else {
+    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap->width,
+                                      bitmap->height);
+    if (entry.texture) {
+      std::vector<uint8_t> pixels = BleedEdges(*bitmap);
+      SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), bitmap->width * 4);
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    } else {
+      log::error("cannot make a {}x{} texture for sprite '{}': {}", bitmap->width, bitmap->height, sprite.name,
+                 SDL_GetError());
+    }
+  }
+  sprites_[sprite.id] = entry;
+  return entry.texture;
+}
+
+void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) {
+  if (cmd.vertices.empty()) return;
+  SDL_Texture* texture = nullptr;
+  if (cmd.sprite) {
+    texture = spriteTexture(*cmd.sprite);
+    if (!texture) return;
+  }
+  float s = screen.scale();
+  Vec2 off = screen.offset();
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(cmd.vertices.size());
+  for (const DrawVertex& v : cmd.vertices) {
+    SDL_FPoint p = ToPixels(v.position, s, off);
+    if (snapToPixels_) p = {std::round(p.x), std::round(p.y)};
+    vertices.push_back({p, ToSdl(v.color), {v.uv.x, v.uv.y}});
+  }
+  const int* indices = cmd.indices.empty() ? nullptr : cmd.indices.data();
+  if (SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices,
+                         int(cmd.indices.size())) != 0)
+    reportError("cannot draw a mesh");
+}
+
+void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen) {
+  float s = screen.scale();
+  int pixelSize = int(std::lround(run.fontSize * s));
+  int wrapWidth = run.wrap && run.width > 0 ? std::max(1, int(std::lround(run.width * s))) : 0;
+  const FontCache::TextTexture* text = fonts_->get(run.text, pixelSize, run.bold, wrapWidth, run.hAlign);
+  if (!text) return;
+
+  // Place the text inside the rectangle in its own (untransformed) layout units...
+  float w = text->width / s, h = text->height / s;
+  float x = 0, y = 0;
+  if (run.hAlign == HAlign::Center) x = (run.width - w) / 2;
+  if (run.hAlign == HAlign::Right) x = run.width - w;
+  if (run.vAlign == VAlign::Middle) y = (run.height - h) / 2;
+  if (run.vAlign == VAlign::Bottom) y = run.height - h;
+
+  // ...then carry it to the canvas along the rectangle's edges, so that the object's
+  // rotation and scale apply to the text as well.
+  const Vec2* c = run.corners;
+  Vec2 alongX = run.width > 0 ? (c[1] - c[0]) / run.width : Vec2{1, 0};
+  Vec2 alongY = run.height > 0 ? (c[3] - c[0]) / run.height : Vec2{0, 1};
+  auto place = [&](float u, float v) { return c[0] + alongX * u + alongY * v; };
+  Vec2 quad[4] = {place(x, y), place(x + w, y), place(x + w, y + h), place(x, y + h)};
+
+  Vec2 off = screen.offset();
+  SDL_FPoint px[4];
+  for (int i = 0; i < 4; ++i) px[i] = ToPixels(quad[i], s, off);
+  // Upright text at its natural size lands on whole pixels so it stays crisp.
+  bool upright = std::fabs(alongX.x - 1) < 1e-4f && std::fabs(alongX.y) < 1e-4f && std::fabs(alongY.x) < 1e-4f &&
+                 std::fabs(alongY.y - 1) < 1e-4f;
+  if (upright) {
+    float dx = std::round(px[0].x) - px[0].x, dy = std::round(px[0].y) - px[0].y;
+    for (SDL_FPoint& p : px) p = {p.x + dx, p.y + dy};
+  } else if (snapToPixels_) {
+    for (SDL_FPoint& p : px) p = {std::round(p.x), std::round(p.y)};
+  }
+
+  SDL_Color color = ToSdl(run.color);
+  SDL_Vertex vertices[4] = {{px[0], color, {0, 0}}, {px[1], color, {1, 0}}, {px[2], color, {1, 1}},
+                            {px[3], color, {0, 1}}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  if (SDL_RenderGeometry(renderer_, text->texture, vertices, 4, indices, 6) != 0) reportError("cannot draw text");
+}
+
+void SdlRenderer::render(const DrawList& list, const ScreenMetrics& screen, Color background, Color letterbox) {
+  // Clearing ignores the clip rectangle: the whole target takes the bar colour first.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color bar = ToSdl(letterbox), back = ToSdl(background);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect canvas = CanvasPixels(screen);
+  SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+  SDL_RenderFillRect(renderer_, &canvas);
+
+  // Solid meshes blend with the renderer's draw mode; textured ones with their texture's.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const DrawCommand& cmd : list.commands) {
+    SDL_Rect clip = ClipPixels(cmd.clip, screen);
+    if (clip.w <= 0 || clip.h <= 0) continue;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (cmd.kind == DrawCommand::Kind::Mesh)
+      drawMesh(cmd, screen);
+    else
+      drawText(cmd.text, screen);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+
+  fonts_->endFrame();
+  evictSprites();
+  ++frame_;
+}
+
+void SdlRenderer::evictSprites() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    // A bitmap that no longer exists will never be drawn again.
+    bool stale = frame_ - it->second.lastUsed > kSpriteKeepFrames;
+    bool gone = it->second.texture && it->second.bitmap.expired();
+    if (stale || gone) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Vec2 SdlRenderer::measureText(const TextRun& run, const ScreenMetrics& screen) {
+  float s = screen.scale();
+  int pixelSize = int(std::lround(run.fontSize * s));
+  int wrapWidth = run.wrap && run.width > 0 ? std::max(1, int(std::lround(run.width * s))) : 0;
+  const FontCache::TextTexture* text = fonts_->get(run.text, pixelSize, run.bold, wrapWidth, run.hAlign);
+  if (!text) return {};
+  return {text->width / s, text->height / s};
+}
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/sdl/window_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphic.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/sdl/renderer.h"
+
+namespace platform {
+namespace {
+
+constexpr Color kDefaultBackground = Color::FromRgb(0x1B1D2A);
+constexpr Color kDefaultLetterbox = Color::FromRgb(0x121420);
+constexpr int kMousePointer = 0;
+
+double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+}  // namespace
+
+SdlWindowApp::SdlWindowApp(Runtime& runtime, Options options)
+    : runtime_(runtime), options_(std::move(options)) {
+  setBackground(kDefaultBackground);
+  setLetterbox(kDefaultLetterbox);
+}
+
+SdlWindowApp::~SdlWindowApp() {
+  painter_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindowApp::open() {
+  if (window_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error("cannot start SDL video: {}", SDL_GetError());
+    return false;
+  }
+  videoStarted_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+  // A window taller than the desktop would hide the bottom of the board: shrink it, keeping its shape.
+  int w = std::max(options_.width, 1), h = std::max(options_.height, 1);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+    w = std::max(1, int(std::lround(double(w) * usable.h / h)));
+    h = usable.h;
+    log::info("window {}x{} does not fit the desktop; opening it at {}x{}", options_.width, options_.height, w, h);
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    log::error("cannot open the game window: {}", SDL_GetError());
+    return false;
+  }
+  sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdlRenderer_) {
+    log::warn("no accelerated renderer ({}); drawing in software", SDL_GetError());
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdlRenderer_) {
+    log::error("cannot make a renderer for the game window: {}", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+    log::info("renderer: {}{}", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "");
+  painter_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  syncScreenSize();
+  return true;
+}
+
+void SdlWindowApp::syncScreenSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  outputWidth_ = w;
+  outputHeight_ = h;
+  ScreenMetrics& screen = runtime_.screen();
+  if (screen.width() != w || screen.height() != h) screen.setSize(w, h);
+}
+
+Vec2 SdlWindowApp::mousePixel(int x, int y) const {
+  // Mouse positions are in window coordinates, which are smaller than pixels on high-DPI screens.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  float sx = ww > 0 ? float(outputWidth_) / ww : 1, sy = wh > 0 ? float(outputHeight_) / wh : 1;
+  return {x * sx, y * sy};
+}
+
+int SdlWindowApp::fingerPointer(int64_t fingerId, bool release) {
+  auto it = fingers_.find(fingerId);
+  int id = 0;
+  if (it != fingers_.end()) {
+    id = it->second;
+  } else {
+    // The lowest free id, so that ids stay small and are reused as fingers lift.
+    id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+    fingers_[fingerId] = id;
+  }
+  if (release) fingers_.erase(fingerId);
+  return id;
+}
+
+void SdlWindowApp::setFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  runtime_.input().focusChanged(focused);
+}
+
+void SdlWindowApp::handle(const SDL_Event& e) {
+  Input& input = runtime_.input();
+  switch (e.type) {
+    case SDL_QUIT:
+      runtime_.requestQuit();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events; the mouse events SDL makes from them would count twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        input.pointerDown(mousePixel(e.button.x, e.button.y), kMousePointer);
+      else
+        input.pointerUp(mousePixel(e.button.x, e.button.y), kMousePointer);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+      input.pointerMove(mousePixel(e.motion.x, e.motion.y), kMousePointer);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 pixel{e.tfinger.x * outputWidth_, e.tfinger.y * outputHeight_};
+      int id = fingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+      if (e.type == SDL_FINGERDOWN) input.pointerDown(pixel, id);
+      if (e.type == SDL_FINGERMOTION) input.pointerMove(pixel, id);
+      if (e.type == SDL_FINGERUP) input.pointerUp(pixel, id);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.pressBack();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          setFocused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          setFocused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          if (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) setFocused(true);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          syncScreenSize();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setFocused(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setFocused(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindowApp::frame(double dt) {
+  runtime_.step(float(dt));
+  list_.clear();
+  BuildDrawList(runtime_.root(), list_);
+  painter_->render(list_, runtime_.screen(), background_(), letterbox_());
+  SDL_RenderPresent(sdlRenderer_);
+}
+
+int SdlWindowApp::run() {
+  if (!open()) return 1;
+  double last = Seconds(), next = last;
+  while (!runtime_.quitRequested()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    if (runtime_.quitRequested()) break;
+    // The output size can change without a resize event (moving to a screen of another density).
+    syncScreenSize();
+
+    double now = Seconds();
+    frame(now - last);
+    last = now;
+
+    // Vsync may be off or faster than the target; sleep off the rest of the frame.
+    int rate = runtime_.clock().targetFrameRate;
+    if (rate <= 0) continue;
+    double period = 1.0 / rate;
+    next += period;
+    double ahead = next - Seconds();
+    if (ahead > 0)
+      SDL_Delay(Uint32(ahead * 1000));
+    else if (-ahead > period)
+      next = Seconds();  // fell behind (a stall): start afresh rather than rush to catch up
+  }
+  return 0;
+}
+
+}  // namespace platform

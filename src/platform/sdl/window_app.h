@@ -1,0 +1,76 @@
+#pragma once
+// The desktop game loop: a resizable portrait window, its renderer, and one frame after
+// another until the runtime asks to quit. Mouse, touch, Escape / Android back and window
+// focus become the platform's input events, in pixels of the renderer output (so a
+// high-DPI window gets its full resolution). Frames are capped at the clock's target rate.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/draw_list.h"
+#include "platform/math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace platform {
+
+class Runtime;
+class SdlRenderer;
+
+class SdlWindowApp {
+ public:
+  struct Options {
+    int width = 540, height = 960;  // window size in screen coordinates
+    std::string title = "Block Puzzle";
+  };
+
+  explicit SdlWindowApp(Runtime& runtime, Options options);
+  explicit SdlWindowApp(Runtime& runtime) : SdlWindowApp(runtime, Options{}) {}
+  ~SdlWindowApp();
+  SdlWindowApp(const SdlWindowApp&) = delete;
+  SdlWindowApp& operator=(const SdlWindowApp&) = delete;
+
+  // Opens the window and its renderer; false (logged) when there is no display.
+  // run() opens it if this was not called.
+  bool open();
+  // Runs frames until the runtime's quit is requested. 0 on a normal end, 1 when the
+  // window could not be opened.
+  int run();
+
+  // The canvas colour and the colour of the bars beside or above it, asked every frame
+  // (the theme may change them at any time).
+  void setBackground(std::function<Color()> source) { background_ = std::move(source); }
+  void setBackground(Color c) { background_ = [c] { return c; }; }
+  void setLetterbox(std::function<Color()> source) { letterbox_ = std::move(source); }
+  void setLetterbox(Color c) { letterbox_ = [c] { return c; }; }
+
+  // Null until open() succeeded.
+  SdlRenderer* renderer() { return painter_.get(); }
+
+ private:
+  void handle(const SDL_Event& event);
+  void syncScreenSize();
+  Vec2 mousePixel(int x, int y) const;
+  int fingerPointer(int64_t fingerId, bool release);
+  void setFocused(bool focused);
+  void frame(double dt);
+
+  Runtime& runtime_;
+  Options options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> painter_;
+  bool videoStarted_ = false;
+  std::function<Color()> background_, letterbox_;
+  DrawList list_;
+  int outputWidth_ = 1, outputHeight_ = 1;
+  bool focused_ = true;
+  std::map<int64_t, int> fingers_;  // SDL finger id -> pointer id (1, 2, ...; 0 is the mouse)
+};
+
+}  // namespace platform
