@@ -2,10 +2,14 @@
 
 #include <random>
 
-#include "app/screen_stack_hooks.h"
+#include "app/game_hooks_impl.h"
+#include "board/register_components.h"
+#include "persistence/game_data_manager.h"
+#include "persistence/register_components.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/memory_preferences.h"
+#include "platform/object.h"
 #include "platform/paint/standard_sprites.h"
 #include "platform/paths.h"
 #include "platform/prefs/sqlite_preferences.h"
@@ -13,6 +17,7 @@
 #include "platform/sdl/audio_sdl.h"
 #include "platform/sdl/image_codec.h"
 #include "platform/synth/standard_sounds.h"
+#include "shell/game_controller.h"
 #include "shell/register_components.h"
 
 namespace app {
@@ -44,7 +49,14 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   }
 
   shell::RegisterComponents();
-  hooks_ = std::make_unique<ScreenStackHooks>(rt);
+  board::RegisterComponents();
+  persistence::RegisterComponents();
+  hooks_ = std::make_unique<GameHooksImpl>();
+
+  // The objects that live for the whole run.
+  platform::Object* persistent = platform::Object::Create("Persistent");
+  persistent->add<shell::GameController>()->UICanvas = &rt.root();
+  persistent->add<persistence::GameDataManager>();
 }
 
 GameApp::~GameApp() {

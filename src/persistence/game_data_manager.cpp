@@ -1,0 +1,147 @@
+#include "persistence/game_data_manager.h"
+
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace persistence {
+
+using platform::XmlDocument;
+using platform::XmlElement;
+
+GameDataManager* GameDataManager::instance = nullptr;
+
+namespace {
+
+constexpr const char* kRootName = "resources";
+
+struct HeaderElement {
+  const char* element;
+  const char* attribute;
+  const char* initial;
+};
+// The first seven children of the root, in this order, with a new document's values.
+constexpr HeaderElement kHeader[] = {
+    {"totalScore", "score", ""},
+    {"currentScore", "score", "0"},
+    {"timerValue", "time", ""},
+    {"currentMode", "modeId", ""},
+    {"suggestedObject1", "objectName", ""},
+    {"suggestedObject2", "objectName", ""},
+    {"suggestedObject3", "objectName", ""},
+};
+
+}  // namespace
+
+void GameDataManager::Awake() {
+  if (instance && instance != this) {
+    platform::Object::Destroy(&object());
+    return;
+  }
+  instance = this;
+}
+
+void GameDataManager::OnEnable() {
+  // The document is made once, when the app starts; later enables keep the game.
+  if (instance != this || documentMade_) return;
+  documentMade_ = true;
+  GameDoc = NewDocument();
+  lastMoveData.clear();
+  currentMoveData.clear();
+}
+
+void GameDataManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+XmlDocument GameDataManager::NewDocument() {
+  XmlDocument doc = XmlDocument::WithDeclaration("1.0", "UTF-16", "no");
+  XmlElement root = doc.appendRoot(kRootName);
+  for (const HeaderElement& h : kHeader) root.appendChild(h.element).setAttribute(h.attribute, h.initial);
+  return doc;
+}
+
+std::string GameDataManager::DocumentText() const { return GameDoc.text(); }
+
+std::optional<XmlDocument> GameDataManager::ReadStoredDocument(const std::string& text) {
+  std::string reason;
+  std::optional<XmlDocument> doc = XmlDocument::Parse(text, &reason);
+  if (!doc) {
+    platform::log::error("Saved game is not a well-formed document ({}); treating it as no saved game", reason);
+    return std::nullopt;
+  }
+  XmlElement root = doc->root();
+  if (root.name() != kRootName) {
+    platform::log::error("Saved game has the root element '{}' instead of '{}'; treating it as no saved game",
+                         root.name(), kRootName);
+    return std::nullopt;
+  }
+  // Stored texts have no declaration; give the document the one a new document has.
+  doc->setDeclaration("1.0", "UTF-16", "no");
+  return doc;
+}
+
+XmlElement GameDataManager::findRecord(const char* name, int row, int col) const {
+  // Records are matched by their texts, as they are written: "07" is not row 7.
+  const std::string rowText = std::to_string(row);
+  const std::string colText = std::to_string(col);
+  for (XmlElement e : GameDoc.root().children(name))
+    if (e.attribute("row") == rowText && e.attribute("col") == colText) return e;
+  return {};
+}
+
+XmlElement GameDataManager::findBlock(int row, int col) const { return findRecord("block", row, col); }
+XmlElement GameDataManager::findBomb(int row, int col) const { return findRecord("bomb", row, col); }
+
+XmlElement GameDataManager::createBlockElement(int rowId, int columnId, int Type) {
+  XmlElement root = GameDoc.root();
+  if (!root) {
+    platform::log::error("Saved game has no document to write the cell ({}, {}) to", rowId, columnId);
+    return {};
+  }
+  XmlElement block = findBlock(rowId, columnId);
+  if (!block) {
+    block = root.appendChild("block");
+    block.setAttribute("row", std::to_string(rowId));
+    block.setAttribute("col", std::to_string(columnId));
+  }
+  XmlElement type = block.child("Type");
+  if (!type) type = block.appendChild("Type");
+  type.setAttribute("t", std::to_string(Type));
+  return block;
+}
+
+XmlElement GameDataManager::createBombElement(int rowId, int columnId, int bomb) {
+  XmlElement root = GameDoc.root();
+  if (!root) {
+    platform::log::error("Saved game has no document to write the bomb ({}, {}) to", rowId, columnId);
+    return {};
+  }
+  XmlElement record = findBomb(rowId, columnId);
+  if (!record) {
+    record = root.appendChild("bomb");
+    record.setAttribute("row", std::to_string(rowId));
+    record.setAttribute("col", std::to_string(columnId));
+  }
+  record.setAttribute("number", std::to_string(bomb));
+  return record;
+}
+
+void GameDataManager::removeBombNode(int rowId, int columnId) {
+  const std::string rowText = std::to_string(rowId);
+  const std::string colText = std::to_string(columnId);
+  XmlElement root = GameDoc.root();
+  for (XmlElement bomb : root.children("bomb"))
+    if (bomb.attribute("row") == rowText && bomb.attribute("col") == colText) root.removeChild(bomb);
+}
+
+void GameDataManager::removeAll(const char* name) {
+  XmlElement root = GameDoc.root();
+  for (XmlElement e : root.children(name)) root.removeChild(e);
+}
+
+void GameDataManager::removeAllBombs() { removeAll("bomb"); }
+void GameDataManager::removeAllBlocks() { removeAll("block"); }
+
+}  // namespace persistence

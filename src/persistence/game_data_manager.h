@@ -1,0 +1,69 @@
+#pragma once
+// The saved-game manager: holds the saved-game document of the current game (scores,
+// mode, remaining time, the three tray pieces, every cell's colour and every bomb with
+// its counter) and the two move snapshots that undo and resume work from. The board
+// writes the document through the record operations as cells change.
+//
+// Document layout, root "resources":
+//   totalScore score, currentScore score, timerValue time, currentMode modeId,
+//   suggestedObject1..3 objectName          (always the first seven children)
+//   block row col > Type t                  (one per written cell, in writing order)
+//   bomb row col number                     (one per bomb)
+
+#include <optional>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/xml.h"
+
+namespace persistence {
+
+class GameDataManager : public platform::Component {
+ public:
+  // The one manager of the run; a second manager destroys its own object.
+  static GameDataManager* instance;
+
+  const char* typeName() const override { return "GameDataManager"; }
+
+  platform::XmlDocument GameDoc;    // the saved-game document of the current game
+  int isHelpRunning = 0;            // 1 while the tutorial board runs
+  bool PlayFromLastStatus = false;  // a resume was decided and the board is not rebuilt yet
+  std::string lastMoveData;         // text before the last completed move (undo target)
+  std::string currentMoveData;      // text after the last completed move
+  bool ActivingLastSession = false; // the current game was resumed
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+  // Sets the cell's sprite index ("t", -1 for empty), appending a record for a new cell.
+  platform::XmlElement createBlockElement(int rowId, int columnId, int Type);
+  // Sets the bomb's counter on that cell, appending a record for a new bomb.
+  platform::XmlElement createBombElement(int rowId, int columnId, int bomb);
+  // Removes every bomb record of that cell.
+  void removeBombNode(int rowId, int columnId);
+
+  // First record of that cell, or null.
+  platform::XmlElement findBlock(int row, int col) const;
+  platform::XmlElement findBomb(int row, int col) const;
+  void removeAllBombs();
+  void removeAllBlocks();
+
+  // A document with the declaration, the root and the seven header elements at their
+  // initial values, and no records.
+  static platform::XmlDocument NewDocument();
+  // The text form of GameDoc, as stored and snapshotted.
+  std::string DocumentText() const;
+  // Reads a stored text. A text that is not well-formed or whose root is not
+  // "resources" is logged and gives nullopt, to be treated as no saved game. Missing
+  // header elements or attributes are left to the readers' defaults.
+  static std::optional<platform::XmlDocument> ReadStoredDocument(const std::string& text);
+
+ private:
+  platform::XmlElement findRecord(const char* name, int row, int col) const;
+  void removeAll(const char* name);
+
+  bool documentMade_ = false;
+};
+
+}  // namespace persistence

@@ -1,0 +1,98 @@
+#pragma once
+// The screen stack: creates every screen (window) by name from "UIScreens/<name>", keeps
+// the open windows on a stack, turns the back key into the right closing or homeward step,
+// and offers the shared home and restart steps. One per process.
+//
+// Screens built on top of the stack (the rating prompt, the settings panel, the shop, the
+// game-over screen, the main menu, the gameplay controller, …) register what the back key
+// needs of them in `hooks`; a slot nobody filled simply does not apply.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/weak.h"
+
+namespace platform {
+class Object;
+}
+
+namespace shell {
+
+// A panel the back key may close: whether it exists and is showing, and how to close it.
+struct PanelHook {
+  std::function<bool()> exists;
+  std::function<bool()> active;
+  std::function<void()> close;
+  bool isActive() const { return exists && exists() && active && active(); }
+};
+
+struct ScreenStackHooks {
+  PanelHook ratePanel;        // the rating prompt: close it
+  PanelHook settingsPanel;    // the settings panel: hide it
+  PanelHook shop;             // the shop: hide it (shopTip below first)
+  PanelHook shopTip;          // the shop's prop tip: hide it
+  PanelHook gameOver;         // the game-over screen: its home step
+  PanelHook modeUnlockedTip;  // the mode-unlocked tip: deactivate, destroy 0.2 s later
+  // The main menu: a locked-mode tip showing, hiding both; its terms panel showing.
+  std::function<bool()> lockedTipShowing;
+  std::function<void()> hideLockedTips;
+  std::function<bool()> mainMenuExists;
+  std::function<bool()> termsPanelShowing;
+  std::function<void()> closeParentObject;
+  // The tutorial-running flag of the saved-game manager.
+  std::function<bool()> tutorialRunning;
+  std::function<void()> clearTutorialRunning;
+  // The gameplay controller: whether one exists, and its in-game settings opener.
+  std::function<bool()> gameplayExists;
+  std::function<void()> openInGameSettings;
+  // The video and pacing controller: the rating prompt opener, the banner advert.
+  std::function<void()> showRateUs;
+  std::function<void()> removeBanner;
+  // The profile merge after a login (the account's rules).
+  std::function<void(const std::vector<std::string>&)> compareToCurrent;
+};
+
+class GameController : public platform::Component {
+ public:
+  const char* typeName() const override { return "GameController"; }
+
+  static GameController* instance;
+  static ScreenStackHooks hooks;
+
+  platform::Weak<platform::Object> UICanvas;   // every spawned screen becomes its child
+  platform::Weak<platform::Object> UICanvas2;  // a second canvas, unused by the stack
+  std::vector<platform::Weak<platform::Object>> WindowStack;
+  bool IsEscape = false;
+
+  platform::Object* SpawnUIScreen(const std::string& name, bool doAddToStack);
+  void PushWindow(platform::Object* window);
+  platform::Object* PopWindow();
+  platform::Object* PeekWindow();
+  void OnBackButtonPressed();
+  void OnCloseButtonPressed() { OnBackButtonPressed(); }
+  void BackHome() { OnBackButtonPressed(); }
+  void OnHomeButtonPressed();
+  void RestartGamePlay();
+  void closeParentObject();
+  bool isInternetAvailable() const;
+  int getLaunchCount() const;
+  void UpdateLaunchFrequency();
+  void compareToCurrent(const std::vector<std::string>& listStr);
+
+  // Window names from the bottom of the stack to the top.
+  std::vector<std::string> windowNames() const;
+
+  void load(const platform::Properties& props) override;
+  void Awake() override;
+  void Start() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+
+ private:
+  void pruneStack();
+  void leaveGameForMenu();
+};
+
+}  // namespace shell

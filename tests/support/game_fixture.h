@@ -1,0 +1,59 @@
+#pragma once
+// The whole game, headless, on the simulated clock: the same wiring as the program
+// (preferences in a real SQLite file of a fresh data folder, layouts from assets/),
+// advanced by hand in frames of 1/60 s.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/automation/game_hooks.h"
+#include "app/game_app.h"
+#include "platform/object.h"
+#include "platform/runtime.h"
+#include "support/child_process.h"
+
+namespace testing_support {
+
+class GameTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::unique_ptr<app::GameApp> game;
+
+  void SetUp() override { launch(); }
+
+  // Starts the game (again) on the same data folder, as a player restarting the program.
+  void launch(uint64_t seed = 7) {
+    game.reset();
+    app::GameApp::Options options;
+    options.headless = true;
+    options.settings.dataDir = dir.path() + "/data";
+    options.settings.seed = seed;
+    game = std::make_unique<app::GameApp>(options);
+    frames(1);
+  }
+
+  platform::Runtime& runtime() { return game->runtime(); }
+  app::GameHooks& hooks() { return game->hooks(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) game->runtime().step(1.0f / 60);
+  }
+  void seconds(float s) { frames(int(s * 60 + 0.5f)); }
+
+  // Sets the mode and opens a screen as the runner's "mode" and "spawn" do.
+  void open(const std::string& mode, const std::string& screen) {
+    std::string error;
+    ASSERT_TRUE(hooks().setMode(mode, error)) << error;
+    ASSERT_TRUE(hooks().spawnScreen(screen, error)) << error;
+    frames(1);
+  }
+  std::vector<std::string> board() {
+    std::string error;
+    auto rows = hooks().board(error);
+    EXPECT_TRUE(rows.has_value()) << error;
+    return rows.value_or(std::vector<std::string>{});
+  }
+};
+
+}  // namespace testing_support
