@@ -10,8 +10,12 @@ import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
-DARK_CELL = "#2A2E42"
-LIGHT_CELL = "#E4DFD3"
+# The board's look comes from the grid of slots behind the cells: an empty cell is a
+# transparent image (clearing and the placement hint leave cells that way), so the cells'
+# own empty colour is the slot colour with no opacity. Filled cells are pure white.
+SLOT_DARK = "#C9D1F2"
+DARK_CELL = SLOT_DARK + "00"
+LIGHT_CELL = "#7D736000"
 BLOCK_SPRITES = [f"GAME-block{i}" for i in range(1, 7)]
 HEX_SPRITES = [f"GAME-hex{i}" for i in range(1, 7)]
 
@@ -25,8 +29,8 @@ def text(name, value, size, pos, box, color="#FFFFFF", bold=False, align="center
                             "color": color, "align": align}]}
 
 
-def icon_button(name, sprite, pos, tint="#C9D1F2"):
-    return {"name": name, "rect": {"pos": pos, "size": [96, 96]},
+def icon_button(name, sprite, pos, tint="#C9D1F2", anchor="center"):
+    return {"name": name, "rect": {"anchor": anchor, "pos": pos, "size": [96, 96]},
             "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced",
                             "color": "#2A2E4A"},
                            {"type": "Button"}],
@@ -38,25 +42,104 @@ def icon_button(name, sprite, pos, tint="#C9D1F2"):
 def head():
     return {"name": "head", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0], "size": [720, 220]},
             "children": [
-                icon_button("btn_setting", "ui/gear", [-292, -74]),
-                icon_button("btn_undo", "ui/undo", [292, -74]),
-                {"name": "BestScore", "rect": {"pos": [0, -44], "size": [260, 44]},
+                icon_button("btn_setting", "ui/gear", [-292, -74], anchor="top"),
+                icon_button("btn_undo", "ui/undo", [292, -74], anchor="top"),
+                {"name": "BestScore", "rect": {"anchor": "top", "pos": [0, -44], "size": [260, 44]},
                  "children": [
                      {"name": "trophy", "rect": {"pos": [-62, 0], "size": [36, 36]},
                       "components": [{"type": "Image", "sprite": "ui/trophy", "color": "#FFD23F",
                                       "raycastTarget": False}]},
                      text("txt-BestScore", "0", 32, [28, 0], [140, 44], "#FFD23F", True, "left")]},
-                text("txt-Score", "0", 72, [0, -130], [420, 96], "#FFFFFF", True),
+                text("txt-Score", "0", 72, [0, -140], [420, 96], "#FFFFFF", True, anchor="top"),
             ]}
 
 
-def tray():
+def shape_templates(shapes):
+    """The included shape prefab (written by tools/gen_shapes.py) and references to its templates."""
+    with open(os.path.join(ROOT, "..", "Prefabs", shapes + ".json"), encoding="utf-8") as f:
+        names = [t["name"] for t in json.load(f)["children"]]
+    prefab = {"name": "Templates", "include": "Prefabs/" + shapes, "active": False}
+    return prefab, [{"ref": "GamePlay-Content/Templates/" + n} for n in names]
+
+
+def tray(shapes):
     slots = []
     for i, x in enumerate([-232, 0, 232]):
         slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": [216, 216]},
                       "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                       "color": "#FFFFFF0A"}]})
-    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -470], "size": [700, 230]}, "children": slots}
+    manager = {"type": "BlockTrayManager", "blockContainer": {"ref": "GamePlay-Content/NextBlocks-Container"},
+               "blockList": shape_templates(shapes)[1]}
+    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -470], "size": [700, 230]},
+            "components": [manager], "children": slots}
+
+
+COLOURS = ["#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"]
+
+
+def effects():
+    children = [{"name": "sampleBlock", "active": False, "rect": {"size": [68, 68]}}]
+    for i, colour in enumerate(COLOURS):
+        children.append({"name": f"burst{i + 1}", "active": False, "rect": {"size": [68, 68]},
+                         "components": [{"type": "BurstEffect", "color": colour, "particles": 9,
+                                         "distance": 80, "seconds": 0.55, "size": 22}],
+                         "children": [{"name": "flash", "rect": {"size": [90, 90]},
+                                       "components": [{"type": "Image", "sprite": "ui/particle",
+                                                       "color": colour, "raycastTarget": False}]}]})
+    for name, words in [("cool2", "Great!"), ("cool3", "Excellent!"), ("cool4", "Unbelievable!")]:
+        children.append({"name": name, "active": False, "rect": {"size": [360, 80]},
+                         "components": [{"type": "RiseAndFade", "rise": 60, "seconds": 1.2, "popScale": 1.3}],
+                         "children": [text("label", words, 30, [0, 0], [360, 80], "#FFD23F", True)]})
+    children.append({"name": "scorePopup", "active": False, "rect": {"size": [200, 70]},
+                     "components": [{"type": "RiseAndFade", "rise": 90, "seconds": 0.75}],
+                     "children": [{"name": "Five", "rect": {"size": [200, 70]},
+                                   "children": [text("Num", "+0", 44, [0, 0], [200, 70], "#FFFFFF", True)]}]})
+    return {"name": "Effects", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": children}
+
+
+def game_over_layer():
+    return {"name": "GameOverLayer", "rect": {"anchor": "stretch", "size": [0, 0]},
+            "children": [
+                {"name": "block", "rect": {"anchor": "stretch", "size": [0, 0]},
+                 "components": [{"type": "Image", "sprite": "ui/white", "color": "#00000000",
+                                 "raycastTarget": False}]},
+                {"name": "banner", "rect": {"pos": [0, 68], "size": [600, 150], "scale": 0},
+                 "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
+                                 "color": "#2E3250", "raycastTarget": False}],
+                 "children": [text("txt_reason", "", 36, [0, 0], [560, 120], "#FFFFFF", True)]}]}
+
+
+def timer_bar():
+    return {"name": "TimerBar", "active": False, "rect": {"pos": [20, 420], "size": [420, 48]},
+            "children": [
+                {"name": "track", "rect": {"pos": [24, 0], "size": [364, 30]},
+                 "components": [{"type": "Image", "sprite": "ui/track", "imageType": "sliced",
+                                 "color": "#2A2E4A", "raycastTarget": False}]},
+                {"name": "bar", "rect": {"pivot": [0, 0.5], "pos": [-158, 0], "size": [352, 20]},
+                 "components": [{"type": "Image", "sprite": "ui/track", "imageType": "sliced",
+                                 "color": "#2EC27E", "raycastTarget": False}]},
+                {"name": "clock", "rect": {"pos": [-190, 0], "size": [52, 52]},
+                 "components": [{"type": "Image", "sprite": "ui/clock", "color": "#FFD23F",
+                                 "raycastTarget": False}]}]}
+
+
+def board_grid(board, blank, well):
+    slots = []
+    for c in board["children"]:
+        slots.append({"name": "slot", "rect": dict(c["rect"]),
+                      "components": [{"type": "Image", "sprite": blank, "color": SLOT_DARK, "raycastTarget": False}]})
+    comps = []
+    if well:
+        comps = [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced", "color": "#222537",
+                  "raycastTarget": False}]
+    return {"name": "BoardGrid", "rect": dict(board["rect"]), "components": comps, "children": slots}
+
+
+def board_flash(pos):
+    return {"name": "boardAni", "active": False, "rect": {"pos": pos, "size": [660, 660]},
+            "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced", "color": "#FFFFFF14",
+                            "raycastTarget": False},
+                           {"type": "WindowTransition", "style": "fade", "seconds": 0.3}]}
 
 
 def templates():
@@ -81,11 +164,9 @@ def square_board():
     pitch = 72
     for r in range(9):
         for c in range(9):
-            cells.append(cell(f"Block_{r}_{c}", [(c - 4) * pitch, (4 - r) * pitch], [68, 68], "ui/cell"))
+            cells.append(cell(f"Block_{r}_{c}", [(c - 4) * pitch, (4 - r) * pitch], [68, 68], "ui/cell_empty"))
     return {"name": "Board", "rect": {"pos": [0, 68], "size": [660, 660]},
-            "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced", "color": "#222537",
-                            "raycastTarget": False},
-                           {"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
+            "components": [{"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
                             "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}}],
             "children": cells}
 
@@ -99,7 +180,7 @@ def hex_board():
             if 4 <= r + c <= 12:
                 x = (c - 4) * w + (r - 4) * w / 2
                 y = (4 - r) * h * 0.75
-                cells.append(cell(f"Block_{r}_{c}", [round(x, 2), round(y, 2)], [70, 80], "ui/hex_cell"))
+                cells.append(cell(f"Block_{r}_{c}", [round(x, 2), round(y, 2)], [70, 80], "ui/hex_empty"))
     return {"name": "Board", "rect": {"pos": [0, 60], "size": [680, 620]},
             "components": [{"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
                             "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}}],
@@ -114,15 +195,35 @@ def hex_lines():
     return column1, column2
 
 
-def screen(name, board, sprites, blank, extra=None):
+def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
+    c = "GamePlay-Content/"
     game_play = {"type": "GamePlay", "blockSprites": sprites, "blockImage": blank, "dynamiteImage": "ui/bomb",
                  "upcomingBlockFillMode": 0,
-                 "txtScore": {"ref": "GamePlay-Content/head/txt-Score"},
-                 "txtBestScore": {"ref": "GamePlay-Content/head/BestScore/txt-BestScore"},
-                 "BombEffect": [{"ref": "GamePlay-Content/bombEffect"}]}
+                 "txtScore": {"ref": c + "head/txt-Score"},
+                 "txtBestScore": {"ref": c + "head/BestScore/txt-BestScore"},
+                 "txtGameOverReason": {"ref": c + "GameOverLayer/banner/txt_reason"},
+                 "BombEffect": [{"ref": c + "bombEffect"}],
+                 "blockDestroyEffects": [{"ref": c + f"Effects/burst{i}"} for i in range(1, 7)],
+                 "CoolEffects": [{"ref": c + f"Effects/cool{i}"} for i in range(2, 5)],
+                 "sampleBlock": {"ref": c + "Effects/sampleBlock"},
+                 "One100Score": {"ref": c + "Effects/scorePopup"},
+                 "SwpanScorePos": {"ref": c + "SwpanScorePos"},
+                 "scoreFonts": COLOURS,
+                 "btnUndo": {"ref": c + "head/btn_undo"},
+                 "head": {"ref": c + "head"},
+                 "nextBlocks": {"ref": c + "NextBlocks-Container"},
+                 "boardAni": {"ref": c + "boardAni"},
+                 "Timer": {"ref": c + "TimerBar/bar"},
+                 "clockBG": {"ref": c + "TimerBar/clock"},
+                 "TimerValue": 47, "TotalTimerValue": 60}
     game_play.update(extra or {})
+    board_pos = board["rect"]["pos"]
+    popups = {"name": "SwpanScorePos", "rect": {"pos": board_pos, "size": [660, 660]}}
     content = {"name": "GamePlay-Content", "rect": {"anchor": "stretch", "size": [0, 0]},
-               "children": [head(), board, tray()] + templates()}
+               "children": [head(), timer_bar(), board_grid(board, blank, shapes == "ShapesSquare"), board,
+                            board_flash(board_pos), tray(shapes),
+                            shape_templates(shapes)[0]] + templates() +
+                           [effects(), popups, game_over_layer()]}
     return {"name": name, "rect": {"anchor": "stretch", "size": [0, 0]},
             "components": [game_play], "children": [content]}
 
@@ -134,7 +235,7 @@ def write(name, doc):
 
 
 if __name__ == "__main__":
-    write("GamePlay", screen("GamePlay", square_board(), BLOCK_SPRITES, "ui/cell"))
+    write("GamePlay", screen("GamePlay", square_board(), BLOCK_SPRITES, "ui/cell_empty"))
     c1, c2 = hex_lines()
-    write("GamePlay_hex", screen("GamePlay_hex", hex_board(), HEX_SPRITES, "ui/hex_cell",
-                                 {"column1List": c1, "column2List": c2}))
+    write("GamePlay_hex", screen("GamePlay_hex", hex_board(), HEX_SPRITES, "ui/hex_empty",
+                                 {"column1List": c1, "column2List": c2}, shapes="ShapesHex"))

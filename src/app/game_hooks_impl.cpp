@@ -1,5 +1,6 @@
 #include "app/game_hooks_impl.h"
 
+#include "board/block.h"
 #include "board/block_manager.h"
 #include "board/game_play.h"
 #include "platform/layout.h"
@@ -70,9 +71,30 @@ std::optional<std::vector<std::string>> GameHooksImpl::board(std::string& error)
   return rows;
 }
 
+namespace {
+Object* TraySlot(int slot) {
+  auto* play = board::GamePlay::instance;
+  Object* tray = play ? play->object().find("GamePlay-Content/NextBlocks-Container") : nullptr;
+  return tray && slot >= 0 && size_t(slot) < tray->childCount() ? tray->child(size_t(slot)) : nullptr;
+}
+
+platform::Vec2 TopLeftCentre(const Object& o) {
+  return platform::ScreenMetrics::CanvasToTopLeft(o.rect().localToCanvas().apply(o.rect().localRect().center()));
+}
+}  // namespace
+
 std::optional<std::vector<std::string>> GameHooksImpl::tray(std::string& error) const {
-  error = "print tray: the tray is not part of this build yet";
-  return std::nullopt;
+  if (!board::GamePlay::instance) {
+    error = std::string("print tray: ") + kNoGame;
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    Object* slot = TraySlot(i);
+    names.push_back(slot && slot->childCount() > 0 && !slot->child(0)->destroyRequested() ? slot->child(0)->name()
+                                                                                           : "-");
+  }
+  return names;
 }
 
 std::optional<std::pair<long long, long long>> GameHooksImpl::score(std::string& error) const {
@@ -84,9 +106,33 @@ std::optional<std::pair<long long, long long>> GameHooksImpl::score(std::string&
   return std::make_pair((long long)play->Score, (long long)play->BestScore);
 }
 
-std::optional<std::pair<float, float>> GameHooksImpl::traySlotPoint(int, std::string& error) const {
-  error = "drag: the tray is not part of this build yet";
-  return std::nullopt;
+bool GameHooksImpl::settling() const {
+  auto* play = board::GamePlay::instance;
+  return play && (play->IsOnDrag || play->lineCheckRunning());
+}
+
+std::optional<std::pair<float, float>> GameHooksImpl::traySlotPoint(int slot, std::string& error) const {
+  Object* s = TraySlot(slot);
+  if (!s) {
+    error = board::GamePlay::instance ? "drag: the tray has no slot " + std::to_string(slot)
+                                      : std::string("drag: ") + kNoGame;
+    return std::nullopt;
+  }
+  auto p = TopLeftCentre(*s);
+  return std::make_pair(p.x, p.y);
+}
+
+std::pair<float, float> GameHooksImpl::pointerForAnchor(int slot, std::pair<float, float> anchor) const {
+  // The held piece follows the pointer at a fixed offset; keep that offset for the target.
+  auto* play = board::GamePlay::instance;
+  Object* piece = play ? play->SelectedObject.get() : nullptr;
+  auto* block = piece ? piece->get<board::Block>() : nullptr;
+  Object* anchorWidget = block ? block->ObjectDetails.ColliderObject.get() : nullptr;
+  Object* s = TraySlot(slot);
+  if (!anchorWidget || !s) return anchor;
+  platform::Vec2 a = TopLeftCentre(*anchorWidget);
+  platform::Vec2 pointer = pressPoint_;
+  return {anchor.first - (a.x - pointer.x), anchor.second - (a.y - pointer.y)};
 }
 
 std::optional<std::pair<float, float>> GameHooksImpl::boardCellPoint(int row, int col, std::string& error) const {

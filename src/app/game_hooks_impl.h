@@ -3,6 +3,7 @@
 // mode, and the board of the running gameplay screen.
 
 #include "app/automation/game_hooks.h"
+#include "platform/math.h"
 
 namespace app {
 
@@ -16,6 +17,12 @@ class GameHooksImpl : public GameHooks {
   std::optional<std::pair<long long, long long>> score(std::string& error) const override;
   std::optional<std::pair<float, float>> traySlotPoint(int slot, std::string& error) const override;
   std::optional<std::pair<float, float>> boardCellPoint(int row, int col, std::string& error) const override;
+  std::pair<float, float> pointerForAnchor(int slot, std::pair<float, float> anchor) const override;
+  bool settling() const override;
+  void pointerPressedAt(std::pair<float, float> point) override { pressPoint_ = {point.first, point.second}; }
+
+ private:
+  platform::Vec2 pressPoint_;
 };
 
 }  // namespace app

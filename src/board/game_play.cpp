@@ -3,16 +3,60 @@
 #include <algorithm>
 #include <string>
 
+#include "board/block.h"
+#include "board/block_manager.h"
+#include "board/block_tray_manager.h"
+#include "board/colour_number.h"
+#include "persistence/game_data_manager.h"
+#include "persistence/prefs_access.h"
+#include "platform/collider.h"
+#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
+#include "platform/runtime.h"
+#include "platform/tween/tweens.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 
 namespace board {
 
 using platform::Object;
+using platform::Vec2;
+namespace keys = persistence::keys;
 
 GamePlay* GamePlay::instance = nullptr;
+GamePlay::Hooks GamePlay::hooks;
+
+namespace {
+
+// Row and column from a cell name "Block_<row>_<col>"; false when it has fewer than
+// three parts or they are no numbers.
+bool CellIndex(const Object* cell, int& row, int& column) {
+  if (!cell) return false;
+  const std::string& n = cell->name();
+  size_t a = n.find('_');
+  if (a == std::string::npos) return false;
+  size_t b = n.find('_', a + 1);
+  if (b == std::string::npos) return false;
+  try {
+    size_t used = 0;
+    row = std::stoi(n.substr(a + 1, b - a - 1), &used);
+    size_t end = n.find('_', b + 1);
+    column = std::stoi(n.substr(b + 1, end == std::string::npos ? std::string::npos : end - b - 1), &used);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Clips(const platform::Properties& p, const char* key, std::vector<std::string> def) {
+  auto v = p.texts(key);
+  return v.empty() ? def : v;
+}
+
+}  // namespace
 
 void GamePlay::load(const platform::Properties& props) {
   blockSprites = props.texts("blockSprites");
@@ -21,8 +65,39 @@ void GamePlay::load(const platform::Properties& props) {
   upcomingBlockFillMode = UpcomingBlockFillMode(std::clamp(props.integer("upcomingBlockFillMode", 0), 0, 1));
   if (Object* o = props.object("txtScore")) txtScore = o->get<platform::Text>();
   if (Object* o = props.object("txtBestScore")) txtBestScore = o->get<platform::Text>();
-  BombEffect.clear();
-  for (Object* o : props.objects("BombEffect")) BombEffect.push_back(o);
+  if (Object* o = props.object("txtGameOverReason")) txtGameOverReason = o->get<platform::Text>();
+  auto refs = [&](const char* key) {
+    std::vector<platform::Weak<Object>> out;
+    for (Object* o : props.objects(key)) out.push_back(o);
+    return out;
+  };
+  BombEffect = refs("BombEffect");
+  blockDestroyEffects = refs("blockDestroyEffects");
+  CoolEffects = refs("CoolEffects");
+  sampleBlock = props.object("sampleBlock");
+  One100Score = props.object("One100Score");
+  SwpanScorePos = props.object("SwpanScorePos");
+  btnUndo = props.object("btnUndo");
+  btnPlayVideo = props.object("btnPlayVideo");
+  SprPlayVideo = props.object("SprPlayVideo");
+  head = props.object("head");
+  nextBlocks = props.object("nextBlocks");
+  boardAni = props.object("boardAni");
+  Btn_Scissor = props.object("Btn_Scissor");
+  Btn_Reset = props.object("Btn_Reset");
+  Timer = props.object("Timer");
+  clockBG = props.object("clockBG");
+  TimerValue = props.integer("TimerValue", TimerValue);
+  TotalTimerValue = std::max(1, props.integer("TotalTimerValue", TotalTimerValue));
+  scoreFonts.clear();
+  for (const auto& c : props.texts("scoreFonts")) {
+    auto one = platform::Properties::FromJsonText("{\"c\": \"" + c + "\"}");
+    scoreFonts.push_back(one.color("c"));
+  }
+  SFX_destoyLine = Clips(props, "SFX_destoyLine", {"clear1", "clear2", "clear3", "clear4"});
+  SFX_SingleLine = Clips(props, "SFX_SingleLine", {"combo"});
+  SFX_DoubleLine = Clips(props, "SFX_DoubleLine", {"combo"});
+  SFX_MultiLine = Clips(props, "SFX_MultiLine", {"newbest"});
   auto lines = [](const platform::Properties& p, const char* key) {
     std::vector<RowColumnData> out;
     for (const auto& g : p.groups(key))
@@ -38,7 +113,7 @@ void GamePlay::Awake() {
   // A newer gameplay screen takes over; the older one goes.
   if (instance && instance != this) {
     Object* old = &instance->object();
-    while (old->parent() && old->parent()->parent()) old = old->parent();
+    platform::log::info("a new gameplay screen replaces \"{}\"", old->name());
     Object::Destroy(old);
   }
   instance = this;
@@ -48,16 +123,318 @@ void GamePlay::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-int GamePlay::SpriteIndex(const std::string& sprite) const {
-  auto it = std::find(blockSprites.begin(), blockSprites.end(), sprite);
-  return it == blockSprites.end() ? -1 : int(it - blockSprites.begin());
+void GamePlay::Start() {
+  platform::Runtime& rt = platform::Runtime::current();
+  // 1. Tall screens get the tray and the prop row a little lower.
+  if (object().name() != "GamePlay_help" && rt.screen().height() / rt.screen().width() >= 2) {
+    if (Object* tray = object().find("GamePlay-Content/NextBlocks-Container"))
+      tray->rect().setLocalPosition(tray->rect().localPosition() - Vec2{0, 100});
+    if (Object* props = object().find("GamePlay-Content/choose_layout"))
+      props->rect().setLocalPosition(props->rect().localPosition() - Vec2{0, 80});
+  }
+  // 2-3.
+  IsGameOvers = false;
+  BestScore = persistence::Get(keys::bestscore, shell::GameModeName(GamePlayMode()));
+  ShowScore();
+  // 4. The time bar shows and drains in timer mode only.
+  if (Object* bar = Timer.get(); bar && bar->parent()) bar->parent()->setActive(GamePlayMode() == shell::GameMode::timer);
+  SetTimer(0);
+  // 5.
+  if (persistence::Get(keys::Key_ResetGameBlock) == 1) persistence::Set(keys::Key_ResetGameBlock, 0);
+  // 6-7. A restored board with full lines clears them; a restored board where nothing fits ends.
+  StartCheckForRowColumn();
+  Invoke("CheckForRestObjectPlacing", 0.1f, [this] { CheckForRestObjectPlacing(); });
+  // 9.
+  StartRoutine(EntranceAnimation());
 }
 
-void GamePlay::RestartTimer(int seconds) { TimerValue = seconds; }
+platform::Routine GamePlay::EntranceAnimation() {
+  auto slideIn = [](Object* o, Vec2 from) {
+    if (!o) return;
+    Vec2 rest = o->rect().localPosition();
+    platform::tween::Move(*o, rest, 0.3f).setFrom(rest + from).setDelay(0.5f);
+  };
+  slideIn(head.get(), {0, 300});
+  slideIn(nextBlocks.get(), {0, -300});
+  bool tutorial = persistence::GameDataManager::instance && persistence::GameDataManager::instance->isHelpRunning == 1;
+  if (!tutorial) {
+    if (Object* scissor = Btn_Scissor.get(); scissor && scissor->parent()) slideIn(scissor->parent(), {0, -500});
+    co_await platform::Seconds(0.2f);
+    if (persistence::Get(keys::noRefreshboard) == 1) {
+      persistence::Set(keys::noRefreshboard, 0);
+      co_return;
+    }
+    if (Object* ani = boardAni.get()) {
+      ani->setActive(true);
+      co_await platform::Seconds(1.0f);
+      if (Object* again = boardAni.get()) again->setActive(false);
+    }
+  }
+}
+
+void GamePlay::Update(float dt) { Counttime = std::min(0.2f, Counttime + dt); }
+
+int GamePlay::SpriteIndex(const std::string& sprite) const {
+  auto it = std::find(blockSprites.rbegin(), blockSprites.rend(), sprite);
+  return it == blockSprites.rend() ? -1 : int(blockSprites.rend() - it - 1);
+}
 
 void GamePlay::ShowScore() {
   if (auto* t = txtScore.get()) t->setText(std::to_string(Score));
   if (auto* t = txtBestScore.get()) t->setText(std::to_string(BestScore));
+}
+
+// ---- pieces ---------------------------------------------------------------------------
+
+Object* GamePlay::anchorOf(Object& piece) const {
+  auto* block = piece.get<Block>();
+  return block ? block->ObjectDetails.ColliderObject.get() : nullptr;
+}
+
+Object* GamePlay::cellUnderAnchor() const {
+  Object* piece = SelectedObject.get();
+  Object* anchor = piece ? anchorOf(*piece) : nullptr;
+  if (!anchor) return nullptr;
+  Vec2 world = anchor->rect().localToCanvas().apply(anchor->rect().localRect().center()) /
+               platform::RectTransform::kLayoutUnitsPerWorldUnit;
+  return platform::physics::OverlapPoint(world);
+}
+
+void GamePlay::followPointer(const platform::PointerEvent& e) {
+  Object* piece = SelectedObject.get();
+  if (!piece) return;
+  Vec2 world = platform::Runtime::current().screen().screenToWorld(e.screenPosition);
+  piece->rect().setWorldPosition(world + Vec2{0, 1.0f});
+}
+
+void GamePlay::OnPointerDown(platform::PointerEvent& e) {
+  if (isOnScissor || IsOnDrag || !e.hitObject) return;
+  Object* slot = e.hitObject;
+  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return;
+  platform::AudioManager::instance().PlayOneShot(SFX_pickUp);
+  blockSelected = true;
+  Object* piece = slot->child(0);
+  SelectedObject = piece;
+  if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
+  platform::tween::KillTweensOf(*piece);
+  platform::tween::Scale(*piece, 0.9f, 0.2f);
+  followPointer(e);
+  IsOnDrag = true;
+  for (size_t i = 0; i < slot->childCount(); ++i) {
+    Object* anchor = anchorOf(*slot->child(i));
+    auto* img = anchor ? anchor->get<platform::Image>() : nullptr;
+    if (!img) continue;
+    int colour = ColourNumber(img->sprite());
+    persistence::Set(keys::KeyOnPointerBlock, colour ? std::to_string(colour) : img->sprite());
+  }
+  if (auto* board = BlockManager::instance) board->IsOnBlock = true;
+  HideBut();
+  if (!persistence::Get(keys::GameData).empty())
+    persistence::Set(keys::Key_Date, shell::GameModeName(GamePlayMode()));
+}
+
+void GamePlay::hintAt(Object* hit, bool compareWithLast) {
+  bool isCell = hit && hit->name().find("Block_") != std::string::npos;
+  if (isCell) {
+    if (compareWithLast && LastCheckedBlock.get() == hit) return;
+    LastCheckedBlock = hit;
+    resetSaveColor();
+    CheckForHintBlocks(hit);
+    if (!checkBlocks.empty()) checkIfDestroy(checkBlocks);
+    return;
+  }
+  if (hit) LastCheckedBlock.reset();
+  ResetBlockColor();
+  resetSaveColor();
+}
+
+void GamePlay::OnBeginDrag(platform::PointerEvent& e) {
+  if (isOnScissor || !blockSelected || !IsOnDrag) return;
+  followPointer(e);
+  hintAt(cellUnderAnchor(), true);
+}
+
+void GamePlay::OnDrag(platform::PointerEvent& e) {
+  if (isOnScissor || !blockSelected || !IsOnDrag) return;
+  followPointer(e);
+  hintAt(cellUnderAnchor(), false);
+}
+
+bool GamePlay::CheckForEmptyBlocks(Object* cell) {
+  int row, column;
+  if (!CellIndex(cell, row, column)) return false;
+  BlockManager* board = BlockManager::instance;
+  Object* piece = SelectedObject.get();
+  auto* block = piece ? piece->get<Block>() : nullptr;
+  if (!board || !block) return false;
+  BlockData* anchor = board->FindCell(row, column);
+  if (!anchor || anchor->isFilled) return false;
+  for (const auto& d : block->ObjectDetails.objectBlocksids) {
+    BlockData* c = board->FindCell(row + d.rowID, column + d.columnId);
+    if (!c || c->isFilled) return false;
+  }
+  return true;
+}
+
+void GamePlay::CheckForHintBlocks(Object* cell) {
+  checkBlocks.clear();
+  ResetBlockColor();
+  int row, column;
+  if (!CellIndex(cell, row, column)) return;
+  BlockManager* board = BlockManager::instance;
+  Object* piece = SelectedObject.get();
+  auto* block = piece ? piece->get<Block>() : nullptr;
+  if (!board || !block) return;
+  BlockData* anchor = board->FindCell(row, column);
+  if (!anchor || anchor->isFilled) return;
+  for (const auto& d : block->ObjectDetails.objectBlocksids) {
+    BlockData* c = board->FindCell(row + d.rowID, column + d.columnId);
+    if (!c || c->isFilled) {
+      hintColorBlocks.clear();
+      checkBlocks.clear();
+      return;
+    }
+    hintColorBlocks.push_back(*c);
+    checkBlocks.push_back(*c);
+  }
+  Object* anchorWidget = anchorOf(*piece);
+  auto* anchorImage = anchorWidget ? anchorWidget->get<platform::Image>() : nullptr;
+  std::string sprite = anchorImage ? anchorImage->sprite() : "";
+  for (auto& c : hintColorBlocks)
+    if (auto* img = c.block.get()) {
+      img->setSprite(sprite);
+      img->setColor(platform::Color(1, 1, 1, 0.4f));
+    }
+}
+
+void GamePlay::ResetBlockColor() {
+  for (auto& c : hintColorBlocks)
+    if (auto* img = c.block.get()) {
+      img->setSprite("");
+      img->setColor(platform::Color(1, 1, 1, 0));
+    }
+  hintColorBlocks.clear();
+}
+
+void GamePlay::resetSaveColor() {
+  BlockManager* board = BlockManager::instance;
+  for (auto& [cell, sprite] : saveChangeColor) {
+    BlockData* c = board ? board->FindCell(cell.first, cell.second) : nullptr;
+    if (auto* img = c ? c->block.get() : nullptr) {
+      img->setSprite(sprite);
+      img->setColor(platform::Color::White());
+    }
+  }
+  saveChangeColor.clear();
+}
+
+void GamePlay::returnPieceToSlot() {
+  platform::log::info("返回原位");
+  if (auto* board = BlockManager::instance) board->IsOnBlock = false;
+  ShowBut();
+  if (Object* piece = SelectedObject.get()) {
+    platform::tween::KillTweensOf(*piece);
+    piece->rect().setLocalScale(Vec2{0.6f, 0.6f});
+    if (auto* block = piece->get<Block>()) block->ResetScaling();
+    piece->rect().setAnchoredPosition({0, 0});
+  }
+  IsOnDrag = false;
+}
+
+void GamePlay::OnPointerUp(platform::PointerEvent&) {
+  if (isOnScissor) return;
+  ResetBlockColor();
+  if (!blockSelected) return;
+  Object* cell = cellUnderAnchor();
+  if (cell && cell->name().find("Block_") != std::string::npos && CheckForEmptyBlocks(cell)) {
+    StartRoutine(PlaceObject(cell));
+    persistence::Set(keys::Key_Plaus, 111);
+    persistence::Set(keys::OncePLAY, 2222);
+    OnPos = cell->rect().localPosition();
+    return;
+  }
+  returnPieceToSlot();
+}
+
+platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
+  if (auto* board = BlockManager::instance) board->IsOnBlock = false;
+  ShowBut();
+  persistence::Set(keys::KeyOnDown, 1);
+  if (auto* data = persistence::GameDataManager::instance) data->SaveDates();
+
+  Object* cell = cellRef.get();
+  Object* piece = SelectedObject.get();
+  BlockManager* board = BlockManager::instance;
+  int row = 0, column = 0;
+  if (cell) {
+    BlockData* anchor = board && piece && CellIndex(cell, row, column) ? board->FindCell(row, column) : nullptr;
+    auto* block = piece ? piece->get<Block>() : nullptr;
+    if (anchor && !anchor->isFilled && block) {
+      piece->rect().setWorldPosition(cell->rect().worldPosition());
+      Object* anchorWidget = anchorOf(*piece);
+      auto* anchorImage = anchorWidget ? anchorWidget->get<platform::Image>() : nullptr;
+      std::string sprite = anchorImage ? anchorImage->sprite() : "";
+      int index = std::max(0, SpriteIndex(sprite));
+      for (const auto& d : block->ObjectDetails.objectBlocksids) {
+        BlockData* c = board->FindCell(row + d.rowID, column + d.columnId);
+        if (!c || c->isFilled) continue;
+        if (auto* img = c->block.get()) {
+          img->setSprite(sprite);
+          img->setColor(platform::Color::White());
+        }
+        c->isFilled = true;
+        if (auto* data = persistence::GameDataManager::instance) data->createBlockElement(c->rowId, c->columnId, index);
+      }
+      platform::AudioManager::instance().PlayOneShot(SFX_BlockPlace);
+      saveChangeColor.clear();
+      int points = 10 * int(block->ObjectDetails.objectBlocksids.size());
+      StartRoutine(UpdateScore(points));
+      persistence::Set(keys::KeyScore, points);
+    }
+    Invoke("SaveBoardData", 0.2f, [this] { SaveBoardData(); });
+  }
+  blockSelected = false;
+  if (piece) Object::Destroy(piece);
+  SelectedObject.reset();
+
+  StartCheckForRowColumn();
+  co_await platform::Until([this] { return !lineCheckRunning(); });
+
+  bool tutorial = persistence::GameDataManager::instance && persistence::GameDataManager::instance->isHelpRunning == 1;
+  if (!tutorial) {
+    if (auto* tray = BlockTrayManager::instance) tray->OnPlacingBlock();
+  }
+  if (!IsGameOvers) CheckForRestObjectPlacing();
+  IsOnDrag = false;
+  ++TotalMoves;
+}
+
+void GamePlay::SaveBoardData() {
+  auto* data = persistence::GameDataManager::instance;
+  if (!data || !data->GameDoc.root()) return;
+  platform::XmlElement root = data->GameDoc.root();
+  root.child("totalScore").setAttribute("score", std::to_string(BestScore));
+  root.child("currentScore").setAttribute("score", std::to_string(Score));
+  data->lastMoveData = data->currentMoveData;
+  data->currentMoveData = data->DocumentText();
+}
+
+void GamePlay::HideBut() {
+  if (Object* undo = btnUndo.get())
+    if (auto* b = undo->get<platform::Button>()) b->setInteractable(false);
+  if (Object* video = btnPlayVideo.get())
+    if (auto* b = video->get<platform::Button>()) b->setInteractable(false);
+  if (Object* spr = SprPlayVideo.get())
+    if (auto* img = spr->get<platform::Image>()) img->setRaycastTarget(false);
+}
+
+void GamePlay::ShowBut() {
+  if (Object* undo = btnUndo.get())
+    if (auto* b = undo->get<platform::Button>()) b->setInteractable(true);
+  if (Object* video = btnPlayVideo.get())
+    if (auto* b = video->get<platform::Button>()) b->setInteractable(true);
+  if (Object* spr = SprPlayVideo.get())
+    if (auto* img = spr->get<platform::Image>()) img->setRaycastTarget(true);
 }
 
 }  // namespace board

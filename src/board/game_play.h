@@ -4,11 +4,16 @@
 // timer value. One process-wide instance: a newer gameplay screen takes over and the
 // older screen is destroyed.
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "board/block_data.h"
+#include "platform/routine.h"
 #include "platform/component.h"
+#include "platform/math.h"
+#include "platform/pointer.h"
 #include "platform/weak.h"
 #include "shell/game_mode.h"
 
@@ -21,7 +26,11 @@ namespace board {
 
 enum class UpcomingBlockFillMode { AddNewOnAllEmpty = 0, AddNewOnAnyUse = 1 };
 
-class GamePlay : public platform::Component {
+class GamePlay : public platform::Component,
+                 public platform::PointerDownHandler,
+                 public platform::BeginDragHandler,
+                 public platform::DragHandler,
+                 public platform::PointerUpHandler {
  public:
   const char* typeName() const override { return "GamePlay"; }
 
@@ -36,22 +45,129 @@ class GamePlay : public platform::Component {
 
   int Score = 0;
   int BestScore = 0;
-  int TimerValue = 60;
+  int TimerValue = 47;
+  int TotalTimerValue = 60;
+  int TotalMoves = 0;
   bool IsGameOvers = false;
+
+  // Dragging and placing.
+  bool blockSelected = false;
+  platform::Weak<platform::Object> SelectedObject;
+  bool IsOnDrag = false;
+  bool isOnScissor = false;
+  platform::Weak<platform::Object> LastCheckedBlock;
+  std::vector<BlockData> hintColorBlocks, checkBlocks;
+  std::map<std::pair<int, int>, std::string> saveChangeColor;  // (row, column) -> sprite before the preview
+  int layerMask = 1;
+  platform::Vec2 OnPos;
+  std::string SFX_pickUp = "pickup", SFX_BlockPlace = "place", SFX_Shuffle = "reset";
+  platform::Weak<platform::Object> btnUndo, btnPlayVideo, SprPlayVideo, head, nextBlocks, boardAni;
+  platform::Weak<platform::Object> Btn_Scissor, Btn_Reset;
+
+  // Lines and scoring.
+  std::vector<platform::Weak<platform::Object>> blockDestroyEffects, CoolEffects;
+  platform::Weak<platform::Object> sampleBlock, One100Score, SwpanScorePos;
+  std::vector<platform::Color> scoreFonts;  // popup colour per block colour
+  std::vector<std::string> SFX_destoyLine, SFX_SingleLine, SFX_DoubleLine, SFX_MultiLine;
+  int XYNum = 0;
+  float Counttime = 0;
+
+  // Game over.
+  platform::Weak<platform::Text> txtGameOverReason;
+  std::string SFX_GameOver = "gameover";
+  int GameOvercount = 0;
+  std::vector<std::string> Blocknames;
+  int ThreeBlockNum = 0;
+
+  // What the game-over sequence asks of screens built on top of the board: the rating
+  // prompt, the interstitial advert, and handing the result to the game-over screen.
+  struct Hooks {
+    std::function<void()> showRateUs;
+    std::function<void()> showInterstitial;
+    std::function<void(platform::Object& gameOverWindow, shell::GameMode mode, int score, int best)> setScore;
+    // Whether a game-over screen exists and reports the game already over.
+    std::function<bool()> gameOverShowing;
+    // Whether a settings panel exists (the time bar does not move under it).
+    std::function<bool()> settingsPanelExists;
+    // The tutorial board's row and column hooks.
+    std::function<void()> tutorialRow, tutorialColumn;
+  };
+  static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;
   std::vector<platform::Weak<platform::Object>> BombEffect;
   std::vector<BombModedetails> bombPlacingDetails;
   std::vector<RowColumnData> column1List, column2List;
 
+  // Tints the cells of the tray piece named `name`: dimmed (it fits nowhere) or full.
+  void GetNowBlocks(const std::string& name);
+  void ResColor(const std::string& name);
+
+  // Pointer handling of the screen: pick up, drag, drop.
+  void OnPointerDown(platform::PointerEvent& e) override;
+  void OnBeginDrag(platform::PointerEvent& e) override;
+  void OnDrag(platform::PointerEvent& e) override;
+  void OnPointerUp(platform::PointerEvent& e) override;
+  bool CheckForEmptyBlocks(platform::Object* cell);
+  void CheckForHintBlocks(platform::Object* cell);
+  void ResetBlockColor();
+  void resetSaveColor();
+  platform::Routine PlaceObject(platform::Weak<platform::Object> cell);
+  void SaveBoardData();
+  void HideBut();
+  void ShowBut();
+
+  // Lines: the check (a routine; `lineCheckRunning` tells when it is done), the drag
+  // preview, the score counter, the popup and the combo effect.
+  platform::Routine CheckForRowColumn();
+  void StartCheckForRowColumn();
+  bool lineCheckRunning() const { return lineChecks_ > 0; }
+  void checkIfDestroy(const std::vector<BlockData>& chkBlks);
+  platform::Routine UpdateScore(int ScoreToUpdate);
+  void SpwanScoreeffect(int x, int y);
+  platform::Routine ShowDestoryLoackScoreUI(int count);
+  void CompletedOnhelp(const std::string& Completed);
+  void clearDictionary() { saveChangeColor.clear(); }
+
+  // The game-over check: dims pieces that fit nowhere and ends the game when none fits.
+  void CheckForRestObjectPlacing();
+  platform::Routine LoadGameOver(std::string reason);
+  void addPlayTimes();
+  void PlayVideo();
+  void RateUS();
+  void PlayVideosss();
+
   // Index of a sprite name in the block sprite set, or -1.
   int SpriteIndex(const std::string& sprite) const;
-  // Restarts the time bar from `seconds` left.
-  void RestartTimer(int seconds);
+  // Timer mode: the time bar (352 units for a full bar) drains with the default ease.
+  platform::Weak<platform::Object> Timer, clockBG;
+  std::string SFX_timerTip = "timer_warning";
+  bool ifShakeClock = false;
+  bool isGamePaused = false;
+  void SetTimer(int timerToIncrease);
+  void RestartTimer(int _timerValue);
+  void BarProgress(float progress);
+  void OnBarCompelete();
+  void TogglePauseGame(bool paused);
+  static constexpr float kFullBar = 352;
   void ShowScore();
 
   void load(const platform::Properties& props) override;
   void Awake() override;
+  void Start() override;
+  void Update(float dt) override;
   void OnDestroy() override;
+
+ private:
+  // The board cell (an object named "Block_r_c") under the selected piece's anchor, or null.
+  platform::Object* cellUnderAnchor() const;
+  // The selected piece's anchor widget and cell offsets.
+  platform::Object* anchorOf(platform::Object& piece) const;
+  void followPointer(const platform::PointerEvent& e);
+  void hintAt(platform::Object* hit, bool compareWithLast);
+  void returnPieceToSlot();
+  platform::Routine EntranceAnimation();
+  platform::Routine ComboEffect();
+  int lineChecks_ = 0;
 };
 
 }  // namespace board

@@ -1,7 +1,11 @@
 #include "board/register_components.h"
 
+#include "board/block.h"
 #include "board/block_manager.h"
+#include "board/effects.h"
+#include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "board/next_blocks_pos.h"
 #include "platform/component_registry.h"
 
 namespace board {
@@ -10,6 +14,11 @@ void RegisterComponents() {
   auto& registry = platform::ComponentRegistry::instance();
   registry.add<BlockManager>("BlockManager");
   registry.add<GamePlay>("GamePlay");
+  registry.add<BurstEffect>("BurstEffect");
+  registry.add<RiseAndFade>("RiseAndFade");
+  registry.add<Block>("Block");
+  registry.add<BlockTrayManager>("BlockTrayManager");
+  registry.add<NextBlocksPos>("NextBlocksPos");
 }
 
 }  // namespace board

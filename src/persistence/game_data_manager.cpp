@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include "board/game_play.h"
+#include "persistence/prefs_access.h"
 #include "platform/log.h"
+#include "platform/object.h"
+#include "shell/game_controller.h"
+#include "shell/game_mode.h"
 #include "platform/object.h"
 
 namespace persistence {
@@ -143,5 +148,41 @@ void GameDataManager::removeAll(const char* name) {
 
 void GameDataManager::removeAllBombs() { removeAll("bomb"); }
 void GameDataManager::removeAllBlocks() { removeAll("block"); }
+
+bool GameDataManager::canPersist() const {
+  auto* stack = shell::GameController::instance;
+  if (!stack || !board::GamePlay::instance) return false;
+  platform::Object* top = stack->PeekWindow();
+  if (!top) return false;
+  const std::string& name = top->name();
+  return name == "GamePlay" || name == "GamePlay_hex" || name == "Settings-Screen-GamePlay" ||
+         name == "Quit-Confirm-Play";
+}
+
+void GameDataManager::persistGeneric() {
+  board::GamePlay& play = *board::GamePlay::instance;
+  platform::XmlElement root = GameDoc.root();
+  if (!root) return;
+  root.child("totalScore").setAttribute("score", std::to_string(play.BestScore));
+  root.child("currentMode").setAttribute("modeId", std::to_string(int(shell::CurrentGameMode())));
+  root.child("timerValue").setAttribute("time", std::to_string(play.TimerValue));
+  Set(keys::GameData, DocumentText());
+  Set(keys::lastMoveData, lastMoveData);
+}
+
+void GameDataManager::SaveDates() {
+  if (!canPersist()) return;
+  persistGeneric();
+  const std::string suffix = ModeSuffix(shell::CurrentGameMode());
+  if (suffix.empty()) return;
+  Set(keys::BestFor, suffix, std::to_string(board::GamePlay::instance->BestScore));
+  Set(keys::GameModeFor, suffix, "classic");
+  Set(keys::GameDataFor, suffix, DocumentText());
+  Set(keys::lastMoveDataFor, suffix, lastMoveData);
+}
+
+void GameDataManager::OnApplicationFocus(bool focused) {
+  if (!focused && instance == this && canPersist()) persistGeneric();
+}
 
 }  // namespace persistence

@@ -35,6 +35,11 @@ class GameDataManager : public platform::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
+  // Losing focus writes the generic copy of a game in progress.
+  void OnApplicationFocus(bool focused) override;
+
+  // Stores the game in progress: the generic copy and the copy of the current mode.
+  void SaveDates();
 
   // Sets the cell's sprite index ("t", -1 for empty), appending a record for a new cell.
   platform::XmlElement createBlockElement(int rowId, int columnId, int Type);
@@ -60,6 +65,10 @@ class GameDataManager : public platform::Component {
   static std::optional<platform::XmlDocument> ReadStoredDocument(const std::string& text);
 
  private:
+  // True when a game is showing: a gameplay controller exists and the top window is a
+  // gameplay screen, its settings panel or its quit confirmation.
+  bool canPersist() const;
+  void persistGeneric();
   platform::XmlElement findRecord(const char* name, int row, int col) const;
   void removeAll(const char* name);
 

@@ -38,6 +38,10 @@ Component* FindHandler(Object* from) {
 
 Object* Input::HitTest(Object& root, Vec2 canvasPoint) { return HitRecursive(root, canvasPoint); }
 
+bool Input::keyDown(char letter) const {
+  return std::find(keysDown_.begin(), keysDown_.end(), letter) != keysDown_.end();
+}
+
 Input::Pointer* Input::find(int id) {
   for (auto& p : pointers_)
     if (p.id == id) return &p;
@@ -47,6 +51,8 @@ Input::Pointer* Input::find(int id) {
 void Input::beginFrame(Object& root, const ScreenMetrics& screen, std::vector<Component*>& liveComponents) {
   backDown_ = backPending_;
   backPending_ = false;
+  keysDown_.swap(keysPending_);
+  keysPending_.clear();
   for (bool focused : focusEvents_)
     for (size_t i = 0, n = liveComponents.size(); i < n; ++i)
       if (Component* c = liveComponents[i]) c->OnApplicationFocus(focused);

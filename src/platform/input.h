@@ -26,10 +26,14 @@ class Input {
   // The back key goes down in the next frame.
   void pressBack() { backPending_ = true; }
   void focusChanged(bool focused) { focusEvents_.push_back(focused); }
+  // A letter key ('a' to 'z') goes down in the next frame.
+  void pressKey(char letter) { keysPending_.push_back(letter); }
 
   // True during the frame in which the back key went down.
   bool backKeyDown() const { return backDown_; }
   bool pointerHeld() const { return !pointers_.empty(); }
+  // True during the frame in which the letter key went down.
+  bool keyDown(char letter) const;
 
   // Moves pixels a pressed pointer must travel before a drag begins.
   float dragThresholdPixels = 10;
@@ -39,7 +43,10 @@ class Input {
 
   // Frame loop only.
   void beginFrame(Object& root, const ScreenMetrics& screen, std::vector<Component*>& liveComponents);
-  void endFrame() { backDown_ = false; }
+  void endFrame() {
+    backDown_ = false;
+    keysDown_.clear();
+  }
 
  private:
   struct Queued { Kind kind; Vec2 pixel; int pointerId; };
@@ -58,6 +65,7 @@ class Input {
   std::vector<Pointer> pointers_;
   std::vector<bool> focusEvents_;
   bool backPending_ = false, backDown_ = false;
+  std::vector<char> keysPending_, keysDown_;
 };
 
 }  // namespace platform

@@ -131,6 +131,15 @@ std::vector<float> Properties::numbers(const std::string& key) const {
   return out;
 }
 
+std::vector<Vec2> Properties::vec2s(const std::string& key) const {
+  std::vector<Vec2> out;
+  if (const json* j = impl_->at(key); j && j->is_array())
+    for (auto& e : *j)
+      if (e.is_array() && e.size() == 2 && e[0].is_number() && e[1].is_number())
+        out.push_back({e[0].get<float>(), e[1].get<float>()});
+  return out;
+}
+
 std::vector<std::string> Properties::texts(const std::string& key) const {
   std::vector<std::string> out;
   if (const json* j = impl_->at(key); j && j->is_array())

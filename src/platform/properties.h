@@ -34,6 +34,7 @@ class Properties {
   Color color(const std::string& key, Color def = Color::White()) const;
   Vec2 vec2(const std::string& key, Vec2 def = {}) const;  // [x, y]
   std::vector<float> numbers(const std::string& key) const;
+  std::vector<Vec2> vec2s(const std::string& key) const;  // [[x, y], ...]; other entries skipped
   std::vector<std::string> texts(const std::string& key) const;
   // A reference {"ref": "path/inside/layout"}; null when missing or unresolved.
   Object* object(const std::string& key) const;

@@ -70,6 +70,7 @@ TEST_F(BoardTest, NewGameRecordsEveryExistingCellEmptyInRowMajorOrder) {
       EXPECT_EQ(rec.child("Type").intAttribute("t", 99), -1);
     }
     EXPECT_EQ(data().GameDoc.root().children().size(), c.cells + 7) << "seven header elements first";
+    seconds(1.1f);  // the tray writes its first deal into the snapshot a second after it starts
     EXPECT_EQ(data().currentMoveData, data().DocumentText()) << "the first move snapshot of a new game";
   }
 }
@@ -106,7 +107,7 @@ TEST_F(BoardTest, ResumeOutsideTimerModeIgnoresTheTimeLeft) {
   prepareResume();
   open("classic", "GamePlay");
   EXPECT_EQ(GamePlay::instance->Score, 340);
-  EXPECT_EQ(GamePlay::instance->TimerValue, 60);
+  EXPECT_EQ(GamePlay::instance->TimerValue, 47) << "the screen's starting time, not the saved one";
 }
 
 TEST_F(BoardTest, ReInitializeClearsCellsAndEveryBombRecord) {

@@ -33,7 +33,12 @@ class GameHooks {
   virtual std::optional<std::pair<float, float>> traySlotPoint(int slot, std::string& error) const = 0;
   virtual std::optional<std::pair<float, float>> boardCellPoint(int row, int col, std::string& error) const = 0;
   // Where the pointer must be so that the held piece's anchor cell lies over the point
-  // (the piece is lifted above the finger while dragged). Identity until pieces exist.
+  // (the piece is lifted above the finger while dragged), asked while the piece is held
+  // still after the press at `pointerPressedAt`. Identity when nothing is held.
+  // True while the game is still working through a move (a placement running, lines
+  // clearing); the drag commands wait for it to end.
+  virtual bool settling() const { return false; }
+  virtual void pointerPressedAt(std::pair<float, float> point) {}
   virtual std::pair<float, float> pointerForAnchor(int slot, std::pair<float, float> anchor) const { return anchor; }
 };
 

@@ -23,6 +23,8 @@ using platform::Vec2;
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+constexpr int kHoldFrames = 15;
+constexpr int kSettleFrames = 600;
 
 std::vector<std::string> Words(const std::string& s) {
   std::istringstream in(s);
@@ -143,7 +145,7 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     }
     auto cell = hooks_.boardCellPoint(row, col, error);
     if (!cell) return false;
-    return drag(slot, cell->first, cell->second, error);
+    return drag(slot, cell->first, cell->second, true, error);
   }
   if (cmd == "dragto") {
     int slot;
@@ -153,7 +155,7 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
       error = "dragto: SLOT must be 0-2, X and Y numbers";
       return false;
     }
-    return drag(slot, x, y, error);
+    return drag(slot, x, y, false, error);
   }
   if (cmd == "back") {
     if (!need(0, "back")) return false;
@@ -204,16 +206,18 @@ bool ScriptRunner::tap(const std::string& path, std::string& error) {
   return true;
 }
 
-bool ScriptRunner::drag(int slot, float x, float y, std::string& error) {
+bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::string& error) {
   auto from = hooks_.traySlotPoint(slot, error);
   if (!from) return false;
-  auto target = hooks_.pointerForAnchor(slot, {x, y});
   auto toPixel = [&](float px, float py) {
     return runtime_.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({px, py}));
   };
   Vec2 start = toPixel(from->first, from->second);
   runtime_.input().pointerDown(start);
-  frames(1);
+  // Hold still while the piece lifts and grows to its dragging size.
+  frames(kHoldFrames);
+  hooks_.pointerPressedAt(*from);
+  auto target = anchorThere ? hooks_.pointerForAnchor(slot, {x, y}) : std::make_pair(x, y);
   // Several moves, one per frame, as a finger would make them.
   constexpr int kSteps = 8;
   for (int i = 1; i <= kSteps; ++i) {
@@ -224,6 +228,8 @@ bool ScriptRunner::drag(int slot, float x, float y, std::string& error) {
   }
   runtime_.input().pointerUp(toPixel(target.first, target.second));
   frames(1);
+  // Let the move finish (lines clear, the tray refills) before the next command.
+  for (int i = 0; i < kSettleFrames && hooks_.settling(); ++i) frames(1);
   return true;
 }
 

@@ -36,7 +36,9 @@ class ScriptRunner {
  private:
   void frames(int n);
   bool tap(const std::string& path, std::string& error);
-  bool drag(int slot, float x, float y, std::string& error);
+  // Drags the piece of `slot`; with anchorThere the piece's anchor cell ends over (x, y),
+  // otherwise the pointer is released at (x, y).
+  bool drag(int slot, float x, float y, bool anchorThere, std::string& error);
   bool print(const std::vector<std::string>& args, const std::string& rest, std::string& error);
   void line(const std::string& text);
 

@@ -145,6 +145,8 @@ void SdlWindowApp::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.pressBack();
+      else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && !e.key.repeat)
+        input.pressKey(char('a' + (e.key.keysym.sym - SDLK_a)));
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

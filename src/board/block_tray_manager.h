@@ -1,0 +1,94 @@
+#pragma once
+// The tray of one gameplay screen: three slots below the board holding the pieces the
+// player may place. It builds a weighted pool of the screen's shape templates, deals
+// clones of them into the slots, refills the slots after placements, records what it
+// dealt (in the saved-game document and in preferences) so that a resumed game and an
+// undo get the same pieces back, swaps the pieces for the reset prop and starts a new
+// game on the same screen.
+//
+// Layout values: blockContainer {"ref"} (the tray; children 0..2 are the slots),
+// blockList [{"ref"}, ...] (the templates, in order: a template's index is its number
+// in the pool), blockTransitionTime (seconds, default 0.5).
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/weak.h"
+
+namespace platform {
+class Object;
+}
+
+namespace board {
+
+class BlockTrayManager : public platform::Component {
+ public:
+  const char* typeName() const override { return "BlockTrayManager"; }
+
+  static BlockTrayManager* instance;
+  static constexpr int kSlots = 3;
+  static constexpr float kTrayScale = 0.6f;
+
+  platform::Weak<platform::Object> blockContainer;
+  std::vector<platform::Weak<platform::Object>> blockList;
+  std::vector<int> ProbabilityPool;
+  float blockTransitionTime = 0.5f;
+  int BlockNum = 0;     // pieces found in the tray when an undo rebuilt it
+  int BlockNumsss = 0;  // pieces removed by the last reset prop
+  int Blocknum = 0;     // pieces dealt by the last full deal
+
+  // Appends the templates that take part in this mode, each as often as its weight,
+  // and shuffles the pool.
+  void FillProbabilityPool();
+  // Restores the pieces named in the saved-game document, or deals.
+  void startGame();
+  // After every placement: refills the tray as the screen's fill mode says and records it.
+  void OnPlacingBlock();
+  // Rebuilds the tray for an undo from the previous move snapshot.
+  void SpawnSuggetedBlocks();
+  // The reset prop: fades the tray out, deals three new pieces and slides it back in.
+  void ResetGameBlock();
+  // A new game on the same screen: empty board, new document, score 0, first deal.
+  void ResetGame();
+  // Runs the game-over check.
+  void ShowBlocks();
+  // Moves `piece` into `slot`, keeping where it is on screen, then slides it home.
+  void swapObject(platform::Object* slot, platform::Object* piece);
+  // One second after the tray starts: writes the tray into the current move snapshot.
+  platform::Routine UpdateBlocksInCurrentMoveData();
+  // Logs the name of every piece in the tray.
+  void GetBlockName();
+
+  // The slot `index` (0..2), or null when the tray has no such child.
+  platform::Object* Slot(int index) const;
+  // The piece in a slot: its first child that is not being destroyed, or null.
+  static platform::Object* PieceIn(const platform::Object* slot);
+  platform::Object* PieceInSlot(int index) const { return PieceIn(Slot(index)); }
+  // Index in blockList of the template named exactly `name`, or -1.
+  int TemplateIndex(const std::string& name) const;
+
+  void load(const platform::Properties& props) override;
+  void Start() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+
+ private:
+  int occupiedSlots() const;
+  void destroyPieces();
+  // A template index from the pool (0 with a log line when the pool is empty).
+  int drawFromPool();
+  // Template index for a recorded document name ("(Clone)" removed), or -1.
+  int templateForRecordedName(const std::string& objectName) const;
+  // Clones template `index` into slot `slot` at the tray scale and shows it.
+  platform::Object* placeClone(int index, int slot);
+  // Stores the piece's name under "Key_Block" + slot and counts it.
+  void recordDealt(const platform::Object& piece, int slot);
+  void writeTrayToDocument();
+};
+
+// "block_1x1(Clone)" -> "block_1x1".
+std::string WithoutCloneSuffix(std::string name);
+
+}  // namespace board

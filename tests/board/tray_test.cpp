@@ -1,0 +1,381 @@
+// The tray of a gameplay screen: the shape templates, the weighted pool, dealing and
+// refilling the three slots, what a deal records for resuming and undoing, the reset
+// prop and a new game on the same screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/block.h"
+#include "board/block_manager.h"
+#include "board/block_tray_manager.h"
+#include "board/game_play.h"
+#include "persistence/game_data_manager.h"
+#include "platform/object.h"
+#include "platform/preferences.h"
+#include "platform/widgets/fade_group.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
+#include "support/game_fixture.h"
+
+using board::Block;
+using board::BlockManager;
+using board::BlockTrayManager;
+using board::GamePlay;
+using persistence::GameDataManager;
+using platform::Object;
+
+namespace {
+
+class TrayTest : public testing_support::GameTest {
+ protected:
+  BlockTrayManager& tray() { return *BlockTrayManager::instance; }
+  GameDataManager& data() { return *GameDataManager::instance; }
+  platform::Preferences& prefs() { return runtime().prefs(); }
+
+  // Piece names slot by slot, "" for an empty slot.
+  std::vector<std::string> pieces() {
+    std::vector<std::string> out;
+    for (int s = 0; s < 3; ++s) {
+      Object* p = tray().PieceInSlot(s);
+      out.push_back(p ? p->name() : "");
+    }
+    return out;
+  }
+  std::vector<std::string> recordedDeal() {
+    std::vector<std::string> out;
+    for (int s = 0; s < 3; ++s) out.push_back(prefs().getString("Key_Block" + std::to_string(s), "?"));
+    return out;
+  }
+  std::vector<std::string> documentNames() {
+    std::vector<std::string> out;
+    for (int s = 1; s <= 3; ++s)
+      out.push_back(data().GameDoc.root().child("suggestedObject" + std::to_string(s)).attribute("objectName"));
+    return out;
+  }
+  // Takes pieces out as placements do.
+  void emptySlots(std::initializer_list<int> slots) {
+    for (int s : slots) Object::Destroy(tray().PieceInSlot(s));
+  }
+  void emptyTray() { emptySlots({0, 1, 2}); }
+  const Block& templateBlock(size_t index) { return *tray().blockList.at(index)->get<Block>(); }
+};
+
+std::string Suffix(const std::string& pieceName) {
+  std::string s = board::WithoutCloneSuffix(pieceName);
+  return s.rfind("block_", 0) == 0 ? s.substr(6) : s;
+}
+
+TEST_F(TrayTest, TemplatesDescribeTheirCellsAsDrawn) {
+  struct Case { const char* mode; const char* screen; size_t minimum; bool hex; };
+  for (const Case& c : {Case{"plus", "GamePlay", 27, false}, Case{"hexa", "GamePlay_hex", 16, true}}) {
+    open(c.mode, c.screen);
+    ASSERT_GE(tray().blockList.size(), c.minimum) << c.screen;
+    std::set<std::string> names;
+    for (size_t i = 0; i < tray().blockList.size(); ++i) {
+      Object* t = tray().blockList[i].get();
+      ASSERT_NE(t, nullptr) << c.screen << " template " << i;
+      SCOPED_TRACE(t->name());
+      EXPECT_EQ(t->name().rfind("block_", 0), 0u);
+      EXPECT_TRUE(names.insert(t->name()).second) << "names are unique";
+      EXPECT_FALSE(t->activeSelf());
+      const Block& b = *t->get<Block>();
+      const auto& shape = b.ObjectDetails;
+      EXPECT_EQ(shape.blockID, int(i));
+      EXPECT_GE(b.blockProbability, 1);
+      ASSERT_FALSE(shape.objectBlocksids.empty());
+      EXPECT_EQ(shape.objectBlocksids[0].rowID, 0);
+      EXPECT_EQ(shape.objectBlocksids[0].columnId, 0);
+      EXPECT_EQ(shape.totalBlocks, int(shape.objectBlocksids.size()));
+
+      Object* cells = t->child(0);
+      ASSERT_EQ(cells->name(), "blocksContainer");
+      ASSERT_EQ(cells->childCount(), shape.objectBlocksids.size());
+      ASSERT_EQ(shape.ColliderObject.get(), cells->child(0)) << "the anchor is the first cell";
+      // Every cell sits where the board draws that offset; the shape is centred.
+      const platform::Vec2 anchor = cells->child(0)->rect().localPosition();
+      float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+      for (size_t k = 0; k < cells->childCount(); ++k) {
+        const auto& d = shape.objectBlocksids[k];
+        const platform::Vec2 p = cells->child(k)->rect().localPosition();
+        const float x = c.hex ? d.columnId * 72.0f + d.rowID * 36.0f : d.columnId * 72.0f;
+        const float y = c.hex ? -d.rowID * 62.35f : -d.rowID * 72.0f;
+        EXPECT_NEAR(p.x - anchor.x, x, 0.05f);
+        EXPECT_NEAR(p.y - anchor.y, y, 0.05f);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        auto* image = cells->child(k)->get<platform::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->raycastTarget());
+        EXPECT_EQ(image->sprite().rfind(c.hex ? "GAME-hex" : "GAME-block", 0), 0u);
+      }
+      EXPECT_NEAR(minX + maxX, 0, 0.05f);
+      EXPECT_NEAR(minY + maxY, 0, 0.05f);
+    }
+  }
+}
+
+TEST_F(TrayTest, DealtPiecesAreClonesThatKnowTheirOwnCells) {
+  open("classic", "GamePlay");
+  for (int s = 0; s < 3; ++s) {
+    Object* slot = tray().Slot(s);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->name(), "objcontainer" + std::to_string(s + 1));
+    ASSERT_EQ(slot->childCount(), 1u);
+    Object* piece = slot->child(0);
+    EXPECT_TRUE(piece->activeSelf());
+    EXPECT_EQ(piece->name().substr(piece->name().size() - 7), "(Clone)");
+    EXPECT_FLOAT_EQ(piece->rect().localScale().x, 0.6f);
+    EXPECT_FLOAT_EQ(piece->rect().anchoredPosition().x, 0);
+    const Block& b = *piece->get<Block>();
+    EXPECT_EQ(b.ObjectDetails.ColliderObject.get(), piece->child(0)->child(0)) << "the anchor of the clone";
+    EXPECT_EQ(b.ObjectDetails.blockColor, piece->child(0)->child(0)->get<platform::Image>()->color());
+  }
+}
+
+TEST_F(TrayTest, PoolHoldsEachTemplateAsOftenAsItsWeight) {
+  struct Case { const char* mode; const char* screen; bool tutorial; bool all; };
+  for (const Case& c : {Case{"classic", "GamePlay", false, false}, Case{"bomb", "GamePlay", false, false},
+                        Case{"timer", "GamePlay", false, false}, Case{"plus", "GamePlay", false, true},
+                        Case{"classic", "GamePlay", true, true}, Case{"hexa", "GamePlay_hex", false, true}}) {
+    SCOPED_TRACE(std::string(c.mode) + (c.tutorial ? " tutorial" : ""));
+    launch();
+    data().isHelpRunning = c.tutorial ? 1 : 0;
+    open(c.mode, c.screen);
+    const size_t templates = tray().blockList.size();
+    if (std::string(c.screen) == "GamePlay") ASSERT_GT(templates, 19u) << "more templates than classic deals";
+    const size_t used = c.all ? templates : 19;
+    for (size_t i = 0; i < templates; ++i) {
+      const auto n = std::count(tray().ProbabilityPool.begin(), tray().ProbabilityPool.end(), int(i));
+      EXPECT_EQ(n, i < used ? templateBlock(i).blockProbability : 0) << "template " << i;
+    }
+  }
+}
+
+TEST_F(TrayTest, SmallPiecesWeighMoreThanTheBigSquare) {
+  open("classic", "GamePlay");
+  const int bigSquare = tray().TemplateIndex("block_square3");
+  ASSERT_GE(bigSquare, 0);
+  for (const char* small : {"block_1x1", "block_line2h", "block_line2v"}) {
+    const int i = tray().TemplateIndex(small);
+    ASSERT_GE(i, 0) << small;
+    EXPECT_GT(templateBlock(size_t(i)).blockProbability, templateBlock(size_t(bigSquare)).blockProbability) << small;
+  }
+}
+
+TEST_F(TrayTest, FullDealRecordsTheDealInPreferencesAndDocument) {
+  open("classic", "GamePlay");
+  const auto dealt = pieces();
+  for (int s = 0; s < 3; ++s) {
+    ASSERT_FALSE(dealt[size_t(s)].empty());
+    EXPECT_EQ(recordedDeal()[size_t(s)], Suffix(dealt[size_t(s)]));
+  }
+  EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 3);
+  EXPECT_EQ(documentNames(), dealt);
+
+  // A second after the start the current move snapshot names the tray too.
+  seconds(1.1f);
+  EXPECT_EQ(data().currentMoveData, data().DocumentText());
+
+  // Nothing is dealt until the tray is empty; then three pieces at once.
+  emptySlots({0, 1});
+  tray().OnPlacingBlock();
+  EXPECT_EQ(pieces(), (std::vector<std::string>{"", "", dealt[2]}));
+  EXPECT_EQ(documentNames(), pieces());
+  emptySlots({2});
+  tray().OnPlacingBlock();
+  for (const auto& name : pieces()) EXPECT_FALSE(name.empty());
+  EXPECT_EQ(documentNames(), pieces());
+}
+
+TEST_F(TrayTest, StartRestoresRecordedPiecesByNameAndWaitsForAnEmptyTray) {
+  auto root = data().GameDoc.root();
+  root.child("suggestedObject1").setAttribute("objectName", "block_nosuchshape(Clone)");
+  root.child("suggestedObject2").setAttribute("objectName", "block_line3h(Clone)");
+  root.child("suggestedObject3").setAttribute("objectName", "");
+  prefs().setInt("Key_Blockuum", 7);
+  open("classic", "GamePlay");
+  EXPECT_EQ(pieces(), (std::vector<std::string>{"", "block_line3h(Clone)", ""}));
+  EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 7) << "a restore deals nothing";
+
+  tray().OnPlacingBlock();
+  EXPECT_EQ(pieces(), (std::vector<std::string>{"", "block_line3h(Clone)", ""}));
+  emptySlots({1});
+  tray().OnPlacingBlock();
+  for (const auto& name : pieces()) EXPECT_FALSE(name.empty());
+}
+
+TEST_F(TrayTest, AddNewOnAnyUseShiftsPiecesLeftAndAddsOneAtTheEnd) {
+  for (int emptied : {0, 1, 2}) {
+    SCOPED_TRACE(emptied);
+    launch();
+    open("classic", "GamePlay");
+    GamePlay::instance->upcomingBlockFillMode = board::UpcomingBlockFillMode::AddNewOnAnyUse;
+    const auto recorded = recordedDeal();
+    std::vector<Object*> before;
+    for (int s = 0; s < 3; ++s) before.push_back(tray().PieceInSlot(s));
+    std::vector<Object*> kept;
+    for (int s = 0; s < 3; ++s)
+      if (s != emptied) kept.push_back(before[size_t(s)]);
+
+    emptySlots({emptied});
+    tray().OnPlacingBlock();
+    EXPECT_EQ(tray().PieceInSlot(0), kept[0]);
+    EXPECT_EQ(tray().PieceInSlot(1), kept[1]);
+    Object* added = tray().PieceInSlot(2);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(std::find(before.begin(), before.end(), added) == before.end());
+    EXPECT_EQ(documentNames(), pieces());
+    EXPECT_EQ(recordedDeal(), recorded) << "single refills record nothing";
+
+    seconds(1);
+    for (int s = 0; s < 3; ++s) EXPECT_NEAR(tray().PieceInSlot(s)->rect().localPosition().x, 0, 0.01f);
+  }
+}
+
+TEST_F(TrayTest, UndoBringsBackTheRecordedDeal) {
+  open("classic", "GamePlay");
+  const auto first = pieces();
+
+  // Undo of the first placement of a deal: the whole recorded deal comes back.
+  emptySlots({0});
+  tray().SpawnSuggetedBlocks();
+  EXPECT_EQ(pieces(), first);
+
+  // Undo of another placement: the previous move snapshot's tray comes back.
+  auto snapshot = GameDataManager::NewDocument();
+  snapshot.root().child("suggestedObject1").setAttribute("objectName", "block_square2(Clone)");
+  snapshot.root().child("suggestedObject3").setAttribute("objectName", "block_corner3_tl(Clone)");
+  data().lastMoveData = snapshot.text();
+  emptySlots({0, 1});
+  tray().SpawnSuggetedBlocks();
+  EXPECT_EQ(pieces(), (std::vector<std::string>{"block_square2(Clone)", "", "block_corner3_tl(Clone)"}));
+
+  // Undoing the move that emptied the tray and emptying it again deals the same pieces.
+  emptyTray();
+  BlockManager::instance->Iswithdraw = true;
+  tray().OnPlacingBlock();
+  EXPECT_EQ(pieces(), first);
+  EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 3);
+  EXPECT_FALSE(BlockManager::instance->Iswithdraw);
+}
+
+TEST_F(TrayTest, ResetGameStartsAFreshGameOnTheSameScreen) {
+  open("bomb", "GamePlay");
+  GamePlay& play = *GamePlay::instance;
+  BlockManager& cells = *BlockManager::instance;
+  cells.BlockList[0].isFilled = true;
+  data().createBlockElement(0, 0, 2);
+  play.bombPlacingDetails.push_back({cells.BlockList[0], 4});
+  play.Score = 240;
+  play.TotalMoves = 9;
+  data().lastMoveData = data().DocumentText();
+  std::vector<platform::Weak<Object>> old;
+  for (int s = 0; s < 3; ++s) old.push_back(tray().PieceInSlot(s));
+
+  tray().ResetGame();
+  EXPECT_TRUE(data().lastMoveData.empty());
+  EXPECT_EQ(data().currentMoveData, data().DocumentText());
+  EXPECT_EQ(play.Score, 0);
+  EXPECT_EQ(play.TotalMoves, 0);
+  EXPECT_EQ(play.txtScore->text(), "0");
+  EXPECT_TRUE(play.bombPlacingDetails.empty());
+  for (const auto& record : data().GameDoc.root().children("block"))
+    EXPECT_EQ(record.child("Type").intAttribute("t", 99), -1);
+  for (const auto& row : board()) EXPECT_EQ(row.find('#'), std::string::npos) << row;
+
+  seconds(0.2f);
+  for (const auto& o : old) EXPECT_FALSE(o) << "the old pieces are gone";
+  const auto dealt = pieces();
+  for (const auto& name : dealt) EXPECT_FALSE(name.empty());
+  EXPECT_EQ(documentNames(), dealt);
+}
+
+TEST_F(TrayTest, ResetPropReplacesThePiecesAndLeavesTheBoardAlone) {
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "R key" : "reset prop");
+    launch();
+    open("bomb", "GamePlay");
+    seconds(1);  // the screen's entrance slide is over
+    BlockManager& cells = *BlockManager::instance;
+    cells.BlockList[40].isFilled = true;
+    GamePlay::instance->bombPlacingDetails.push_back({cells.BlockList[40], 3});
+    const auto rows = board();
+    Object& container = *tray().blockContainer;
+    const platform::Vec2 home = container.rect().localPosition();
+    std::vector<platform::Weak<Object>> old;
+    for (int s = 0; s < 3; ++s) old.push_back(tray().PieceInSlot(s));
+
+    if (byKey) {
+      runtime().input().pressKey('r');
+      frames(1);
+    } else {
+      tray().ResetGameBlock();
+    }
+    seconds(0.2f);
+    EXPECT_TRUE(old[0]) << "the pieces stay while the tray fades out";
+    EXPECT_FALSE(container.get<platform::FadeGroup>()->blocksTouches());
+
+    seconds(0.4f);
+    for (const auto& o : old) EXPECT_FALSE(o);
+    for (const auto& name : pieces()) EXPECT_FALSE(name.empty());
+    seconds(0.5f);
+    EXPECT_FLOAT_EQ(container.get<platform::FadeGroup>()->alpha(), 1);
+    EXPECT_TRUE(container.get<platform::FadeGroup>()->blocksTouches());
+    EXPECT_NEAR(container.rect().localPosition().y, home.y, 0.01f);
+    EXPECT_EQ(board(), rows);
+    EXPECT_EQ(GamePlay::instance->bombPlacingDetails.size(), 1u);
+  }
+}
+
+TEST_F(TrayTest, HexBoardDealsItsLargeShapeLessOften) {
+  open("hexa", "GamePlay_hex");
+  const int rare = 15;
+  const std::string rareName = tray().blockList[rare]->name() + "(Clone)";
+  const std::string swapped = tray().blockList[0]->name() + "(Clone)";
+  tray().ProbabilityPool.assign(1, rare);
+  int kept = 0, turned = 0;
+  for (int deal = 0; deal < 200; ++deal) {
+    emptyTray();
+    tray().OnPlacingBlock();
+    for (const auto& name : pieces()) {
+      if (name == rareName) ++kept;
+      else if (name == swapped) ++turned;
+      else ADD_FAILURE() << name;
+    }
+    frames(1);
+  }
+  const double share = double(turned) / (kept + turned);
+  EXPECT_NEAR(share, 0.7, 0.1);
+}
+
+TEST_F(TrayTest, SquareBoardNeverSwapsTemplateFifteen) {
+  open("classic", "GamePlay");
+  tray().ProbabilityPool.assign(1, 15);
+  emptyTray();
+  tray().OnPlacingBlock();
+  for (const auto& name : pieces()) EXPECT_EQ(name, tray().blockList[15]->name() + "(Clone)");
+}
+
+TEST_F(TrayTest, TintsDimAndRestoreOnePieceByName) {
+  open("classic", "GamePlay");
+  const std::string name = tray().PieceInSlot(0)->name();
+  auto alphas = [&](int slot) {
+    std::vector<float> out;
+    Object* cells = tray().PieceInSlot(slot)->child(0);
+    for (size_t k = 0; k < cells->childCount(); ++k) out.push_back(cells->child(k)->get<platform::Image>()->alpha());
+    return out;
+  };
+  GamePlay::instance->GetNowBlocks(name);
+  GamePlay::instance->GetNowBlocks("block_nosuchshape(Clone)");
+  for (float a : alphas(0)) EXPECT_FLOAT_EQ(a, 0.25f);
+  for (int s : {1, 2})
+    for (float a : alphas(s)) EXPECT_FLOAT_EQ(a, 1) << "only the first piece of that name";
+  GamePlay::instance->ResColor(name);
+  for (float a : alphas(0)) EXPECT_FLOAT_EQ(a, 1);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The start-up painter on small bitmaps: coverage and anti-aliasing of each shape,
+// source-over blending with straight alpha, cut-outs, shadows and bevels; then the
+// standard sprites (all there, drawn, tintable, nine-slice borders that stretch cleanly)
+// and the contact sheet.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/paint/contact_sheet.h"
+#include "platform/paint/painter.h"
+#include "platform/paint/standard_sprites.h"
+#include "platform/sprite.h"
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+int Alpha(const Bitmap& b, int x, int y) { return b.pixel(x, y)[3]; }
+
+// Total coverage in pixels: the painted area.
+double Area(const Bitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) sum += Alpha(b, x, y) / 255.0;
+  return sum;
+}
+
+bool AnyPartial(const Bitmap& b) {
+  for (size_t i = 3; i < b.rgba.size(); i += 4)
+    if (b.rgba[i] > 0 && b.rgba[i] < 255) return true;
+  return false;
+}
+
+TEST(Painter, ShapesCoverTheirExactArea) {
+  struct Case {
+    const char* shape;
+    void (*draw)(Painter&);
+    double area;
+  };
+  const Case cases[] = {
+      {"circle", [](Painter& p) { p.fillCircle({32, 32}, 20, Color::White()); }, kPi * 20 * 20},
+      {"ellipse", [](Painter& p) { p.fillEllipse({32, 32}, {24, 12}, Color::White(), 30); }, kPi * 24 * 12},
+      {"rounded rect",
+       [](Painter& p) { p.fillRoundedRect({8, 8, 48, 40}, 10, Color::White()); }, 48 * 40 - (4 - kPi) * 10 * 10},
+      {"fractional rect", [](Painter& p) { p.fillRect({10.25f, 10.5f, 20.5f, 7.25f}, Color::White()); }, 20.5 * 7.25},
+      {"ring", [](Painter& p) { p.strokeCircle({32, 32}, 20, 6, Color::White()); }, kPi * (23 * 23 - 17 * 17)},
+      {"capsule", [](Painter& p) { p.strokeLine({16, 32}, {48, 32}, 10, Color::White()); }, 32 * 10 + kPi * 5 * 5},
+      {"triangle",
+       [](Painter& p) {
+         Vec2 tri[] = {{8, 8}, {56, 8}, {8, 40}};
+         p.fillPolygon(tri, Color::White());
+       },
+       48 * 32 / 2.0},
+      {"arc", [](Painter& p) { p.strokeArc({32, 32}, 20, 0, 180, 4, Color::White()); },
+       kPi * 20 * 4 + kPi * 2 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Bitmap b(64, 64);
+    Painter p(b);
+    c.draw(p);
+    EXPECT_NEAR(Area(b), c.area, c.area * 0.01);
+    EXPECT_TRUE(AnyPartial(b)) << "edges are anti-aliased";
+  }
+}
+
+TEST(Painter, CircleIsOpaqueInsideClearOutsideAndSoftAtTheEdge) {
+  Bitmap b(32, 32);
+  Painter(b).fillCircle({16.5f, 16.5f}, 10, Color::FromRgb(0x3A86FF));
+  EXPECT_EQ(Alpha(b, 16, 16), 255);
+  EXPECT_EQ(Alpha(b, 0, 0), 0);
+  EXPECT_EQ(Alpha(b, 16, 28), 0);
+  // The pixel whose centre sits on the outline is half covered, its neighbours more
+  // and less.
+  EXPECT_NEAR(Alpha(b, 16, 6), 128, 2);
+  EXPECT_GT(Alpha(b, 16, 7), 200);
+  EXPECT_LT(Alpha(b, 16, 5), 50);
+  // Colour is not darkened where partly covered (straight alpha).
+  EXPECT_EQ(b.pixel(16, 6)[2], 255);
+}
+
+TEST(Painter, RoundedRectCornersAreCutAndEdgesFull) {
+  Bitmap b(40, 30);
+  Painter(b).fillRoundedRect({0, 0, 40, 30}, 10, Color::White());
+  for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {0, 29}, {39, 29}}) EXPECT_EQ(Alpha(b, x, y), 0) << x << "," << y;
+  for (auto [x, y] : {std::pair{20, 0}, {0, 15}, {39, 15}, {20, 29}, {20, 15}}) EXPECT_EQ(Alpha(b, x, y), 255) << x << "," << y;
+}
+
+TEST(Painter, FillRulesDifferInsideASelfCrossingStar) {
+  // A pentagram drawn in one stroke: the centre is wound twice.
+  std::vector<Vec2> tips = RegularPolygonPoints({32, 32}, 28, 5);
+  std::vector<Vec2> pentagram = {tips[0], tips[2], tips[4], tips[1], tips[3]};
+  Bitmap nonZero(64, 64), evenOdd(64, 64);
+  Painter(nonZero).fillPolygon(pentagram, Color::White(), FillRule::NonZero);
+  Painter(evenOdd).fillPolygon(pentagram, Color::White(), FillRule::EvenOdd);
+  EXPECT_EQ(Alpha(nonZero, 32, 32), 255);
+  EXPECT_EQ(Alpha(evenOdd, 32, 32), 0);
+  // A point of the star is inside under both rules.
+  EXPECT_EQ(Alpha(nonZero, 32, 8), 255);
+  EXPECT_EQ(Alpha(evenOdd, 32, 8), 255);
+}
+
+TEST(Painter, SourceOverBlendsWithStraightAlpha) {
+  struct Case {
+    const char* what;
+    Color below, above;
+    int r, g, b, a;
+  };
+  const Case cases[] = {
+      {"half blue over opaque red", {1, 0, 0, 1}, {0, 0, 1, 0.5f}, 128, 0, 128, 255},
+      {"half blue over nothing keeps its colour", {0, 0, 0, 0}, {0, 0, 1, 0.5f}, 0, 0, 255, 128},
+      {"half blue over half red", {1, 0, 0, 0.5f}, {0, 0, 1, 0.5f}, 85, 0, 170, 191},
+      {"opaque replaces", {1, 0, 0, 1}, {0, 1, 0, 1}, 0, 255, 0, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap b(4, 4);
+    Painter p(b);
+    p.clear(c.below);
+    p.fillRect({0, 0, 4, 4}, c.above);
+    const uint8_t* px = b.pixel(2, 2);
+    EXPECT_NEAR(px[0], c.r, 1);
+    EXPECT_NEAR(px[1], c.g, 1);
+    EXPECT_NEAR(px[2], c.b, 1);
+    EXPECT_NEAR(px[3], c.a, 1);
+  }
+}
+
+TEST(Painter, EraseCutsHolesByCoverage) {
+  Bitmap b(32, 32);
+  Painter p(b);
+  p.fillRect({0, 0, 32, 32}, Color::White());
+  p.setBlendMode(BlendMode::Erase);
+  p.fillCircle({16, 16}, 8, Color::White());
+  p.fillRect({0, 0, 4, 4}, Color(1, 1, 1, 0.5f));
+  EXPECT_EQ(Alpha(b, 16, 16), 0);
+  EXPECT_EQ(Alpha(b, 30, 16), 255);
+  EXPECT_NEAR(Alpha(b, 1, 1), 128, 1);
+  EXPECT_NEAR(Area(b), 32 * 32 - kPi * 64 - 16 * 0.5, 3);
+}
+
+TEST(Painter, GradientsRunFromTheirFirstColourToTheirSecond) {
+  Bitmap b(20, 40);
+  Painter p(b);
+  p.fillRoundedRectGradient({0, 0, 20, 40}, 4, Color(1, 0, 0), Color(0, 0, 1));
+  EXPECT_GT(b.pixel(10, 0)[0], 240);
+  EXPECT_GT(b.pixel(10, 39)[2], 240);
+  EXPECT_NEAR(b.pixel(10, 20)[0], 124, 2);  // centre row: t = 20.5 / 40
+
+  Bitmap r(41, 41);
+  Painter(r).fillRadialGradient({20.5f, 20.5f}, 20, Color::White(), Color(0, 0, 0));
+  EXPECT_EQ(r.pixel(20, 20)[0], 255);
+  EXPECT_LT(r.pixel(20, 1)[0], 20);
+  EXPECT_LT(r.pixel(30, 20)[0], r.pixel(25, 20)[0]);
+}
+
+TEST(Painter, DropShadowFallsOffSmoothlyAcrossTheOutline) {
+  Bitmap b(80, 80);
+  Painter(b).dropShadow({20, 20, 40, 40}, 8, 12, Color(0, 0, 0, 1));
+  EXPECT_GT(Alpha(b, 40, 40), 250);
+  EXPECT_NEAR(Alpha(b, 40, 20), 128, 12);  // on the outline: half
+  EXPECT_LT(Alpha(b, 40, 4), 8);
+  for (int y = 40; y > 0; --y) EXPECT_LE(Alpha(b, 40, y - 1), Alpha(b, 40, y)) << y;
+}
+
+TEST(Painter, BevelLightsTheTopLeftAndShadesTheBottomRight) {
+  const Color base = Color::FromRgb(0x3A86FF);
+  auto luma = [](const uint8_t* px) { return 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2]; };
+  Bitmap square(96, 96);
+  Painter(square).bevelRoundedRect({0, 0, 96, 96}, 16, base);
+  std::vector<Vec2> hexCore = HexagonPoints({48, 48}, 40);
+  Bitmap hex(96, 96);
+  Painter(hex).bevelPolygon(hexCore, 4, base);
+  struct Case {
+    const char* shape;
+    const Bitmap& b;
+    Vec2 topLeftRim, bottomRightRim;
+  };
+  // Points a few pixels inside the upper-left and lower-right edges.
+  for (const Case& c : {Case{"square", square, {30, 3}, {66, 92}}, Case{"hexagon", hex, {30, 17}, {65, 78}}}) {
+    SCOPED_TRACE(c.shape);
+    double face = luma(c.b.pixel(48, 48));
+    EXPECT_GT(luma(c.b.pixel(int(c.topLeftRim.x), int(c.topLeftRim.y))), face + 12);
+    EXPECT_LT(luma(c.b.pixel(int(c.bottomRightRim.x), int(c.bottomRightRim.y))), face - 12);
+    EXPECT_EQ(Alpha(c.b, 48, 48), 255);
+    EXPECT_EQ(Alpha(c.b, 0, 0), 0);
+    // The face keeps the block's own colour.
+    const uint8_t* mid = c.b.pixel(48, 60);
+    EXPECT_NEAR(mid[0], 0x3A, 40);
+    EXPECT_NEAR(mid[2], 0xFF, 40);
+  }
+}
+
+TEST(Painter, ShapesPartlyOutsideTheBitmapAreClipped) {
+  Bitmap b(16, 16);
+  Painter p(b);
+  p.fillCircle({0, 0}, 30, Color::White());
+  p.strokeLine({-50, 8}, {80, 8}, 4, Color::White());
+  p.dropShadow({-40, -40, 200, 200}, 10, 20, Color::Black());
+  Bitmap empty;
+  Painter(empty).fillRect({0, 0, 10, 10}, Color::White());
+  EXPECT_EQ(Alpha(b, 15, 15), 255);
+
+  // Entirely outside, or with bounds that are not numbers: nothing drawn.
+  Bitmap untouched(8, 8);
+  Painter q(untouched);
+  q.fillCircle({1000, -1000}, 5, Color::White());
+  q.fillRoundedRect({100000, 0, 4, 4}, 2, Color::White());
+  q.fillRect({0, 0, 4, std::nanf("")}, Color::White());
+  EXPECT_EQ(Area(untouched), 0);
+}
+
+TEST(Painter, DrawBitmapTintsAndBlends) {
+  Bitmap icon(2, 2);
+  Painter(icon).clear(Color::White());
+  Bitmap b(4, 4);
+  Painter p(b);
+  p.clear(Color(0, 0, 0, 1));
+  p.drawBitmap(icon, 3, 3, Color(1, 0, 0, 0.5f));  // only one pixel lands inside
+  EXPECT_NEAR(b.pixel(3, 3)[0], 128, 1);
+  EXPECT_EQ(b.pixel(2, 2)[0], 0);
+}
+
+// Everything the screens ask for by name.
+const char* const kRequiredSprites[] = {
+    "ui/white", "ui/panel", "ui/panel_shadow", "ui/button", "ui/circle", "ui/ring", "ui/knob", "ui/track",
+    "ui/cell_empty", "ui/hex_empty", "ui/close", "ui/back", "ui/gear", "ui/star", "ui/star_outline", "ui/coin",
+    "ui/clock", "ui/bomb", "ui/scissor", "ui/reset", "ui/undo", "ui/medal_gold", "ui/medal_silver",
+    "ui/medal_bronze", "ui/play", "ui/lock", "ui/trophy", "ui/home", "ui/sound_on", "ui/sound_off", "ui/music_on",
+    "ui/music_off", "ui/video", "ui/hand", "ui/sparkle", "ui/particle", "GAME-block1", "GAME-block2",
+    "GAME-block3", "GAME-block4", "GAME-block5", "GAME-block6", "GAME-hex1", "GAME-hex2", "GAME-hex3",
+    "GAME-hex4", "GAME-hex5", "GAME-hex6"};
+
+// Drawn white so that an image's colour tints them.
+const char* const kTintable[] = {
+    "ui/white", "ui/panel", "ui/circle", "ui/ring", "ui/track", "ui/cell_empty", "ui/hex_empty", "ui/close",
+    "ui/back", "ui/gear", "ui/star", "ui/star_outline", "ui/clock", "ui/scissor", "ui/reset", "ui/undo",
+    "ui/play", "ui/lock", "ui/trophy", "ui/home", "ui/sound_on", "ui/sound_off", "ui/music_on", "ui/music_off",
+    "ui/video", "ui/sparkle", "ui/particle"};
+
+class StandardSprites : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    lib_ = new SpriteLibrary;
+    RegisterStandardSprites(*lib_);
+  }
+  static void TearDownTestSuite() {
+    delete lib_;
+    lib_ = nullptr;
+  }
+  static const Bitmap& bitmap(const std::string& name) { return *lib_->find(name)->bitmap; }
+  static SpriteLibrary* lib_;
+};
+SpriteLibrary* StandardSprites::lib_ = nullptr;
+
+TEST_F(StandardSprites, EveryNameIsRegisteredAndDrawn) {
+  EXPECT_EQ(lib_->size(), StandardSpriteNames().size());
+  for (const char* name : kRequiredSprites) {
+    SCOPED_TRACE(name);
+    const Sprite* s = lib_->find(name);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->bitmap && !s->bitmap->empty());
+    const Bitmap& b = *s->bitmap;
+    EXPECT_EQ(b.rgba.size(), size_t(b.width) * b.height * 4);
+    EXPECT_GT(Area(b), 0.02 * b.width * b.height) << "visibly drawn";
+    EXPECT_LT(s->border.left + s->border.right, b.width);
+    EXPECT_LT(s->border.top + s->border.bottom, b.height);
+  }
+}
+
+TEST_F(StandardSprites, TintableSpritesAreWhite) {
+  for (const char* name : kTintable) {
+    SCOPED_TRACE(name);
+    const Bitmap& b = bitmap(name);
+    for (size_t i = 0; i < b.rgba.size(); i += 4) {
+      if (b.rgba[i + 3] == 0) continue;
+      ASSERT_GE(std::min({b.rgba[i], b.rgba[i + 1], b.rgba[i + 2]}), 250) << "pixel " << i / 4;
+    }
+  }
+}
+
+TEST_F(StandardSprites, NineSliceCentresStretchWithoutChange) {
+  // Stretching repeats the centre row and column: every centre column must match its
+  // neighbour, and for the frames without a vertical gradient every centre row too.
+  struct Case {
+    const char* name;
+    bool vertical;
+  };
+  for (const Case& c : {Case{"ui/panel", true}, Case{"ui/panel_shadow", true}, Case{"ui/track", true},
+                        Case{"ui/button", false}}) {
+    SCOPED_TRACE(c.name);
+    const Sprite* s = lib_->find(c.name);
+    ASSERT_TRUE(s && s->border.any());
+    const Bitmap& b = *s->bitmap;
+    int x0 = int(s->border.left), x1 = b.width - int(s->border.right);
+    int y0 = int(s->border.top), y1 = b.height - int(s->border.bottom);
+    for (int y = 0; y < b.height; ++y)
+      for (int x = x0 + 1; x < x1; ++x)
+        for (int k = 0; k < 4; ++k) ASSERT_NEAR(b.pixel(x, y)[k], b.pixel(x0, y)[k], 1) << x << "," << y;
+    if (!c.vertical) continue;
+    for (int y = y0 + 1; y < y1; ++y)
+      for (int x = 0; x < b.width; ++x)
+        for (int k = 0; k < 4; ++k) ASSERT_NEAR(b.pixel(x, y)[k], b.pixel(x, y0)[k], 1) << x << "," << y;
+  }
+}
+
+TEST_F(StandardSprites, BlocksWearTheirOwnColours) {
+  const uint32_t colours[] = {0x3A86FF, 0xFF8C1A, 0x2EC27E, 0x9B5DE5, 0xFFD23F, 0xF25F5C};
+  for (int i = 0; i < 6; ++i) {
+    for (const std::string& name : {"GAME-block" + std::to_string(i + 1), "GAME-hex" + std::to_string(i + 1)}) {
+      SCOPED_TRACE(name);
+      const Bitmap& b = bitmap(name);
+      const uint8_t* px = b.pixel(b.width / 2, b.height * 2 / 3);
+      Color want = Color::FromRgb(colours[i]);
+      EXPECT_NEAR(px[0], want.r * 255, 30);
+      EXPECT_NEAR(px[1], want.g * 255, 30);
+      EXPECT_NEAR(px[2], want.b * 255, 30);
+      EXPECT_EQ(px[3], 255);
+      EXPECT_EQ(Alpha(b, 0, 0), 0) << "rounded or pointed corners";
+    }
+  }
+}
+
+TEST_F(StandardSprites, ContactSheetLaysThemOutOverTheBackground) {
+  std::vector<std::string> names = {"ui/star", "GAME-block1", "no/such_sprite"};
+  Bitmap sheet = ComposeContactSheet(*lib_, names, 0.5f, Color::FromRgb(0x1B1D2A), 2);
+  ASSERT_FALSE(sheet.empty());
+  EXPECT_GT(sheet.width, 2 * 64);
+  EXPECT_GT(sheet.height, 2 * 64);
+  const uint8_t* corner = sheet.pixel(0, 0);
+  EXPECT_EQ(corner[0], 0x1B);
+  EXPECT_EQ(corner[3], 255);
+  int differing = 0;
+  for (size_t i = 0; i < sheet.rgba.size(); i += 4) differing += sheet.rgba[i] != 0x1B;
+  EXPECT_GT(differing, 1000);
+}
+
+TEST(ResizeBitmap, AveragesWithoutDarkeningTransparentEdges) {
+  Bitmap b(2, 2);
+  uint8_t* px = b.pixel(0, 0);
+  px[0] = px[1] = px[2] = px[3] = 255;  // one white pixel, three transparent black ones
+  Bitmap small = ResizeBitmap(b, 1, 1);
+  ASSERT_EQ(small.width, 1);
+  EXPECT_EQ(small.pixel(0, 0)[0], 255);
+  EXPECT_NEAR(small.pixel(0, 0)[3], 64, 1);
+}
+
+}  // namespace
+}  // namespace platform
