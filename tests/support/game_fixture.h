@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 
+#include <sstream>
+
 #include "app/automation/game_hooks.h"
+#include "app/automation/script_runner.h"
 #include "app/game_app.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
@@ -47,6 +50,15 @@ class GameTest : public ::testing::Test {
     ASSERT_TRUE(hooks().setMode(mode, error)) << error;
     ASSERT_TRUE(hooks().spawnScreen(screen, error)) << error;
     frames(1);
+  }
+  // Runs script lines through the automation runner in this process; returns what they
+  // printed. A failing line fails the test.
+  std::string run(const std::string& script) {
+    std::ostringstream out, err;
+    app::ScriptRunner runner(game->runtime(), game->hooks(), nullptr, out, err);
+    std::istringstream in(script);
+    EXPECT_EQ(runner.run(in), 0) << err.str();
+    return out.str();
   }
   std::vector<std::string> board() {
     std::string error;

@@ -1,0 +1,267 @@
+// Whole moves through the headless game: picking up, dragging, dropping, clearing lines,
+// scoring and the end of a game.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/block.h"
+#include "board/block_manager.h"
+#include "board/block_tray_manager.h"
+#include "board/game_play.h"
+#include "persistence/game_data_manager.h"
+#include "platform/object.h"
+#include "platform/preferences.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
+#include "support/game_fixture.h"
+
+using board::BlockManager;
+using board::BlockTrayManager;
+using board::GamePlay;
+using platform::Object;
+
+namespace {
+
+class PlayTest : public testing_support::GameTest {
+ protected:
+  void startGame(const char* mode = "classic", const char* screen = "GamePlay") {
+    open(mode, screen);
+    seconds(1.0f);  // the entrance animation
+  }
+  int filledCells() {
+    int n = 0;
+    for (auto& c : BlockManager::instance->BlockList) n += c.isFilled;
+    return n;
+  }
+  // Fills a cell as a placement would, with colour 1.
+  void fill(int r, int c) {
+    auto* cell = BlockManager::instance->FindCell(r, c);
+    ASSERT_NE(cell, nullptr);
+    cell->isFilled = true;
+    cell->block->setSprite(GamePlay::instance->blockSprites[0]);
+    cell->block->setColor(platform::Color::White());
+  }
+  // Replaces the piece of a tray slot with a clone of the named template.
+  Object* putPiece(int slot, const std::string& templateName) {
+    BlockTrayManager& tray = *BlockTrayManager::instance;
+    Object* s = tray.Slot(slot);
+    while (s->childCount() > 0) {
+      Object* old = s->child(0);
+      old->setParent(&runtime().root());
+      Object::Destroy(old);
+    }
+    Object* templ = nullptr;
+    for (auto& t : tray.blockList)
+      if (t && t->name() == templateName) templ = t.get();
+    EXPECT_NE(templ, nullptr) << templateName;
+    Object* piece = Object::Instantiate(*templ, s);
+    piece->rect().setAnchoredPosition({0, 0});
+    piece->rect().setLocalScale(platform::Vec2{0.6f, 0.6f});
+    piece->setActive(true);
+    frames(1);
+    return piece;
+  }
+  std::vector<std::string> tray() {
+    std::string error;
+    return hooks().tray(error).value_or(std::vector<std::string>{});
+  }
+  int score() { return GamePlay::instance->Score; }
+  // The cells that carry anything but the empty look or a placed block.
+  std::vector<std::string> recolouredCells() {
+    std::vector<std::string> odd;
+    for (auto& c : BlockManager::instance->BlockList) {
+      auto* img = c.block.get();
+      bool emptyLook = img->sprite().empty() || img->color().a == 0;
+      bool placedLook = !img->sprite().empty() && img->color() == platform::Color::White();
+      if (c.isFilled ? !placedLook : !emptyLook)
+        odd.push_back(std::to_string(c.rowId) + "," + std::to_string(c.columnId) + " " + img->sprite());
+    }
+    return odd;
+  }
+};
+
+TEST_F(PlayTest, DropOnTheBoardPlacesAndScoresTenPerCellAndADropOffTheBoardChangesNothing) {
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    launch(seed);
+    startGame();
+    auto before = tray();
+    Object* piece = BlockTrayManager::instance->PieceInSlot(0);
+    ASSERT_NE(piece, nullptr);
+    size_t cells = piece->get<board::Block>()->ObjectDetails.objectBlocksids.size();
+
+    run("dragto 0 5 5\n");
+    EXPECT_EQ(filledCells(), 0) << "seed " << seed;
+    EXPECT_EQ(score(), 0);
+    EXPECT_EQ(tray(), before);
+    EXPECT_EQ(piece->parent(), BlockTrayManager::instance->Slot(0)) << "the piece slides back into its slot";
+    EXPECT_EQ(piece->rect().anchoredPosition(), platform::Vec2(0, 0));
+
+    run("drag 0 4 4\nwait 0.5\n");
+    EXPECT_EQ(filledCells(), int(cells)) << "seed " << seed;
+    EXPECT_TRUE(BlockManager::instance->FindCell(4, 4)->isFilled) << "the anchor lands on the cell asked for";
+    EXPECT_EQ(score(), 10 * int(cells));
+    EXPECT_EQ(runtime().prefs().getInt("KeyScore", 0), 10 * int(cells));
+    EXPECT_EQ(tray()[0], "-");
+  }
+}
+
+TEST_F(PlayTest, LinesClearOnceAndScoreFiftyTimesNTimesNPlusOne) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    const char* screen;
+    std::vector<std::pair<int, int>> filled;
+    const char* piece;
+    int row, col;
+    int lines;
+  };
+  std::vector<std::pair<int, int>> row4, crossing, three, four, diagonal;
+  for (int c = 0; c < 9; ++c)
+    if (c != 4) row4.push_back({4, c});
+  crossing = row4;
+  for (int r = 0; r < 9; ++r)
+    if (r != 4) crossing.push_back({r, 4});
+  for (int r : {3, 4, 5})
+    for (int c = 0; c < 9; ++c)
+      if (c != 4) three.push_back({r, c});
+  for (int r : {2, 3, 4, 5})
+    for (int c = 0; c < 9; ++c)
+      if (c != 4) four.push_back({r, c});
+  for (int r = 0; r < 9; ++r)  // the hexagonal column 4 runs through every row
+    if (r != 4) diagonal.push_back({r, 4});
+  const Case cases[] = {
+      {"one row", "classic", "GamePlay", row4, "block_1x1", 4, 4, 1},
+      {"a row and a column share the cell", "classic", "GamePlay", crossing, "block_1x1", 4, 4, 2},
+      {"three rows", "classic", "GamePlay", three, "block_line3v", 3, 4, 3},
+      {"four rows", "classic", "GamePlay", four, "block_line4v", 2, 4, 4},
+      {"a hexagonal diagonal", "hexa", "GamePlay_hex", diagonal, "block_hex1", 4, 4, 1},
+  };
+  for (const Case& c : cases) {
+    launch();
+    startGame(c.mode, c.screen);
+    for (auto [r, col] : c.filled) fill(r, col);
+    Object* piece = putPiece(0, c.piece);
+    int cells = int(piece->get<board::Block>()->ObjectDetails.objectBlocksids.size());
+    int before = filledCells();
+    run("drag 0 " + std::to_string(c.row) + " " + std::to_string(c.col) + "\nwait 1.5\n");
+    int n = c.lines;
+    EXPECT_EQ(score(), 10 * cells + 50 * n * (n + 1)) << c.what;
+    EXPECT_EQ(runtime().prefs().getInt("Key_Count", -1), n) << c.what;
+    int cleared = before + cells - filledCells();
+    EXPECT_GT(cleared, 0) << c.what;
+    for (auto& cell : BlockManager::instance->BlockList)
+      if (!cell.isFilled) {
+        auto rec = persistence::GameDataManager::instance->findBlock(cell.rowId, cell.columnId);
+        EXPECT_EQ(rec.child("Type").intAttribute("t", 0), -1) << c.what << " cleared cells are recorded empty";
+      }
+  }
+}
+
+TEST_F(PlayTest, ScorePopupShowsPlacementAndLinePointsTogether) {
+  startGame();
+  std::vector<std::pair<int, int>> crossing;
+  for (int i = 0; i < 9; ++i)
+    if (i != 4) crossing.push_back({4, i}), crossing.push_back({i, 4});
+  for (auto [r, c] : crossing) fill(r, c);
+  putPiece(0, "block_1x1");
+  run("drag 0 4 4\nwait 0.4\n");
+  Object* popup = nullptr;
+  GamePlay::instance->SwpanScorePos->visit([&](const Object& o) {
+    if (o.name() == "scorePopup(Clone)") popup = const_cast<Object*>(&o);
+    return true;
+  });
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->find("Five/Num")->get<platform::Text>()->text(), "+310");
+}
+
+TEST_F(PlayTest, HintAndPreviewNeverLeaveACellRecoloured) {
+  startGame();
+  for (int c = 0; c < 8; ++c) fill(4, c);  // row 4 waits for its last cell
+  putPiece(0, "block_1x1");
+  auto& rt = runtime();
+  std::string error;
+  auto slot = hooks().traySlotPoint(0, error);
+  ASSERT_TRUE(slot);
+  auto pixel = [&](float x, float y) {
+    return rt.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
+  };
+  rt.input().pointerDown(pixel(slot->first, slot->second));
+  frames(15);
+  hooks().pointerPressedAt(*slot);
+  // Over the completing cell: the hint shows and row 4 previews in the piece's colour.
+  auto over = hooks().boardCellPoint(4, 8, error);
+  auto p = hooks().pointerForAnchor(0, *over);
+  rt.input().pointerMove(pixel(p.first, p.second));
+  frames(1);
+  EXPECT_FALSE(GamePlay::instance->hintColorBlocks.empty());
+  EXPECT_FALSE(GamePlay::instance->saveChangeColor.empty()) << "the row is previewed";
+  // Moving on to a cell that does not complete anything.
+  auto away = hooks().boardCellPoint(0, 0, error);
+  p = hooks().pointerForAnchor(0, *away);
+  rt.input().pointerMove(pixel(p.first, p.second));
+  frames(1);
+  EXPECT_TRUE(GamePlay::instance->saveChangeColor.empty());
+  // Off the board, then released there.
+  rt.input().pointerMove(pixel(360, 1250));
+  frames(1);
+  EXPECT_TRUE(GamePlay::instance->hintColorBlocks.empty());
+  rt.input().pointerUp(pixel(360, 1250));
+  frames(2);
+  EXPECT_EQ(recolouredCells(), std::vector<std::string>{});
+  EXPECT_EQ(filledCells(), 8);
+}
+
+// A simple automatic player: tries every slot on every cell until nothing fits.
+TEST_F(PlayTest, AGamePlayedToItsEndShowsTheBannerAndCountsOnce) {
+  startGame();
+  int moves = 0;
+  for (bool placed = true; placed && moves < 500;) {
+    placed = false;
+    for (int slot = 0; slot < 3 && !placed; ++slot) {
+      Object* piece = BlockTrayManager::instance->PieceInSlot(slot);
+      if (!piece) continue;
+      GamePlay& play = *GamePlay::instance;
+      for (auto& cell : BlockManager::instance->BlockList) {
+        play.SelectedObject = piece;
+        bool fits = !cell.isFilled && play.CheckForEmptyBlocks(&cell.block->object());
+        play.SelectedObject.reset();
+        if (!fits) continue;
+        run("drag " + std::to_string(slot) + " " + std::to_string(cell.rowId) + " " + std::to_string(cell.columnId) +
+            "\n");
+        placed = true;
+        ++moves;
+        break;
+      }
+    }
+  }
+  ASSERT_LT(moves, 500);
+  seconds(0.5f);
+  EXPECT_TRUE(GamePlay::instance->IsGameOvers);
+  EXPECT_EQ(GamePlay::instance->txtGameOverReason->text(), "No Space to fit any block!");
+  seconds(3.5f);
+  EXPECT_EQ(runtime().prefs().getInt("playTimes", 0), 1);
+  EXPECT_EQ(runtime().prefs().getInt("Key_GameOverCount", 0), 1);
+}
+
+TEST_F(PlayTest, OnlyTheFittingPieceStaysBright) {
+  startGame();
+  // Leave one empty cell: only a one-cell piece fits.
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c)
+      if (r != 8 || c != 8) fill(r, c);
+  putPiece(0, "block_line2h");
+  putPiece(1, "block_1x1");
+  putPiece(2, "block_square2");
+  GamePlay::instance->CheckForRestObjectPlacing();
+  auto alpha = [](int slot) {
+    Object* piece = BlockTrayManager::instance->PieceInSlot(slot);
+    return piece->child(0)->child(0)->get<platform::Image>()->color().a;
+  };
+  EXPECT_FLOAT_EQ(alpha(0), 0.25f);
+  EXPECT_FLOAT_EQ(alpha(1), 1.0f);
+  EXPECT_FLOAT_EQ(alpha(2), 0.25f);
+  EXPECT_FALSE(GamePlay::instance->IsGameOvers);
+}
+
+}  // namespace
