@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/runtime.h"
+#include "platform/services/analytics.h"
 #include "platform/sdl/audio_sdl.h"
 #include "platform/sdl/image_codec.h"
 #include "platform/synth/standard_sounds.h"
@@ -47,6 +48,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
     rt.setAudio(std::make_unique<platform::SdlAudio>(assetsDir_ + "/sounds"));
     for (auto& [name, samples] : platform::MakeStandardSounds()) rt.audio().registerClip(name, std::move(samples));
   }
+
+  platform::SetAnalytics(platform::MakeFileAnalytics(s.dataDir + "/analytics.jsonl"));
 
   shell::RegisterComponents();
   board::RegisterComponents();

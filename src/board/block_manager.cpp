@@ -176,4 +176,11 @@ void BlockManager::OnThemeChangedEvent(bool isDarkTheme) {
   }
 }
 
+void BlockManager::ResBlock() {
+  if (GamePlay* play = GamePlay::instance) {
+    play->CheckForRestObjectPlacing();
+    play->StartCheckForRowColumn();
+  }
+}
+
 }  // namespace board

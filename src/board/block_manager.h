@@ -31,6 +31,8 @@ class BlockManager : public platform::Component {
   void InitializeBlocks();
   void ReInitializeBlocks();
   void OnThemeChangedEvent(bool isDarkTheme);
+  // The game-over check, then the line check (the undo runs it after restoring a board).
+  void ResBlock();
 
   // The cell record at (row, column), or null when the board has no such cell.
   BlockData* FindCell(int row, int column);

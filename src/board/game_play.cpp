@@ -336,7 +336,8 @@ void GamePlay::returnPieceToSlot() {
     platform::tween::KillTweensOf(*piece);
     piece->rect().setLocalScale(Vec2{0.6f, 0.6f});
     if (auto* block = piece->get<Block>()) block->ResetScaling();
-    piece->rect().setAnchoredPosition({0, 0});
+    // Back to the centre of its slot, with a short slide so the player sees where it went.
+    platform::tween::MoveAnchored(*piece, {0, 0}, 0.15f).setEase(platform::Ease::OutQuad);
   }
   IsOnDrag = false;
 }

@@ -90,7 +90,7 @@ TEST_F(PlayTest, DropOnTheBoardPlacesAndScoresTenPerCellAndADropOffTheBoardChang
     ASSERT_NE(piece, nullptr);
     size_t cells = piece->get<board::Block>()->ObjectDetails.objectBlocksids.size();
 
-    run("dragto 0 5 5\n");
+    run("dragto 0 5 5\nwait 0.2\n");
     EXPECT_EQ(filledCells(), 0) << "seed " << seed;
     EXPECT_EQ(score(), 0);
     EXPECT_EQ(tray(), before);
