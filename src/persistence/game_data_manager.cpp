@@ -1,5 +1,6 @@
 #include "persistence/game_data_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "board/game_play.h"
@@ -8,7 +9,6 @@
 #include "platform/object.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
-#include "platform/object.h"
 
 namespace persistence {
 
@@ -16,6 +16,7 @@ using platform::XmlDocument;
 using platform::XmlElement;
 
 GameDataManager* GameDataManager::instance = nullptr;
+std::function<void()> GameDataManager::startNewGame;
 
 namespace {
 
@@ -183,6 +184,93 @@ void GameDataManager::SaveDates() {
 
 void GameDataManager::OnApplicationFocus(bool focused) {
   if (!focused && instance == this && canPersist()) persistGeneric();
+}
+
+void GameDataManager::Start() {
+  if (instance != this) return;
+  const std::string date = Get(keys::Key_Date);
+  static const char* const kSettled[] = {"timer", "plus", "hexa", "bomb", "classic", "setting", "Null"};
+  bool settled = std::any_of(std::begin(kSettled), std::end(kSettled), [&](const char* k) { return date == k; });
+  if (Get(keys::GotoHelps) != 0 || settled) return;
+  Invoke("CheckForLastStatus", 0.2f, [this] { CheckForLastStatus(); });
+}
+
+void GameDataManager::CheckForLastStatus() {
+  const std::string token = Get(keys::KeyGotoMode);
+  Set(keys::Key_Date, "Null");
+  if (token == "classes") {
+    DataForGame(keys::GameDataFor.name + ModeSuffix(shell::GameMode::classic));
+  } else if (token == "timer") {
+    platform::log::info("恢复timer数据");
+    DataForGame(keys::GameDataFor.name + ModeSuffix(shell::GameMode::timer));
+  } else if (token == "plus") {
+    platform::log::info("恢复plus数据");
+    DataForGame(keys::GameDataFor.name + ModeSuffix(shell::GameMode::plus));
+  } else if (token == "hexa") {
+    platform::log::info("恢复Hexa数据");
+    DataForGame(keys::GameDataFor.name + ModeSuffix(shell::GameMode::hexa));
+  } else if (token == "bomb") {
+    platform::log::info("恢复Bomb数据");
+    DataForGame(keys::GameDataFor.name + ModeSuffix(shell::GameMode::bomb));
+  }
+}
+
+void GameDataManager::DataForGame(const std::string& Datatype) {
+  auto refuse = [this] {
+    ResetGameData();
+    if (startNewGame) startNewGame();
+    lastMoveData.clear();
+    ActivingLastSession = false;
+  };
+  if (Prefs().getString(Datatype, "").empty()) return refuse();
+
+  const std::string token = Get(keys::KeyGotoMode);
+  shell::GameMode asked = token == "timer" ? shell::GameMode::timer
+                          : token == "plus" ? shell::GameMode::plus
+                          : token == "hexa" ? shell::GameMode::hexa
+                          : token == "bomb" ? shell::GameMode::bomb
+                                            : shell::GameMode::classic;
+  if (token == "plus") platform::log::info("应用plus-XML文件");
+  if (token == "hexa") platform::log::info("应用hexa-XML文件");
+  // A stored text that is not a saved game is never half-applied: it counts as none.
+  auto doc = ReadStoredDocument(Get(keys::GameDataFor, ModeSuffix(asked)));
+  if (!doc) return refuse();
+  GameDoc = std::move(*doc);
+
+  platform::XmlElement root = GameDoc.root();
+  int score = root.child("currentScore").intAttribute("score", 0);
+  if (score <= 0 || root.children("block").empty()) {
+    platform::log::error("重置游戏数据");
+    return refuse();
+  }
+  PlayFromLastStatus = true;
+  int m = root.child("currentMode").intAttribute("modeId", -1);
+  shell::GameMode mode = m == 2   ? shell::GameMode::bomb
+                         : m == 1 ? shell::GameMode::plus
+                         : m == 0 ? shell::GameMode::classic
+                         : m == 3 ? shell::GameMode::hexa
+                                  : shell::GameMode::timer;
+  shell::SetCurrentGameMode(mode);
+  Set(keys::Key_Date, shell::GameModeName(mode));
+  if (auto* stack = shell::GameController::instance) {
+    if (mode == shell::GameMode::hexa) {
+      if (platform::Object* w = stack->SpawnUIScreen("GamePlay_hex", true)) w->setName("GamePlay");
+    } else if (platform::Object* w = stack->SpawnUIScreen("GamePlay", true)) {
+      w->setActive(true);
+    }
+  }
+  lastMoveData = Get(keys::lastMoveDataFor, ModeSuffix(mode));
+  currentMoveData = DocumentText();
+  ActivingLastSession = true;
+}
+
+void GameDataManager::ResetGameData() {
+  Set(keys::Key_Date, "Null");
+  GameDoc = NewDocument();
+  Delete(keys::GameData);
+  Delete(keys::lastMoveData);
+  lastMoveData.clear();
+  currentMoveData.clear();
 }
 
 }  // namespace persistence

@@ -10,6 +10,7 @@
 //   block row col > Type t                  (one per written cell, in writing order)
 //   bomb row col number                     (one per bomb)
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,16 @@ class GameDataManager : public platform::Component {
 
   // Stores the game in progress: the generic copy and the copy of the current mode.
   void SaveDates();
+  // Resume entry: resumes the saved game of the mode the menu asked for, or starts afresh.
+  void CheckForLastStatus();
+  // Resumes the game stored under the per-mode key `Datatype`, or refuses.
+  void DataForGame(const std::string& Datatype);
+  // Forgets the saved game (the per-mode copies stay).
+  void ResetGameData();
+  // The main menu's new-game step for the mode it asked for, run when a resume is refused.
+  static std::function<void()> startNewGame;
+
+  void Start() override;
 
   // Sets the cell's sprite index ("t", -1 for empty), appending a record for a new cell.
   platform::XmlElement createBlockElement(int rowId, int columnId, int Type);

@@ -1,0 +1,143 @@
+// Saving a game as it is played and resuming it after the program was closed.
+
+#include <gtest/gtest.h>
+
+#include "board/block_manager.h"
+#include "board/game_play.h"
+#include "persistence/game_data_manager.h"
+#include "platform/preferences.h"
+#include "shell/game_controller.h"
+#include "support/game_fixture.h"
+
+using board::BlockManager;
+using board::GamePlay;
+using persistence::GameDataManager;
+
+namespace {
+
+class SaveResumeTest : public testing_support::GameTest {
+ protected:
+  int newGamesAsked = 0;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    GameDataManager::startNewGame = [this] { ++newGamesAsked; };
+  }
+  void TearDown() override { GameDataManager::startNewGame = nullptr; }
+
+  platform::Preferences& prefs() { return runtime().prefs(); }
+  std::string stack() {
+    std::string s;
+    for (auto& n : hooks().windowStack()) s += (s.empty() ? "" : " ") + n;
+    return s;
+  }
+  // Plays `moves` placements wherever the first piece fits.
+  void play(int moves) {
+    for (int m = 0; m < moves; ++m) {
+      bool placed = false;
+      for (int slot = 0; slot < 3 && !placed; ++slot)
+        for (int r = 0; r < 9 && !placed; ++r)
+          for (int c = 0; c < 9 && !placed; ++c) {
+            auto* cell = BlockManager::instance->FindCell(r, c);
+            if (!cell || cell->isFilled) continue;
+            int before = GamePlay::instance->TotalMoves;
+            run("drag " + std::to_string(slot) + " " + std::to_string(r) + " " + std::to_string(c) + "\n");
+            placed = GamePlay::instance->TotalMoves > before;
+          }
+      ASSERT_TRUE(placed);
+    }
+    seconds(0.5f);
+  }
+  void resume(const char* token) {
+    prefs().setString("KeyGotoMode", token);
+    GameDataManager::instance->CheckForLastStatus();
+    frames(2);
+  }
+};
+
+TEST_F(SaveResumeTest, AGameComesBackAfterTheProgramIsClosedAndStartedAgain) {
+  open("classic", "GamePlay");
+  play(3);
+  // Each placement saved the game as it was before that placement.
+  std::string saved = prefs().getString("GameDataForClasses", "");
+  ASSERT_FALSE(saved.empty());
+  int savedScore = GameDataManager::ReadStoredDocument(saved)->root().child("currentScore").intAttribute("score", 0);
+  EXPECT_GT(savedScore, 0);
+  EXPECT_EQ(prefs().getString("GameModeForClasses", ""), "classic");
+  EXPECT_EQ(prefs().getString("Key_Date", ""), "classic");
+
+  launch();
+  GameDataManager::startNewGame = [this] { ++newGamesAsked; };
+  resume("classes");
+  EXPECT_EQ(stack(), "GamePlay");
+  ASSERT_NE(GamePlay::instance, nullptr);
+  EXPECT_EQ(GamePlay::instance->Score, savedScore);
+  int filled = 0;
+  for (auto& c : BlockManager::instance->BlockList) filled += c.isFilled;
+  EXPECT_GT(filled, 0);
+  EXPECT_TRUE(GameDataManager::instance->ActivingLastSession);
+  EXPECT_EQ(newGamesAsked, 0);
+  EXPECT_EQ(prefs().getString("GameData", "x"), "") << "the generic copy is consumed by the rebuild";
+}
+
+TEST_F(SaveResumeTest, LosingFocusWritesTheGenericCopyOnly) {
+  open("plus", "GamePlay");
+  play(1);
+  prefs().deleteKey("GameData");
+  prefs().deleteKey("GameDataForPlus");
+  run("focus-lost\n");
+  EXPECT_FALSE(prefs().getString("GameData", "").empty());
+  EXPECT_EQ(prefs().getString("GameDataForPlus", ""), "");
+}
+
+TEST_F(SaveResumeTest, RefusedResumesStartANewGame) {
+  struct Case { const char* what; const char* stored; };
+  std::string noScore = GameDataManager::NewDocument().text();
+  const Case cases[] = {
+      {"nothing stored", ""},
+      {"score 0", noScore.c_str()},
+      {"not a saved game", "<resources><currentScore score=\"50\"/><block"},
+      {"wrong root", "<other><currentScore score=\"50\"/><block row=\"0\" col=\"0\"/></other>"},
+  };
+  for (const Case& c : cases) {
+    newGamesAsked = 0;
+    prefs().setString("GameDataForClasses", c.stored);
+    resume("classes");
+    EXPECT_EQ(newGamesAsked, 1) << c.what;
+    EXPECT_FALSE(GameDataManager::instance->ActivingLastSession) << c.what;
+    EXPECT_EQ(prefs().getString("Key_Date", ""), "Null") << c.what;
+    EXPECT_EQ(GameDataManager::instance->GameDoc.root().children().size(), 7u) << c.what;
+  }
+}
+
+TEST_F(SaveResumeTest, ModeOfTheDocumentDecidesTheScreen) {
+  struct Case { int modeId; const char* token; shell::GameMode mode; };
+  for (const Case& c : {Case{3, "hexa", shell::GameMode::hexa}, Case{5, "classes", shell::GameMode::timer}}) {
+    auto doc = GameDataManager::NewDocument();
+    doc.root().child("currentScore").setAttribute("score", "120");
+    doc.root().child("currentMode").setAttribute("modeId", std::to_string(c.modeId));
+    auto cell = doc.root().appendChild("block");
+    cell.setAttribute("row", "4");
+    cell.setAttribute("col", "4");
+    cell.appendChild("Type").setAttribute("t", "1");
+    std::string suffix = c.mode == shell::GameMode::hexa ? "Hexa" : "Classes";
+    prefs().setString("GameDataFor" + suffix, doc.text());
+    resume(c.token);
+    EXPECT_EQ(shell::CurrentGameMode(), c.mode);
+    EXPECT_EQ(stack(), "GamePlay") << "a hexagonal resume goes by the name GamePlay too";
+    EXPECT_EQ(board()[4][4], '#');
+  }
+}
+
+TEST_F(SaveResumeTest, ResetGameDataKeepsOnlyTheHeader) {
+  open("classic", "GamePlay");
+  play(1);
+  GameDataManager::instance->ResetGameData();
+  EXPECT_EQ(GameDataManager::instance->GameDoc.root().children().size(), 7u);
+  EXPECT_FALSE(prefs().hasKey("GameData"));
+  EXPECT_FALSE(prefs().hasKey("lastMoveData"));
+  EXPECT_EQ(prefs().getString("Key_Date", ""), "Null");
+  EXPECT_FALSE(prefs().getString("GameDataForClasses", "").empty()) << "per-mode copies stay";
+}
+
+}  // namespace
