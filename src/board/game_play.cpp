@@ -145,8 +145,10 @@ void GamePlay::Start() {
   StartCheckForRowColumn();
   Invoke("CheckForRestObjectPlacing", 0.1f, [this] { CheckForRestObjectPlacing(); });
   // 9.
-  StartRoutine(EntranceAnimation());
+  doActionAni();
 }
+
+void GamePlay::doActionAni() { StartRoutine(EntranceAnimation()); }
 
 platform::Routine GamePlay::EntranceAnimation() {
   auto slideIn = [](Object* o, Vec2 from) {

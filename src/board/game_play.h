@@ -102,6 +102,9 @@ class GamePlay : public platform::Component,
   void GetNowBlocks(const std::string& name);
   void ResColor(const std::string& name);
 
+  // The entrance animation: the top bar and the tray slide in, the board flashes.
+  void doActionAni();
+
   // Pointer handling of the screen: pick up, drag, drop.
   void OnPointerDown(platform::PointerEvent& e) override;
   void OnBeginDrag(platform::PointerEvent& e) override;

@@ -11,7 +11,8 @@
 namespace platform {
 
 OffscreenTarget::OffscreenTarget(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  // ARGB8888 is the format SDL's software blitters are fastest on.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     log::error("cannot make a {}x{} offscreen surface: {}", width_, height_, SDL_GetError());
     return;
@@ -41,9 +42,8 @@ Bitmap OffscreenTarget::readPixels() const {
   if (!surface_) return {};
   Bitmap bitmap(width_, height_);
   SDL_LockSurface(surface_);
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(bitmap.pixel(0, y), static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch,
-                size_t(width_) * 4);
+  SDL_ConvertPixels(width_, height_, surface_->format->format, surface_->pixels, surface_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, bitmap.rgba.data(), width_ * 4);
   SDL_UnlockSurface(surface_);
   return bitmap;
 }

@@ -105,13 +105,16 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite) {
   if (!bitmap || bitmap->empty() || bitmap->rgba.size() < size_t(bitmap->width) * bitmap->height * 4) {
     log::error("sprite '{}' has no usable bitmap; it is not drawn", sprite.name);
   } else {
-    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap->width,
+    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap->width,
                                       bitmap->height);
     if (entry.texture) {
       std::vector<uint8_t> pixels = BleedEdges(*bitmap);
-      SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), bitmap->width * 4);
+      std::vector<uint8_t> argb(pixels.size());
+      SDL_ConvertPixels(bitmap->width, bitmap->height, SDL_PIXELFORMAT_RGBA32, pixels.data(), bitmap->width * 4,
+                        SDL_PIXELFORMAT_ARGB8888, argb.data(), bitmap->width * 4);
+      SDL_UpdateTexture(entry.texture, nullptr, argb.data(), bitmap->width * 4);
       SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+      SDL_SetTextureScaleMode(entry.texture, snapToPixels_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     } else {
       log::error("cannot make a {}x{} texture for sprite '{}': {}", bitmap->width, bitmap->height, sprite.name,
                  SDL_GetError());
@@ -120,6 +123,23 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite) {
   sprites_[sprite.id] = entry;
   return entry.texture;
 }
+
+namespace {
+
+// An upright, unflipped quad with one colour, as most sprites of a screen are.
+bool IsUprightQuad(const SDL_Vertex* v) {
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  auto col = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  return same(v[0].position.y, v[1].position.y) && same(v[1].position.x, v[2].position.x) &&
+         same(v[2].position.y, v[3].position.y) && same(v[3].position.x, v[0].position.x) &&
+         v[1].position.x > v[0].position.x && v[3].position.y > v[0].position.y &&
+         same(v[0].tex_coord.y, v[1].tex_coord.y) && same(v[1].tex_coord.x, v[2].tex_coord.x) &&
+         same(v[2].tex_coord.y, v[3].tex_coord.y) && same(v[3].tex_coord.x, v[0].tex_coord.x) &&
+         v[1].tex_coord.x > v[0].tex_coord.x && v[3].tex_coord.y > v[0].tex_coord.y && col(v[0].color, v[1].color) &&
+         col(v[0].color, v[2].color) && col(v[0].color, v[3].color);
+}
+
+}  // namespace
 
 void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) {
   if (cmd.vertices.empty()) return;
@@ -138,9 +158,60 @@ void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) 
     vertices.push_back({p, ToSdl(v.color), {v.uv.x, v.uv.y}});
   }
   const int* indices = cmd.indices.empty() ? nullptr : cmd.indices.data();
-  if (SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices,
-                         int(cmd.indices.size())) != 0)
-    reportError("cannot draw a mesh");
+  // Meshes made of quads: upright quads are copied as rectangles (much cheaper than
+  // triangles, above all for the software renderer); anything rotated goes as geometry.
+  bool quads = indices && cmd.indices.size() == vertices.size() / 4 * 6 && vertices.size() % 4 == 0;
+  for (size_t q = 0; quads && q < vertices.size() / 4; ++q) {
+    const int* i = indices + q * 6;
+    int b = int(q * 4);
+    quads = i[0] == b && i[1] == b + 1 && i[2] == b + 2 && i[3] == b && i[4] == b + 2 && i[5] == b + 3;
+  }
+  if (!quads) {
+    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices,
+                           int(cmd.indices.size())) != 0)
+      reportError("cannot draw a mesh");
+    return;
+  }
+  int texW = 0, texH = 0;
+  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  std::vector<SDL_Vertex> pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    std::vector<int> idx;
+    for (int k = 0; k < int(pending.size()); k += 4)
+      for (int d : {0, 1, 2, 0, 2, 3}) idx.push_back(k + d);
+    if (SDL_RenderGeometry(renderer_, texture, pending.data(), int(pending.size()), idx.data(), int(idx.size())) != 0)
+      reportError("cannot draw a mesh");
+    pending.clear();
+  };
+  for (size_t q = 0; q < vertices.size() / 4; ++q) {
+    const SDL_Vertex* v = &vertices[q * 4];
+    if (!IsUprightQuad(v)) {
+      pending.insert(pending.end(), v, v + 4);
+      continue;
+    }
+    flush();
+    SDL_FRect dst{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
+                  v[3].position.y - v[0].position.y};
+    const SDL_Color& c = v[0].color;
+    if (!texture) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      continue;
+    }
+    SDL_Rect src{int(std::lround(v[0].tex_coord.x * texW)), int(std::lround(v[0].tex_coord.y * texH)), 0, 0};
+    src.w = std::max(1, int(std::lround(v[1].tex_coord.x * texW)) - src.x);
+    src.h = std::max(1, int(std::lround(v[3].tex_coord.y * texH)) - src.y);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (SDL_RenderCopyF(renderer_, texture, &src, &dst) != 0) reportError("cannot draw a sprite");
+  }
+  flush();
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
 }
 
 void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen) {
