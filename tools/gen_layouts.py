@@ -43,7 +43,9 @@ def head():
     return {"name": "head", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0], "size": [720, 220]},
             "children": [
                 icon_button("btn_setting", "ui/gear", [-292, -74], anchor="top"),
-                icon_button("btn_undo", "ui/undo", [292, -74], anchor="top"),
+                dict(icon_button("btn_undo", "ui/undo", [292, -74], anchor="top"),
+                     components=[{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
+                                 {"type": "Button"}, {"type": "ContorlUndo"}]),
                 {"name": "BestScore", "rect": {"anchor": "top", "pos": [0, -44], "size": [260, 44]},
                  "children": [
                      {"name": "trophy", "rect": {"pos": [-62, 0], "size": [36, 36]},
@@ -150,7 +152,16 @@ def templates():
     bomb_effect = {"name": "bombEffect", "active": False, "rect": {"size": [34, 34]},
                    "components": [{"type": "Image", "sprite": "ui/sparkle", "color": "#FFD23F",
                                    "raycastTarget": False}]}
-    return [bomb_label, bomb_sample, bomb_effect]
+    bomb_warn = {"name": "bombWarn", "active": False, "rect": {"size": [40, 40]},
+                 "components": [{"type": "Image", "sprite": "ui/sparkle", "color": "#F25F5C",
+                                 "raycastTarget": False}]}
+    bomb_explode = {"name": "bombExplode", "active": False, "rect": {"size": [68, 68]},
+                    "components": [{"type": "BurstEffect", "color": "#FF8C1A", "particles": 14,
+                                    "distance": 130, "seconds": 0.9, "size": 30}],
+                    "children": [{"name": "flash", "rect": {"size": [150, 150]},
+                                  "components": [{"type": "Image", "sprite": "ui/particle", "color": "#FFD23F",
+                                                  "raycastTarget": False}]}]}
+    return [bomb_label, bomb_sample, bomb_effect, bomb_warn, bomb_explode]
 
 
 def cell(name, pos, size, sprite):
@@ -202,7 +213,7 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
                  "txtScore": {"ref": c + "head/txt-Score"},
                  "txtBestScore": {"ref": c + "head/BestScore/txt-BestScore"},
                  "txtGameOverReason": {"ref": c + "GameOverLayer/banner/txt_reason"},
-                 "BombEffect": [{"ref": c + "bombEffect"}],
+                 "BombEffect": [{"ref": c + "bombEffect"}, {"ref": c + "bombWarn"}, {"ref": c + "bombExplode"}],
                  "blockDestroyEffects": [{"ref": c + f"Effects/burst{i}"} for i in range(1, 7)],
                  "CoolEffects": [{"ref": c + f"Effects/cool{i}"} for i in range(2, 5)],
                  "sampleBlock": {"ref": c + "Effects/sampleBlock"},

@@ -4,6 +4,7 @@
 // in the saved-game document, and rebuilds the board from that document when a saved game
 // is resumed.
 
+#include <string>
 #include <vector>
 
 #include "board/block_data.h"
@@ -33,6 +34,10 @@ class BlockManager : public platform::Component {
   void OnThemeChangedEvent(bool isDarkTheme);
   // The game-over check, then the line check (the undo runs it after restoring a board).
   void ResBlock();
+  // Takes back the last placement (nothing while a piece is held), then ResBlock.
+  void ProcessUndo();
+  // The same restore without the undo's own bookkeeping.
+  void ResBlockPusezz();
 
   // The cell record at (row, column), or null when the board has no such cell.
   BlockData* FindCell(int row, int column);
@@ -43,6 +48,7 @@ class BlockManager : public platform::Component {
 
  private:
   platform::Image* cellImage(int row, int column) const;
+  void restoreSnapshot(bool undo);
   void restoreBomb(platform::Image& cell, int id, int row, int column, const std::string& number);
 };
 

@@ -146,6 +146,13 @@ void GamePlay::Start() {
   Invoke("CheckForRestObjectPlacing", 0.1f, [this] { CheckForRestObjectPlacing(); });
   // 9.
   doActionAni();
+  if (Object* undo = btnUndo.get())
+    if (auto* b = undo->get<platform::Button>()) b->addListener([this] { OnUndoButtonPressed(); });
+}
+
+void GamePlay::OnUndoButtonPressed() {
+  if (auto* board = BlockManager::instance) board->ProcessUndo();
+  platform::AudioManager::instance().PlayButtonClick();
 }
 
 void GamePlay::doActionAni() { StartRoutine(EntranceAnimation()); }
@@ -407,6 +414,7 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   if (!tutorial) {
     if (auto* tray = BlockTrayManager::instance) tray->OnPlacingBlock();
   }
+  if (GamePlayMode() == shell::GameMode::bomb) BombCounter();
   if (!IsGameOvers) CheckForRestObjectPlacing();
   IsOnDrag = false;
   ++TotalMoves;

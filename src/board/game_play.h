@@ -102,6 +102,9 @@ class GamePlay : public platform::Component,
   void GetNowBlocks(const std::string& name);
   void ResColor(const std::string& name);
 
+  // The undo button: takes back the last placement.
+  void OnUndoButtonPressed();
+
   // The entrance animation: the top bar and the tray slide in, the board flashes.
   void doActionAni();
 
@@ -130,6 +133,12 @@ class GamePlay : public platform::Component,
   platform::Routine ShowDestoryLoackScoreUI(int count);
   void CompletedOnhelp(const std::string& Completed);
   void clearDictionary() { saveChangeColor.clear(); }
+
+  // Bomb mode: the countdown after every placement, new bombs, the explosion.
+  void BombCounter();
+  void PlaceBomb();
+  platform::Routine EndForBomb(platform::Weak<platform::Image> cell);
+  void LastGameOver();
 
   // The game-over check: dims pieces that fit nowhere and ends the game when none fits.
   void CheckForRestObjectPlacing();

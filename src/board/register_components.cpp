@@ -2,6 +2,7 @@
 
 #include "board/block.h"
 #include "board/block_manager.h"
+#include "board/contorl_undo.h"
 #include "board/effects.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
@@ -14,6 +15,7 @@ void RegisterComponents() {
   auto& registry = platform::ComponentRegistry::instance();
   registry.add<BlockManager>("BlockManager");
   registry.add<GamePlay>("GamePlay");
+  registry.add<ContorlUndo>("ContorlUndo");
   registry.add<BurstEffect>("BurstEffect");
   registry.add<RiseAndFade>("RiseAndFade");
   registry.add<Block>("Block");

@@ -31,23 +31,7 @@ class SaveResumeTest : public testing_support::GameTest {
     for (auto& n : hooks().windowStack()) s += (s.empty() ? "" : " ") + n;
     return s;
   }
-  // Plays `moves` placements wherever the first piece fits.
-  void play(int moves) {
-    for (int m = 0; m < moves; ++m) {
-      bool placed = false;
-      for (int slot = 0; slot < 3 && !placed; ++slot)
-        for (int r = 0; r < 9 && !placed; ++r)
-          for (int c = 0; c < 9 && !placed; ++c) {
-            auto* cell = BlockManager::instance->FindCell(r, c);
-            if (!cell || cell->isFilled) continue;
-            int before = GamePlay::instance->TotalMoves;
-            run("drag " + std::to_string(slot) + " " + std::to_string(r) + " " + std::to_string(c) + "\n");
-            placed = GamePlay::instance->TotalMoves > before;
-          }
-      ASSERT_TRUE(placed);
-    }
-    seconds(0.5f);
-  }
+  void play(int moves) { ASSERT_TRUE(placeAnywhere(moves)); }
   void resume(const char* token) {
     prefs().setString("KeyGotoMode", token);
     GameDataManager::instance->CheckForLastStatus();

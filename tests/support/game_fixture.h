@@ -13,6 +13,8 @@
 #include "app/automation/game_hooks.h"
 #include "app/automation/script_runner.h"
 #include "app/game_app.h"
+#include "board/block_manager.h"
+#include "board/game_play.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "support/child_process.h"
@@ -59,6 +61,25 @@ class GameTest : public ::testing::Test {
     std::istringstream in(script);
     EXPECT_EQ(runner.run(in), 0) << err.str();
     return out.str();
+  }
+  // Places `moves` pieces, each the first tray piece that fits at the first cell that
+  // takes it (row-major), as a plain automatic player would. False when none fitted.
+  bool placeAnywhere(int moves = 1) {
+    for (int m = 0; m < moves; ++m) {
+      bool placed = false;
+      for (int slot = 0; slot < 3 && !placed; ++slot)
+        for (int r = 0; r < 9 && !placed; ++r)
+          for (int c = 0; c < 9 && !placed; ++c) {
+            auto* cell = board::BlockManager::instance->FindCell(r, c);
+            if (!cell || cell->isFilled) continue;
+            int before = board::GamePlay::instance->TotalMoves;
+            run("drag " + std::to_string(slot) + " " + std::to_string(r) + " " + std::to_string(c) + "\n");
+            placed = board::GamePlay::instance->TotalMoves > before;
+          }
+      if (!placed) return false;
+    }
+    seconds(0.5f);
+    return true;
   }
   std::vector<std::string> board() {
     std::string error;

@@ -1,0 +1,28 @@
+#include "board/contorl_undo.h"
+
+#include "persistence/prefs_access.h"
+#include "platform/object.h"
+#include "platform/properties.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "shell/game_mode.h"
+
+namespace board {
+
+void ContorlUndo::load(const platform::Properties& props) { ThisImgobj = props.object("ThisImgobj"); }
+
+void ContorlUndo::Start() {
+  thisBut = object().get<platform::Button>();
+  ThisImg = object().getInChildren<platform::Image>(true);
+}
+
+void ContorlUndo::Update(float) {
+  a = persistence::Get(persistence::keys::OncePLAY);
+  b = persistence::Get(persistence::keys::Key_Plaus);
+  bool hidden = (a == 1 && b == 1) || shell::CurrentGameMode() == shell::GameMode::timer;
+  if (platform::Object* o = ThisImgobj.get()) o->setActive(!hidden);
+  if (auto* button = thisBut.get()) button->setEnabled(!hidden);
+  if (auto* img = ThisImg.get()) img->setEnabled(!hidden);
+}
+
+}  // namespace board
