@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the gameplay screen layouts (assets/UIScreens/GamePlay.json and GamePlay_hex.json).
+"""Writes the gameplay screen layouts (assets/UIScreens/GamePlay.json, GamePlay_help.json and
+GamePlay_hex.json).
 
 The boards have 81 and 61 cells, too many to keep by hand; run this after changing the
 board's look and commit the result. Everything else of the screens is plain layout data.
@@ -67,16 +68,62 @@ def shape_templates(shapes):
 def tray(shapes):
     slots = []
     for i, x in enumerate([-232, 0, 232]):
-        slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": [216, 216]},
+        slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": [212, 204]},
                       "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                       "color": "#FFFFFF0A"}]})
     manager = {"type": "BlockTrayManager", "blockContainer": {"ref": "GamePlay-Content/NextBlocks-Container"},
                "blockList": shape_templates(shapes)[1]}
-    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -470], "size": [700, 230]},
+    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -462], "size": [700, 210]},
             "components": [manager], "children": slots}
 
 
 COLOURS = ["#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"]
+
+
+def prop_button(name, sprite, x, tint):
+    badge = {"name": "txt_count", "rect": {"pos": [34, 30], "size": [40, 40]},
+             "components": [{"type": "Image", "sprite": "ui/circle", "color": "#F25F5C", "raycastTarget": False},
+                            {"type": "Text", "text": "0", "fontSize": 22, "bold": True, "color": "#FFFFFF"}]}
+    add = {"name": "img_add", "rect": {"pos": [34, 30], "size": [40, 40]},
+           "components": [{"type": "Image", "sprite": "ui/circle", "color": "#2EC27E", "raycastTarget": False}],
+           "children": [text("plus", "+", 30, [0, 2], [40, 40], "#FFFFFF", True)]}
+    return {"name": name, "rect": {"pos": [x, 0], "size": [150, 84]},
+            "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
+                           {"type": "Button"}],
+            "children": [{"name": "icon", "rect": {"size": [54, 54]},
+                          "components": [{"type": "Image", "sprite": sprite, "color": tint,
+                                          "raycastTarget": False}]}, badge, add]}
+
+
+def props_row():
+    return {"name": "choose_layout", "rect": {"pos": [0, -306], "size": [700, 88]},
+            "children": [prop_button("Btn_Scissor", "ui/scissor", -100, "#FFD23F"),
+                         prop_button("Btn_Reset", "ui/reset", 100, "#3A86FF")]}
+
+
+def scissor_layer():
+    """The dark overlay and the three choice buttons shown while the scissor waits."""
+    choices = []
+    for i, x in enumerate([-232, 0, 232]):
+        choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": [212, 204]},
+                        "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
+                                        "color": "#FFD23F30"}, {"type": "Button", "pressScale": 0.97}],
+                        "children": [{"name": "icon", "rect": {"pos": [76, 70], "size": [44, 44]},
+                                      "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
+                                                      "raycastTarget": False}]}]})
+    mask = {"name": "maskOfScissor", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
+            "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B8"}, {"type": "Button",
+                                                                                           "pressScale": 1}],
+            "children": [text("hint", "Choose a piece to cut down to one cell", 30, [0, -210], [640, 60],
+                              "#FFFFFF", True)]}
+    layout = {"name": "ChooseLayer", "active": False, "rect": {"pos": [0, -462], "size": [700, 210]},
+              "children": choices}
+    cut = {"name": "effectScissor", "active": False, "rect": {"size": [120, 120]},
+           "components": [{"type": "RiseAndFade", "rise": 40, "seconds": 1.2, "popScale": 1.4}],
+           "children": [{"name": "icon", "rect": {"size": [96, 96]},
+                         "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
+                                         "raycastTarget": False}]}]}
+    return [mask, layout, cut]
 
 
 def effects():
@@ -226,15 +273,24 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
                  "boardAni": {"ref": c + "boardAni"},
                  "Timer": {"ref": c + "TimerBar/bar"},
                  "clockBG": {"ref": c + "TimerBar/clock"},
-                 "TimerValue": 47, "TotalTimerValue": 60}
+                 "TimerValue": 47, "TotalTimerValue": 60,
+                 "Btn_Scissor": {"ref": c + "choose_layout/Btn_Scissor"},
+                 "Btn_Reset": {"ref": c + "choose_layout/Btn_Reset"},
+                 "scissorPropText": {"ref": c + "choose_layout/Btn_Scissor/txt_count"},
+                 "resetPropText": {"ref": c + "choose_layout/Btn_Reset/txt_count"},
+                 "maskOfScissor": {"ref": c + "maskOfScissor"},
+                 "chooseLayout": {"ref": c + "ChooseLayer"},
+                 "effectScissor": {"ref": c + "effectScissor"},
+                 "oneBlockTemplate": {"ref": c + "Templates/" + ("block_1x1" if shapes == "ShapesSquare"
+                                                                 else "block_hex1")}}
     game_play.update(extra or {})
     board_pos = board["rect"]["pos"]
     popups = {"name": "SwpanScorePos", "rect": {"pos": board_pos, "size": [660, 660]}}
     content = {"name": "GamePlay-Content", "rect": {"anchor": "stretch", "size": [0, 0]},
                "children": [head(), timer_bar(), board_grid(board, blank, shapes == "ShapesSquare"), board,
-                            board_flash(board_pos), tray(shapes),
+                            board_flash(board_pos), props_row(), tray(shapes),
                             shape_templates(shapes)[0]] + templates() +
-                           [effects(), popups, game_over_layer()]}
+                           scissor_layer() + [effects(), popups, game_over_layer()]}
     return {"name": name, "rect": {"anchor": "stretch", "size": [0, 0]},
             "components": [game_play], "children": [content]}
 
@@ -247,6 +303,8 @@ def write(name, doc):
 
 if __name__ == "__main__":
     write("GamePlay", screen("GamePlay", square_board(), BLOCK_SPRITES, "ui/cell_empty"))
+    # The tutorial board is the classic board under its own screen name.
+    write("GamePlay_help", screen("GamePlay_help", square_board(), BLOCK_SPRITES, "ui/cell_empty"))
     c1, c2 = hex_lines()
     write("GamePlay_hex", screen("GamePlay_hex", hex_board(), HEX_SPRITES, "ui/hex_empty",
                                  {"column1List": c1, "column2List": c2}, shapes="ShapesHex"))

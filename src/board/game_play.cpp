@@ -85,6 +85,12 @@ void GamePlay::load(const platform::Properties& props) {
   boardAni = props.object("boardAni");
   Btn_Scissor = props.object("Btn_Scissor");
   Btn_Reset = props.object("Btn_Reset");
+  if (Object* o = props.object("scissorPropText")) scissorPropText = o->get<platform::Text>();
+  if (Object* o = props.object("resetPropText")) resetPropText = o->get<platform::Text>();
+  maskOfScissor = props.object("maskOfScissor");
+  chooseLayout = props.object("chooseLayout");
+  effectScissor = props.object("effectScissor");
+  oneBlockTemplate = props.object("oneBlockTemplate");
   Timer = props.object("Timer");
   clockBG = props.object("clockBG");
   TimerValue = props.integer("TimerValue", TimerValue);
@@ -144,8 +150,21 @@ void GamePlay::Start() {
   // 6-7. A restored board with full lines clears them; a restored board where nothing fits ends.
   StartCheckForRowColumn();
   Invoke("CheckForRestObjectPlacing", 0.1f, [this] { CheckForRestObjectPlacing(); });
+  // 8.
+  checkPropsNum();
   // 9.
   doActionAni();
+  auto onClick = [](Object* o, std::function<void()> fn) {
+    if (auto* b = o ? o->get<platform::Button>() : nullptr) b->addListener(std::move(fn));
+  };
+  onClick(Btn_Scissor.get(), [this] { scissorAction(); });
+  onClick(Btn_Reset.get(), [this] { resetAction(); });
+  onClick(maskOfScissor.get(), [this] { cancelMaskOfScissor(); });
+  if (Object* layout = chooseLayout.get())
+    for (int i = 0; i < 3; ++i) {
+      std::string name = "choose" + std::to_string(i);
+      onClick(layout->find(name), [this, name] { chooseScissorObj(name); });
+    }
   if (Object* undo = btnUndo.get())
     if (auto* b = undo->get<platform::Button>()) b->addListener([this] { OnUndoButtonPressed(); });
 }

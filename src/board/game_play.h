@@ -91,6 +91,8 @@ class GamePlay : public platform::Component,
     std::function<bool()> settingsPanelExists;
     // The tutorial board's row and column hooks.
     std::function<void()> tutorialRow, tutorialColumn;
+    // The shop's switch to its props page.
+    std::function<void()> changePartsOfShop;
   };
   static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;
@@ -133,6 +135,19 @@ class GamePlay : public platform::Component,
   platform::Routine ShowDestoryLoackScoreUI(int count);
   void CompletedOnhelp(const std::string& Completed);
   void clearDictionary() { saveChangeColor.clear(); }
+
+  // Props: the scissor cuts a tray piece to one cell, the reset deals three new pieces.
+  platform::Weak<platform::Text> scissorPropText, resetPropText;
+  platform::Weak<platform::Object> maskOfScissor, chooseLayout, effectScissor, oneBlockTemplate, shop;
+  platform::Color saveBlockopacity[3] = {platform::Color::White(), platform::Color::White(), platform::Color::White()};
+  float lastTimeToReset = -1;
+  std::string SFX_Scissor = "cut";
+  void checkPropsNum();
+  void scissorAction();
+  void chooseScissorObj(const std::string& buttonName);
+  void cancelMaskOfScissor();
+  void resetAction();
+  void openShop(float normalizedPosition);
 
   // Bomb mode: the countdown after every placement, new bombs, the explosion.
   void BombCounter();

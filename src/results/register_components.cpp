@@ -1,0 +1,17 @@
+#include "results/register_components.h"
+
+#include "platform/component_registry.h"
+#include "results/destroy_block.h"
+#include "results/game_over.h"
+#include "results/new_best_animation.h"
+
+namespace results {
+
+void RegisterComponents() {
+  auto& registry = platform::ComponentRegistry::instance();
+  registry.add<GameOver>("GameOver");
+  registry.add<DestroyBlock>("DestroyBlock");
+  registry.add<NewBestAnimation>("NewBestAnimation");
+}
+
+}  // namespace results

@@ -1,0 +1,79 @@
+// The scissor and reset props of the gameplay screen.
+
+#include <gtest/gtest.h>
+
+#include "board/block.h"
+#include "board/block_tray_manager.h"
+#include "board/game_play.h"
+#include "platform/object.h"
+#include "platform/preferences.h"
+#include "support/game_fixture.h"
+
+using board::BlockTrayManager;
+using board::GamePlay;
+using platform::Object;
+
+namespace {
+
+class PropsTest : public testing_support::GameTest {
+ protected:
+  Object* shop = nullptr;
+  void SetUp() override {
+    GameTest::SetUp();
+    // A stand-in shop beside the screens, with the props page the props open.
+    shop = Object::Create("Shop");
+    Object* content = Object::Create("content", shop);
+    Object::Create("scroll_props", content);
+    shop->setActive(false);
+  }
+  void startWith(int scissors, int resets) {
+    runtime().prefs().setInt("currentCountScissor", scissors);
+    runtime().prefs().setInt("currentCountReset", resets);
+    open("classic", "GamePlay");
+    seconds(1);
+  }
+  bool active(const char* path) { return GamePlay::instance->object().find(path)->activeSelf(); }
+  size_t cellsOf(int slot) {
+    Object* piece = BlockTrayManager::instance->PieceInSlot(slot);
+    return piece ? piece->get<board::Block>()->ObjectDetails.objectBlocksids.size() : 0;
+  }
+};
+
+TEST_F(PropsTest, TheLastScissorCutsThePieceThenTheButtonOpensTheShop) {
+  startWith(1, 0);
+  EXPECT_TRUE(active("GamePlay-Content/choose_layout/Btn_Scissor/txt_count"));
+  run("tap Btn_Scissor\n");
+  EXPECT_TRUE(GamePlay::instance->isOnScissor);
+  run("tap ChooseLayer/choose1\nframes 2\n");
+  EXPECT_EQ(cellsOf(1), 1u) << "the middle piece is one cell now";
+  EXPECT_FALSE(GamePlay::instance->isOnScissor);
+  EXPECT_EQ(runtime().prefs().getInt("currentCountScissor", -1), 0);
+  EXPECT_FALSE(active("GamePlay-Content/choose_layout/Btn_Scissor/txt_count"));
+  EXPECT_TRUE(active("GamePlay-Content/choose_layout/Btn_Scissor/img_add"));
+  run("wait 0.6\ntap Btn_Scissor\n");
+  EXPECT_TRUE(shop->activeSelf());
+  EXPECT_FALSE(GamePlay::instance->isOnScissor);
+}
+
+TEST_F(PropsTest, PressingTheScissorAgainCancelsWithoutSpendingAUnit) {
+  startWith(2, 0);
+  run("tap Btn_Scissor\nwait 0.6\ntap Btn_Scissor\n");
+  EXPECT_FALSE(GamePlay::instance->isOnScissor);
+  EXPECT_EQ(runtime().prefs().getInt("currentCountScissor", -1), 2);
+}
+
+TEST_F(PropsTest, TwoQuickResetTapsSpendOneUnit) {
+  startWith(0, 3);
+  run("tap Btn_Reset\nwait 0.5\ntap Btn_Reset\nwait 1\n");
+  EXPECT_EQ(runtime().prefs().getInt("currentCountReset", -1), 2);
+  run("wait 0.5\ntap Btn_Reset\nwait 1\n");
+  EXPECT_EQ(runtime().prefs().getInt("currentCountReset", -1), 1);
+}
+
+TEST_F(PropsTest, AResetWithNoneLeftOpensTheShop) {
+  startWith(0, 0);
+  run("tap Btn_Reset\n");
+  EXPECT_TRUE(shop->activeSelf());
+}
+
+}  // namespace
