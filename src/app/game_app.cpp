@@ -18,6 +18,7 @@
 #include "platform/sdl/audio_sdl.h"
 #include "platform/sdl/image_codec.h"
 #include "platform/synth/standard_sounds.h"
+#include "results/register_components.h"
 #include "shell/game_controller.h"
 #include "shell/register_components.h"
 
@@ -54,6 +55,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   shell::RegisterComponents();
   board::RegisterComponents();
   persistence::RegisterComponents();
+  results::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
 
   // The objects that live for the whole run.
