@@ -96,7 +96,7 @@ def prop_button(name, sprite, x, tint):
 
 
 def props_row():
-    return {"name": "choose_layout", "rect": {"pos": [0, -306], "size": [700, 88]},
+    return {"name": "props", "rect": {"pos": [0, -306], "size": [700, 88]},
             "children": [prop_button("Btn_Scissor", "ui/scissor", -100, "#FFD23F"),
                          prop_button("Btn_Reset", "ui/reset", 100, "#3A86FF")]}
 
@@ -111,12 +111,13 @@ def scissor_layer():
                         "children": [{"name": "icon", "rect": {"pos": [76, 70], "size": [44, 44]},
                                       "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
                                                       "raycastTarget": False}]}]})
+    cancel = {"name": "btn_cancel", "rect": {"anchor": "stretch", "size": [0, 0]},
+              "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B8"},
+                             {"type": "Button", "pressScale": 1}]}
     mask = {"name": "maskOfScissor", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
-            "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B8"}, {"type": "Button",
-                                                                                           "pressScale": 1}],
-            "children": [text("hint", "Choose a piece to cut down to one cell", 30, [0, -210], [640, 60],
-                              "#FFFFFF", True)]}
-    layout = {"name": "ChooseLayer", "active": False, "rect": {"pos": [0, -462], "size": [700, 210]},
+            "children": [cancel, text("hint", "Choose a piece to cut down to one cell", 30, [0, -210], [640, 60],
+                                      "#FFFFFF", True)]}
+    layout = {"name": "choose_layout", "active": False, "rect": {"pos": [0, -462], "size": [700, 210]},
               "children": choices}
     cut = {"name": "effectScissor", "active": False, "rect": {"size": [120, 120]},
            "components": [{"type": "RiseAndFade", "rise": 40, "seconds": 1.2, "popScale": 1.4}],
@@ -274,12 +275,12 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
                  "Timer": {"ref": c + "TimerBar/bar"},
                  "clockBG": {"ref": c + "TimerBar/clock"},
                  "TimerValue": 47, "TotalTimerValue": 60,
-                 "Btn_Scissor": {"ref": c + "choose_layout/Btn_Scissor"},
-                 "Btn_Reset": {"ref": c + "choose_layout/Btn_Reset"},
-                 "scissorPropText": {"ref": c + "choose_layout/Btn_Scissor/txt_count"},
-                 "resetPropText": {"ref": c + "choose_layout/Btn_Reset/txt_count"},
+                 "Btn_Scissor": {"ref": c + "props/Btn_Scissor"},
+                 "Btn_Reset": {"ref": c + "props/Btn_Reset"},
+                 "scissorPropText": {"ref": c + "props/Btn_Scissor/txt_count"},
+                 "resetPropText": {"ref": c + "props/Btn_Reset/txt_count"},
                  "maskOfScissor": {"ref": c + "maskOfScissor"},
-                 "chooseLayout": {"ref": c + "ChooseLayer"},
+                 "chooseLayout": {"ref": c + "choose_layout"},
                  "effectScissor": {"ref": c + "effectScissor"},
                  "oneBlockTemplate": {"ref": c + "Templates/" + ("block_1x1" if shapes == "ShapesSquare"
                                                                  else "block_hex1")}}

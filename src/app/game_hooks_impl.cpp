@@ -106,6 +106,16 @@ std::optional<std::pair<long long, long long>> GameHooksImpl::score(std::string&
   return std::make_pair((long long)play->Score, (long long)play->BestScore);
 }
 
+std::optional<std::pair<int, float>> GameHooksImpl::timer(std::string& error) const {
+  auto* play = board::GamePlay::instance;
+  if (!play) {
+    error = std::string("print timer: ") + kNoGame;
+    return std::nullopt;
+  }
+  Object* bar = play->Timer.get();
+  return std::make_pair(play->TimerValue, bar ? bar->rect().sizeDelta().x : 0.0f);
+}
+
 bool GameHooksImpl::settling() const {
   auto* play = board::GamePlay::instance;
   return play && (play->IsOnDrag || play->lineCheckRunning());

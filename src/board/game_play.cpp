@@ -159,7 +159,7 @@ void GamePlay::Start() {
   };
   onClick(Btn_Scissor.get(), [this] { scissorAction(); });
   onClick(Btn_Reset.get(), [this] { resetAction(); });
-  onClick(maskOfScissor.get(), [this] { cancelMaskOfScissor(); });
+  if (Object* mask = maskOfScissor.get()) onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
   if (Object* layout = chooseLayout.get())
     for (int i = 0; i < 3; ++i) {
       std::string name = "choose" + std::to_string(i);

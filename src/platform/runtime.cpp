@@ -32,11 +32,12 @@ Runtime::Runtime()
 
 Runtime::~Runtime() {
   tweens_->killAll();
-  // Destroy the scene while this runtime is still current, so components can clean up.
-  for (size_t i = root_->childCount(); i-- > 0;) root_->child(i)->destroyNow();
+  // Routine frames go first: their locals may still refer to the components that own them.
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
+  // Destroy the scene while this runtime is still current, so components can clean up.
+  for (size_t i = root_->childCount(); i-- > 0;) root_->child(i)->destroyNow();
   timedCalls_.clear();
   if (prefs_) prefs_->commit();
   root_.reset();
@@ -189,7 +190,9 @@ RoutineId Runtime::startRoutine(Component* owner, Routine routine) {
 }
 
 bool Runtime::advanceRoutine(RunningRoutine& r) {
+  resuming_.push_back(r.id);
   r.handle.resume();
+  resuming_.pop_back();
   if (r.handle.done()) return false;
   auto& p = r.handle.promise();
   switch (p.waitKind) {
@@ -210,14 +213,27 @@ bool Runtime::advanceRoutine(RunningRoutine& r) {
   return true;
 }
 
+// A stopped routine's frame is destroyed at once (its locals may refer to its owner,
+// which may be about to go), unless the routine is running right now (it stopped itself,
+// or started the routine that stops it): that one ends when it next waits.
+void Runtime::endRoutine(RunningRoutine& r) {
+  r.stopped = true;
+  bool running = std::find(resuming_.begin(), resuming_.end(), r.id) != resuming_.end();
+  if (r.handle && !running) {
+    Routine::Handle h = r.handle;
+    r.handle = {};
+    h.destroy();
+  }
+}
+
 void Runtime::stopRoutine(RoutineId id) {
-  for (auto& r : routines_)
-    if (r.id == id) r.stopped = true;
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i].id == id && !routines_[i].stopped) endRoutine(routines_[i]);
 }
 
 void Runtime::stopRoutines(const Component* owner) {
-  for (auto& r : routines_)
-    if (r.ownerKey == owner) r.stopped = true;
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i].ownerKey == owner && !routines_[i].stopped) endRoutine(routines_[i]);
 }
 
 size_t Runtime::routineCount() const {
@@ -230,7 +246,7 @@ void Runtime::runRoutines() {
     RunningRoutine& r = routines_[i];
     if (r.stopped) continue;
     if (!r.owner || !r.owner->isActiveAndEnabled()) {
-      r.stopped = true;
+      endRoutine(r);
       continue;
     }
     auto& p = r.handle.promise();

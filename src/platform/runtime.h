@@ -121,6 +121,7 @@ class Runtime {
   void runTimedCalls();
   void runRoutines();
   bool advanceRoutine(RunningRoutine& r);  // false when finished
+  void endRoutine(RunningRoutine& r);
   void runDestroys();
   void sweepComponents();
 
@@ -143,6 +144,7 @@ class Runtime {
   struct PendingDestroy { Weak<Object> object; float at; };
   std::vector<PendingDestroy> destroys_;
   RoutineId nextRoutineId_ = 1;
+  std::vector<RoutineId> resuming_;  // routines being resumed right now, innermost last
   size_t liveObjects_ = 0;
   bool networkReachable_ = true;
   bool quitRequested_ = false;

@@ -41,15 +41,15 @@ class PropsTest : public testing_support::GameTest {
 
 TEST_F(PropsTest, TheLastScissorCutsThePieceThenTheButtonOpensTheShop) {
   startWith(1, 0);
-  EXPECT_TRUE(active("GamePlay-Content/choose_layout/Btn_Scissor/txt_count"));
+  EXPECT_TRUE(active("GamePlay-Content/props/Btn_Scissor/txt_count"));
   run("tap Btn_Scissor\n");
   EXPECT_TRUE(GamePlay::instance->isOnScissor);
-  run("tap ChooseLayer/choose1\nframes 2\n");
+  run("tap choose_layout/choose1\nframes 2\n");
   EXPECT_EQ(cellsOf(1), 1u) << "the middle piece is one cell now";
   EXPECT_FALSE(GamePlay::instance->isOnScissor);
   EXPECT_EQ(runtime().prefs().getInt("currentCountScissor", -1), 0);
-  EXPECT_FALSE(active("GamePlay-Content/choose_layout/Btn_Scissor/txt_count"));
-  EXPECT_TRUE(active("GamePlay-Content/choose_layout/Btn_Scissor/img_add"));
+  EXPECT_FALSE(active("GamePlay-Content/props/Btn_Scissor/txt_count"));
+  EXPECT_TRUE(active("GamePlay-Content/props/Btn_Scissor/img_add"));
   run("wait 0.6\ntap Btn_Scissor\n");
   EXPECT_TRUE(shop->activeSelf());
   EXPECT_FALSE(GamePlay::instance->isOnScissor);

@@ -102,6 +102,41 @@ TEST_F(TimingTest, NothingRunsAfterTheOwnerIsDestroyed) {
   EXPECT_EQ(runtime.routineCount(), 0u);
 }
 
+// A waiting routine's locals (a guard that counts on its owner) go while the owner is
+// still there, whether the owner is destroyed or the whole runtime ends.
+struct Counting : Component {
+  int running = 0;
+  static inline int endedWhileOwnerAlive = 0;
+  ~Counting() override { running = -100; }
+};
+
+Routine Guarded(Counting* owner) {
+  struct Guard {
+    Counting* o;
+    ~Guard() {
+      if (o->running == 1) ++Counting::endedWhileOwnerAlive;
+      --o->running;
+    }
+  } guard{owner};
+  ++owner->running;
+  co_await Seconds(10);
+}
+
+TEST_F(TimingTest, RoutineLocalsGoBeforeTheirOwner) {
+  Counting::endedWhileOwnerAlive = 0;
+  auto* a = Object::Create("a")->add<Counting>();
+  a->StartRoutine(Guarded(a));
+  Object::Destroy(&a->object());
+  frames(1);
+  EXPECT_EQ(Counting::endedWhileOwnerAlive, 1);
+  {
+    Runtime other;
+    auto* b = Object::Create("b")->add<Counting>();
+    b->StartRoutine(Guarded(b));
+  }
+  EXPECT_EQ(Counting::endedWhileOwnerAlive, 2);
+}
+
 TEST_F(TimingTest, RoutinesStopWhenTheObjectIsDeactivated) {
   bool resumed = false;
   auto wait = [](bool& flag) -> Routine {

@@ -25,6 +25,11 @@ class GameHooks {
   virtual std::optional<std::vector<std::string>> board(std::string& error) const = 0;
   // Three piece object names or "-".
   virtual std::optional<std::vector<std::string>> tray(std::string& error) const = 0;
+  // Seconds left and the time bar's width of a timer game.
+  virtual std::optional<std::pair<int, float>> timer(std::string& error) const {
+    error = "print timer: no timer in this build";
+    return std::nullopt;
+  }
   // Score and best score.
   virtual std::optional<std::pair<long long, long long>> score(std::string& error) const = 0;
 

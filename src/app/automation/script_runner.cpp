@@ -13,6 +13,7 @@
 #include "platform/preferences.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/services/calendar.h"
 #include "platform/widgets/text.h"
 
 namespace app {
@@ -171,10 +172,20 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   }
   if (cmd == "print") {
     if (w.size() < 2) {
-      error = "usage: print stack|prefs|text PATH|active PATH|board|tray|score";
+      error = "usage: print stack|prefs|text PATH|active PATH|board|tray|score|timer";
       return false;
     }
     return print(w, RestAfterWords(cmdLine, 2), error);
+  }
+  if (cmd == "setdate") {
+    if (!need(1, "setdate YYYY-MM-DD")) return false;
+    auto date = platform::ParseDateTime(w[1]);
+    if (!date || w[1].size() != 10) {
+      error = "setdate: not a date YYYY-MM-DD: " + w[1];
+      return false;
+    }
+    platform::SetToday(*date);
+    return true;
   }
   if (cmd == "screenshot") {
     std::string path = RestAfterWords(cmdLine, 1);
@@ -279,6 +290,14 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     std::string joined;
     for (auto& n : *names) joined += (joined.empty() ? "" : " ") + n;
     line(joined);
+    return true;
+  }
+  if (what == "timer") {
+    auto t = hooks_.timer(error);
+    if (!t) return false;
+    char width[32];
+    std::snprintf(width, sizeof width, "%.1f", t->second);
+    line(std::to_string(t->first) + " " + width);
     return true;
   }
   if (what == "score") {

@@ -1,0 +1,75 @@
+// Timer mode: the time bar, the time a cleared line adds, pausing, and running out.
+
+#include <gtest/gtest.h>
+
+#include "board/block_manager.h"
+#include "board/game_play.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/text.h"
+#include "support/game_fixture.h"
+
+using board::BlockManager;
+using board::GamePlay;
+
+namespace {
+
+class TimerTest : public testing_support::GameTest {
+ protected:
+  float barWidth() { return GamePlay::instance->Timer->rect().sizeDelta().x; }
+};
+
+TEST_F(TimerTest, AClearedRowAddsFiveSecondsAndRestartsTheBar) {
+  open("timer", "GamePlay");
+  GamePlay& play = *GamePlay::instance;
+  play.RestartTimer(30);
+  EXPECT_NEAR(barWidth(), 352.0f * 30 / 60, 1.0f);
+  for (int c = 0; c < 9; ++c) {
+    auto* cell = BlockManager::instance->FindCell(4, c);
+    cell->isFilled = true;
+    cell->block->setSprite("GAME-block1");
+  }
+  play.StartCheckForRowColumn();
+  EXPECT_EQ(play.TimerValue, 35);
+  EXPECT_NEAR(barWidth(), 352.0f * 35 / 60, 0.01f);
+  play.SetTimer(100);
+  EXPECT_EQ(play.TimerValue, 60) << "never more than a full bar";
+}
+
+TEST_F(TimerTest, PausingFreezesTheBarWhereItStands) {
+  open("timer", "GamePlay");
+  GamePlay& play = *GamePlay::instance;
+  seconds(1);
+  play.TogglePauseGame(true);
+  float frozen = barWidth();
+  seconds(2);
+  EXPECT_FLOAT_EQ(barWidth(), frozen);
+  play.TogglePauseGame(false);
+  seconds(0.5f);
+  EXPECT_LT(barWidth(), frozen);
+}
+
+TEST_F(TimerTest, TheBarRunningOutEndsTheGame) {
+  open("timer", "GamePlay");
+  GamePlay::instance->RestartTimer(2);
+  seconds(2.5f);
+  EXPECT_TRUE(GamePlay::instance->IsGameOvers);
+  EXPECT_EQ(GamePlay::instance->txtGameOverReason->text(), "Time bar was over!");
+  EXPECT_TRUE(GamePlay::instance->ifShakeClock == false);
+}
+
+TEST_F(TimerTest, OtherModesHaveNoBarAndNoUndoHiding) {
+  open("classic", "GamePlay");
+  EXPECT_FALSE(GamePlay::instance->Timer->parent()->activeSelf());
+  GamePlay::instance->SetTimer(5);
+  EXPECT_EQ(GamePlay::instance->TimerValue, 47);
+  seconds(0.2f);
+  EXPECT_TRUE(GamePlay::instance->btnUndo->get<platform::Button>()->enabled());
+}
+
+TEST_F(TimerTest, TheUndoControlIsHiddenInTimerMode) {
+  open("timer", "GamePlay");
+  seconds(0.2f);
+  EXPECT_FALSE(GamePlay::instance->btnUndo->get<platform::Button>()->enabled());
+}
+
+}  // namespace
