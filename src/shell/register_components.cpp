@@ -1,8 +1,14 @@
 #include "shell/register_components.h"
 
 #include "platform/component_registry.h"
+#include "shell/date_time_manager.h"
 #include "shell/game_controller.h"
+#include "shell/main_screen.h"
+#include "shell/message_banner.h"
+#include "shell/mode_intro.h"
+#include "shell/mode_unlocked_tip.h"
 #include "shell/splash_screen.h"
+#include "shell/video_passes.h"
 
 namespace shell {
 
@@ -10,6 +16,12 @@ void RegisterComponents() {
   auto& registry = platform::ComponentRegistry::instance();
   registry.add<GameController>("GameController");
   registry.add<SplashScreen>("SplashScreen");
+  registry.add<MainScreen>("MainScreen");
+  registry.add<TurnScript>("TurnScript");
+  registry.add<ModeIntro>("ModeIntro");
+  registry.add<MessageBanner>("MessageBanner");
+  registry.add<DateTimeManager>("DateTimeManager");
+  registry.add<VideoPasses>("VideoPasses");
 }
 
 }  // namespace shell

@@ -1,0 +1,329 @@
+// The main menu in the whole headless game: mode buttons, the resume-or-new decision,
+// mode locks and their announcements, the locked-mode tips, video passes, the terms panel
+// with the tutorial after it, and the launch dates.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "persistence/game_data_manager.h"
+#include "persistence/prefs_access.h"
+#include "platform/services/analytics.h"
+#include "platform/services/calendar.h"
+#include "platform/services/system_browser.h"
+#include "shell/date_time_manager.h"
+#include "shell/game_mode.h"
+#include "shell/main_screen.h"
+#include "shell/message_banner.h"
+#include "shell/mode_unlocked_tip.h"
+#include "support/game_fixture.h"
+
+namespace keys = persistence::keys;
+using shell::GameMode;
+using shell::MainScreen;
+
+namespace {
+
+struct Pref {
+  std::string key;
+  std::variant<int, std::string> value;
+};
+
+class MainScreenTest : public testing_support::GameTest {
+ protected:
+  void TearDown() override {
+    MainScreen::hooks = {};
+    MainScreen::privacyPolicyUrl.clear();
+    MainScreen::termsUrl.clear();
+    platform::SetToday(std::nullopt);
+  }
+  void set(const std::vector<Pref>& prefs) {
+    for (const Pref& p : prefs) {
+      if (auto* i = std::get_if<int>(&p.value)) {
+        persistence::Prefs().setInt(p.key, *i);
+      } else {
+        persistence::Prefs().setString(p.key, std::get<std::string>(p.value));
+      }
+    }
+  }
+  // A player who accepted the terms long ago.
+  void returningPlayer(const std::vector<Pref>& more = {}) {
+    set({{keys::protoAccept.name, 1}, {keys::Classic_playedBefore.name, 1}});
+    set(more);
+  }
+  // Starts the program again on an empty data folder.
+  void freshInstall() {
+    launch();
+    persistence::Prefs().deleteAll();
+  }
+  bool tipShowing() { return shell::TurnScript::instance && shell::TurnScript::instance->object().activeInHierarchy(); }
+  std::string tipText() { return shell::TurnScript::instance ? text("Tip_turnTomode/card/txt_tip") : ""; }
+  void openMenu() { run("spawn MainScreen\nwait 0.3\n"); }
+  std::string line(const std::string& command) {
+    std::string out = run(command + "\n");
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  bool active(const std::string& path) { return line("print active " + path) == "true"; }
+  std::string text(const std::string& path) { return line("print text " + path); }
+  std::string stack() { return line("print stack"); }
+  // Taps, then lets the input gate open again.
+  void tap(const std::string& path) { run("tap " + path + "\nwait 0.7\n"); }
+};
+
+TEST_F(MainScreenTest, ModeButtonsOpenTheirScreenAndSetTheMode) {
+  struct Case {
+    const char* what;
+    std::vector<Pref> prefs;
+    std::vector<std::string> taps;
+    const char* stack;
+    GameMode mode;
+  };
+  const std::string bombOpen = keys::playTimes.name, bestClassic = std::string(keys::BestFor.name) + "Classes";
+  const Case cases[] = {
+      {"classic with nothing saved starts fresh", {}, {"BtnTop_classic"}, "GamePlay", GameMode::classic},
+      {"classic while plus was in progress falls through to a fresh classic game",
+       {{keys::Key_Date.name, std::string("plus")}}, {"BtnTop_classic"}, "GamePlay", GameMode::classic},
+      {"plus the first time shows its introduction", {}, {"BtnTop_plus"}, "MainScreen PlusModeIntroScreen",
+       GameMode::Begin},
+      {"the plus introduction opens plus over the menu", {}, {"BtnTop_plus", "PlusModeIntroScreen/btn_play"},
+       "GamePlay", GameMode::plus},
+      {"plus after its introduction opens the board", {{keys::Plus_playedbefore.name, 1}}, {"BtnTop_plus"},
+       "GamePlay", GameMode::plus},
+      {"bomb the first time", {{bombOpen, -1}}, {"BtnTop_bomb", "BombModeIntroScreen/btn_play"}, "GamePlay",
+       GameMode::bomb},
+      {"timer the first time", {{bestClassic, std::string("8000")}, {keys::ifShowTimeFirst.name, -1}},
+       {"BtnTop_timer", "timerModeIntroScreen/btn_play"}, "GamePlay", GameMode::timer},
+      {"hexa the first time shows the help picture instead of the menu", {}, {"BtnTop_hexa"}, "", GameMode::Begin},
+      {"the hexa help opens the hexagonal board", {}, {"BtnTop_hexa", "HexHelp/btn_play"}, "GamePlay",
+       GameMode::hexa},
+      {"hexa after its help", {{keys::Play_Hexa.name, 1}}, {"BtnTop_hexa"}, "GamePlay", GameMode::hexa},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshInstall();
+    returningPlayer(c.prefs);
+    openMenu();
+    for (const std::string& t : c.taps) tap(t);
+    EXPECT_EQ(stack(), c.stack);
+    EXPECT_EQ(shell::CurrentGameMode(), c.mode);
+  }
+  // The hexagonal board goes by the gameplay screen's name; its own screen name is gone.
+  EXPECT_TRUE(active("GamePlay/GamePlay-Content/Board"));
+  EXPECT_EQ(persistence::Get(keys::Play_Hexa), 2);
+}
+
+TEST_F(MainScreenTest, FreshClassicReportsItsLevelOnce) {
+  auto recorder = std::make_unique<platform::RecordingAnalytics>();
+  auto* events = recorder.get();
+  platform::SetAnalytics(std::move(recorder));
+  returningPlayer();
+  openMenu();
+  // A double tap starts one game: the second press finds the input gate closed.
+  MainScreen::instance->OnPlayClassicButtonPressed();
+  MainScreen::instance->OnPlayClassicButtonPressed();
+  frames(2);
+  EXPECT_EQ(stack(), "GamePlay");
+  std::vector<std::string> seen;
+  for (auto& e : events->events) seen.push_back(e.name + ":" + e.label + ":" + e.detail);
+  EXPECT_EQ(seen, (std::vector<std::string>{"event:Level1:level", "levelStart:Level1:"}));
+  EXPECT_EQ(persistence::Get(keys::KeyGotoMode), "classes");
+  platform::SetAnalytics(std::make_unique<platform::RecordingAnalytics>());
+}
+
+TEST_F(MainScreenTest, BombOpensAtTheTenthGameAndIsAnnouncedOnce) {
+  returningPlayer({{keys::playTimes.name, 9}});
+  openMenu();
+  EXPECT_TRUE(active("LockedBomb"));
+  EXPECT_EQ(text("txt_countTimes"), "9/10");
+  EXPECT_FALSE(tipShowing());
+
+  set({{keys::playTimes.name, 10}});
+  openMenu();  // coming home after the tenth game
+  EXPECT_TRUE(tipShowing());
+  EXPECT_NE(tipText().find("Bomb"), std::string::npos);
+  EXPECT_FALSE(active("LockedBomb"));
+  EXPECT_EQ(persistence::Get(keys::playTimes), -1);
+
+  tap("Tip_turnTomode/card/btn_close");
+  EXPECT_FALSE(tipShowing());
+  openMenu();
+  EXPECT_FALSE(tipShowing());
+  EXPECT_FALSE(active("LockedBomb"));
+  EXPECT_EQ(persistence::Get(keys::playTimes), -1);
+}
+
+TEST_F(MainScreenTest, TryNowOfTheBombAnnouncementStartsBomb) {
+  returningPlayer({{keys::playTimes.name, 10}});
+  openMenu();
+  tap("btn_tryNow");
+  EXPECT_EQ(stack(), "MainScreen BombModeIntroScreen");
+  EXPECT_FALSE(tipShowing());
+}
+
+TEST_F(MainScreenTest, TimerOpensAtABestScoreOf8000InClassicPlusOrBomb) {
+  struct Case {
+    const char* suffix;
+    const char* score;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"Classes", "8000", true}, {"Plus", "8000", true}, {"Bomb", "12000", true},
+      {"Hexa", "9000", false},   {"Timer", "9000", false}, {"Classes", "7999", false},
+      {"Plus", "not a number", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.suffix) + " " + c.score);
+    freshInstall();
+    returningPlayer({{std::string(keys::BestFor.name) + c.suffix, std::string(c.score)}});
+    openMenu();
+    EXPECT_EQ(active("LockedTime"), !c.opens);
+    EXPECT_EQ(tipShowing(), c.opens);
+    if (c.opens) {
+      EXPECT_NE(tipText().find("Survival"), std::string::npos);
+      EXPECT_EQ(persistence::Get(keys::ifShowTimeFirst), -1);
+    } else {
+      std::string best = std::string(c.suffix) == "Classes" ? c.score : "0";
+      EXPECT_EQ(text("txt_countScore"), best + "/8000");
+    }
+  }
+}
+
+TEST_F(MainScreenTest, TimerAnnouncementFollowsTheBombOne) {
+  returningPlayer({{keys::playTimes.name, 10}, {std::string(keys::BestFor.name) + "Plus", std::string("8000")}});
+  openMenu();
+  EXPECT_NE(tipText().find("Bomb"), std::string::npos);
+  EXPECT_EQ(persistence::Get(keys::ifShowTimeFirst), 0);
+  run("tap Tip_turnTomode/card/btn_close\nwait 0.3\n");
+  EXPECT_FALSE(tipShowing());
+  run("wait 0.3\n");
+  EXPECT_TRUE(tipShowing());
+  EXPECT_NE(tipText().find("Survival"), std::string::npos);
+  EXPECT_EQ(persistence::Get(keys::ifShowTimeFirst), -1);
+  tap("btn_tryNow");
+  EXPECT_EQ(stack(), "MainScreen timerModeIntroScreen");
+}
+
+TEST_F(MainScreenTest, LockedTipsShowOnTapAndHide) {
+  returningPlayer({{keys::playTimes.name, 3}});
+  openMenu();
+  tap("LockedBomb");
+  EXPECT_TRUE(active("lockedBombTip"));
+  EXPECT_EQ(text("txt_countTimes"), "3/10");
+  tap("tip_toUnlockBomb/btn_close");
+  EXPECT_FALSE(active("lockedBombTip"));
+
+  tap("LockedTime");
+  EXPECT_TRUE(active("lockedTimeTip"));
+  EXPECT_EQ(text("txt_countScore"), "0/8000");
+  run("back\n");  // at once, and the menu stays
+  EXPECT_FALSE(active("lockedTimeTip"));
+  EXPECT_FALSE(active("lockedBombTip"));
+  EXPECT_EQ(stack(), "MainScreen");
+  // Back where the tip rests, ready to drop in again.
+  tap("LockedTime");
+  run("wait 0.2\n");
+  EXPECT_TRUE(active("lockedTimeTip"));
+}
+
+TEST_F(MainScreenTest, VideoPassOpensAModeForTheRestOfTheRun) {
+  returningPlayer();
+  openMenu();
+  tap("LockedBomb");
+  tap("btn_videoBomb");  // no ad adapter: the message and no pass
+  ASSERT_NE(shell::MessageBanner::instance, nullptr);
+  EXPECT_EQ(shell::MessageBanner::instance->text(), "Video has no load yet!");
+  EXPECT_TRUE(active("LockedBomb"));
+
+  // The ad client rewards from its own thread.
+  MainScreen::hooks.showRewardVideo = [](std::function<void()> onRewarded) { std::thread(onRewarded).join(); };
+  tap("btn_videoBomb");
+  EXPECT_FALSE(active("LockedBomb"));
+  EXPECT_FALSE(active("lockedBombTip"));
+  EXPECT_TRUE(active("LockedTime"));
+  EXPECT_EQ(persistence::Get(keys::playTimes), 0);
+
+  openMenu();  // home again later in the run
+  EXPECT_FALSE(active("LockedBomb"));
+  EXPECT_FALSE(tipShowing());
+
+  launch();
+  openMenu();
+  EXPECT_TRUE(active("LockedBomb"));
+}
+
+TEST_F(MainScreenTest, FirstLaunchAsksForTheTermsThenStartsTheTutorial) {
+  auto browser = std::make_unique<platform::RecordingBrowser>();
+  auto* opened = browser.get();
+  platform::SetBrowser(std::move(browser));
+  MainScreen::privacyPolicyUrl = "https://docs.example/protocol/privacy.txt";
+  MainScreen::termsUrl = "https://docs.example/protocol/tos.txt";
+
+  run("spawn MainScreen\nwait 0.1\n");
+  EXPECT_FALSE(active("protoPanel"));
+  run("wait 0.2\n");
+  EXPECT_TRUE(active("protoPanel"));
+  EXPECT_EQ(text("txt_countTimes"), "0/10");
+  EXPECT_EQ(text("txt_countScore"), "0/8000");
+  tap("btn_terms");
+  tap("btn_privacy");
+  EXPECT_EQ(opened->opened, (std::vector<std::string>{"https://docs.example/protocol/tos.txt",
+                                                      "https://docs.example/protocol/privacy.txt"}));
+
+  run("back\n");  // the terms stay until accepted
+  EXPECT_TRUE(active("protoPanel"));
+  EXPECT_EQ(stack(), "MainScreen");
+
+  run("tap btn_accept\nwait 0.3\n");
+  EXPECT_EQ(persistence::Get(keys::protoAccept), 1);
+  EXPECT_EQ(stack(), "GamePlay_help");
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::classic);
+  EXPECT_EQ(persistence::GameDataManager::instance->isHelpRunning, 1);
+
+  launch();
+  openMenu();
+  run("wait 0.5\n");
+  EXPECT_FALSE(active("protoPanel"));
+  EXPECT_EQ(stack(), "MainScreen");
+  platform::SetBrowser(std::make_unique<platform::LoggingBrowser>());
+}
+
+TEST_F(MainScreenTest, ModeIntroductionShowsOnce) {
+  returningPlayer({{keys::playTimes.name, -1}});
+  openMenu();
+  tap("BtnTop_bomb");
+  EXPECT_EQ(stack(), "MainScreen BombModeIntroScreen");
+  run("back\nwait 0.6\n");  // closes the introduction
+  EXPECT_EQ(stack(), "MainScreen");
+  tap("BtnTop_bomb");
+  EXPECT_EQ(stack(), "GamePlay");
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::bomb);
+}
+
+TEST_F(MainScreenTest, LaunchDatesCountDaysBetweenLaunches) {
+  platform::SetToday(platform::Date{2024, 2, 27});
+  openMenu();
+  EXPECT_EQ(persistence::Get(keys::firstOpenedDate), "2024-02-27 00:00:00");
+  EXPECT_EQ(shell::DateTimeManager::instance->lastOpenedDays, 0);
+
+  platform::SetToday(platform::Date{2024, 3, 1});  // a leap year
+  launch();
+  openMenu();
+  EXPECT_EQ(shell::DateTimeManager::instance->lastOpenedDays, 3);
+  EXPECT_EQ(persistence::Get(keys::firstOpenedDate), "2024-02-27 00:00:00");
+  EXPECT_EQ(persistence::Get(keys::lastOpenedDate), "2024-03-01 00:00:00");
+
+  persistence::Set(keys::lastOpenedDate, "yesterday-ish");  // counts from today, fixed on the next launch
+  launch();
+  openMenu();
+  EXPECT_EQ(shell::DateTimeManager::instance->lastOpenedDays, 0);
+  EXPECT_EQ(persistence::Get(keys::lastOpenedDate), "2024-03-01 00:00:00");
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Writes the main menu and its companion screens under assets/UIScreens/:
+MainScreen.json, Tip_turnTomode.json, PlusModeIntroScreen.json, BombModeIntroScreen.json,
+timerModeIntroScreen.json and HexHelp.json.
+
+The five mode cards, the two locked-mode tips and the little pictures of the intros are
+repetitive, so they are built here; run this after changing the menu's look and commit
+the result.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
+
+BACKGROUND = "#1B1D2A"
+CARD = "#262A40"
+CARD_LOCKED = "#20233A"
+PANEL = "#2E3250"
+WELL = "#222537"
+BUTTON = "#2A2E4A"
+PRIMARY = "#2F6FE0"  # deep enough blue for white text
+WHITE = "#FFFFFF"
+SOFT = "#C9D1F2"
+MUTED = "#A9B1D6"
+QUIET = "#8A93B8"
+GOLD = "#FFD23F"
+BLUE, ORANGE, GREEN, PURPLE, YELLOW, RED = "#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"
+
+
+# --- Building blocks ------------------------------------------------------------------
+
+def node(name, pos=(0, 0), size=(100, 100), components=None, children=None, active=True, anchor=None,
+         pivot=None, scale=None):
+    rect = {"pos": list(pos), "size": list(size)}
+    if anchor:
+        rect["anchor"] = anchor
+    if pivot:
+        rect["pivot"] = list(pivot)
+    if scale is not None:
+        rect["scale"] = scale
+    o = {"name": name, "rect": rect}
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def stretch(name, components=None, children=None, active=True):
+    o = node(name, (0, 0), (0, 0), components, children, active, anchor="stretch")
+    return o
+
+
+def image(sprite, color=WHITE, sliced=False, touch=False):
+    c = {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": touch}
+    if sliced:
+        c["imageType"] = "sliced"
+    return c
+
+
+def label(name, value, size, pos, box, color=WHITE, bold=False, align="center"):
+    return node(name, pos, box, [{"type": "Text", "text": value, "fontSize": size, "bold": bold,
+                                  "color": color, "align": align}])
+
+
+def picture(name, sprite, pos, size, color=WHITE, sliced=False):
+    return node(name, pos, size, [image(sprite, color, sliced)])
+
+
+def shadow(size, pos=(0, -8)):
+    return picture("shadow", "ui/panel_shadow", pos, (size[0] + 32, size[1] + 32), "#0000008C", sliced=True)
+
+
+def panel(name, pos, size, children, color=PANEL, components=None, active=True):
+    parts = [shadow(size), picture("bg", "ui/panel", (0, 0), size, color, sliced=True)]
+    return node(name, pos, size, components, parts + children, active)
+
+
+def button(name, pos, size, color, children, interactable=True):
+    b = {"type": "Button"}
+    if not interactable:
+        b["interactable"] = False
+    return node(name, pos, size, [image("ui/button", color, sliced=True, touch=True), b], children)
+
+
+def text_button(name, pos, size, color, words, text_color=WHITE, font=36):
+    return button(name, pos, size, color, [label("label", words, font, (0, 2), (size[0] - 24, size[1]),
+                                                 text_color, True)])
+
+
+def close_button(pos):
+    return node("btn_close", pos, (88, 88),
+                [image("ui/circle", "#FFFFFF12", touch=True), {"type": "Button"}],
+                [picture("icon", "ui/close", (0, 0), (36, 36), SOFT)])
+
+
+def round_button(name, x, y, words, icon_children):
+    return node(name, (x, y), (104, 104),
+                [image("ui/circle", BUTTON, touch=True), {"type": "Button"}],
+                icon_children + [label("caption", words, 22, (0, -84), (150, 30), MUTED)])
+
+
+def blocks(cells, size, pitch, sprite_of, origin=(0, 0)):
+    """Small block pictures: cells are (row, column, sprite number), rows going down."""
+    out = []
+    for r, c, n in cells:
+        out.append(picture(f"cell_{r}_{c}", sprite_of(n), (origin[0] + c * pitch, origin[1] - r * pitch),
+                           (size, size)))
+    return out
+
+
+def square_sprite(n):
+    return f"GAME-block{n}"
+
+
+def hex_sprite(n):
+    return f"GAME-hex{n}"
+
+
+# --- The main menu --------------------------------------------------------------------
+
+# name, short line, best-score suffix, colour, lock (cover name, hint) or None
+MODES = [
+    ("classic", "Classic", "Fill lines, clear the board", BLUE, None),
+    ("plus", "Plus", "More shapes, bigger combos", GREEN, None),
+    ("hexa", "Hexa", "Lines run three ways", PURPLE, None),
+    ("bomb", "Bomb", "Clear bombs before they blow", RED, ("LockedBomb", "Finish 10 games to unlock")),
+    ("timer", "Survival", "Race the clock to survive", ORANGE, ("LockedTime", "Score 8000 to unlock")),
+]
+
+
+def mode_art(mode):
+    if mode == "classic":
+        return blocks([(0, 0, 1), (0, 1, 1), (1, 0, 1), (1, 1, 5)], 28, 30, square_sprite, (-15, 15))
+    if mode == "plus":
+        return blocks([(0, 1, 3), (1, 0, 3), (1, 1, 3), (1, 2, 3), (2, 1, 3)], 20, 21, square_sprite, (-21, 21))
+    if mode == "hexa":
+        w, h = 26, 30
+        return [picture("hex_a", "GAME-hex4", (-14, 11), (w, h)), picture("hex_b", "GAME-hex4", (14, 11), (w, h)),
+                picture("hex_c", "GAME-hex5", (0, -12), (w, h))]
+    if mode == "bomb":
+        return [picture("bomb", "ui/bomb", (0, 0), (64, 64))]
+    return [picture("clock", "ui/clock", (0, 0), (60, 60), ORANGE)]
+
+
+def tile(colour, art):
+    return node("tile", (-252, 0), (96, 96), [image("ui/panel", colour + "38", sliced=True)], art)
+
+
+def mode_card(mode, name, line, colour, lock, y):
+    children = [
+        tile(colour, mode_art(mode)),
+        label("txt_name", name, 36, (0, 20), (360, 48), WHITE, True, "left"),
+        label("txt_line", line, 22, (0, -22), (360, 34), MUTED, False, "left"),
+        node("best", (246, 0), (130, 100), children=[
+            label("txt_bestCaption", "BEST", 20, (0, 20), (130, 28), QUIET, True),
+            label("txt_best", "0", 32, (0, -14), (130, 40), GOLD, True)]),
+    ]
+    if lock:
+        cover, hint = lock
+        children.append(node(cover, (0, 0), (0, 0), [image("ui/button", CARD_LOCKED, sliced=True, touch=True),
+                                                     {"type": "Button"}], [
+            node("tile", (-252, 0), (96, 96), [image("ui/panel", colour + "24", sliced=True)],
+                 [picture("lock", "ui/lock", (0, 0), (52, 52), SOFT)]),
+            label("txt_name", name, 36, (0, 20), (360, 48), SOFT, True, "left"),
+            label("txt_hint", hint, 22, (0, -22), (360, 34), MUTED, False, "left"),
+            node("badge", (236, 0), (140, 56), [image("ui/button", "#FFD23F24", sliced=True)], [
+                picture("lock", "ui/lock", (-42, 0), (28, 28), GOLD),
+                label("txt_locked", "Locked", 20, (14, 0), (90, 28), GOLD, True)]),
+        ], anchor="stretch"))
+    return button("BtnTop_" + mode, (0, y), (640, 128), CARD, children, interactable=lock is None)
+
+
+def title():
+    logo = blocks([(0, 0, 1), (0, 1, 1), (0, 2, 5), (1, 1, 2), (1, 2, 3)], 52, 56, square_sprite, (-56, 28))
+    return node("img_title", (0, 452), (600, 230), children=[
+        picture("glow", "ui/particle", (0, 40), (420, 300), "#3A86FF33"),
+        node("logo", (0, 52), (170, 120), children=logo),
+        label("txt_title", "Block Puzzle", 64, (0, -66), (640, 84), WHITE, True),
+    ])
+
+
+def coins():
+    return node("coins", (-24, -24), (176, 72), [image("ui/button", BUTTON, sliced=True)], [
+        picture("coin", "ui/coin", (-52, 0), (48, 48)),
+        label("txt_coins", "0", 32, (22, 0), (100, 44), GOLD, True),
+    ], anchor="top-right", pivot=(1, 1))
+
+
+def bottom_row():
+    more = blocks([(0, 0, 1), (0, 1, 2), (1, 0, 3), (1, 1, 4)], 22, 25, square_sprite, (-12.5, 12.5))
+    return node("bottomBar", (0, -522), (640, 150), children=[
+        round_button("btn_setting", -225, 14, "Settings", [picture("icon", "ui/gear", (0, 0), (52, 52), SOFT)]),
+        round_button("btn_shop", -75, 14, "Shop", [picture("icon", "ui/coin", (0, 0), (54, 54))]),
+        round_button("btn_rank", 75, 14, "Ranks", [picture("icon", "ui/trophy", (0, 0), (54, 54), GOLD)]),
+        round_button("btn_moreGames", 225, 14, "More", more),
+    ])
+
+
+def locked_tip(name, inner, icon, title_words, body, counter, video, colour):
+    size = (600, 480)
+    # The dimmer is part of the tip, large enough to cover the screen wherever the tip
+    # slides; a tap on it closes the tip like its close button.
+    dimmer = node("btn_dismiss", (0, 40), (2200, 2600), [image("ui/white", "#000000A0", touch=True),
+                                                         {"type": "Button", "pressScale": 1}])
+    content = node(inner, (0, 0), (0, 0), children=[
+        dimmer,
+        shadow(size),
+        picture("bg", "ui/panel", (0, 0), size, PANEL, sliced=True),
+        node("badge", (0, 158), (120, 120), [image("ui/circle", colour + "2E")], [icon]),
+        label("txt_title", title_words, 38, (0, 66), (540, 52), WHITE, True),
+        label("txt_body", body, 26, (0, 20), (540, 40), SOFT),
+        label(counter, "0", 44, (0, -42), (540, 56), GOLD, True),
+        button(video, (0, -154), (440, 100), GREEN, [
+            picture("icon", "ui/video", (-166, 0), (52, 52), "#0F2A1C"),
+            label("label", "Watch a video to try", 28, (28, 2), (330, 60), "#0F2A1C", True)]),
+        close_button((236, 176)),
+    ], anchor="stretch")
+    return node(name, (0, -40), size, [{"type": "FadeGroup"}], [content], active=False)
+
+
+def terms_panel():
+    box = panel("Panel", (0, 0), (620, 760), [
+        node("logo", (0, 280), (120, 60), children=blocks([(0, 0, 1), (0, 1, 5), (0, 2, 3)], 36, 40, square_sprite,
+                                                          (-40, 0))),
+        label("txt_title", "Welcome!", 44, (0, 200), (560, 60), WHITE, True),
+        node("txt_body", (0, 72), (540, 170), [{"type": "Text", "fontSize": 27, "color": SOFT, "wrap": True,
+                                               "text": "Before you play, please read our Privacy Policy and "
+                                                       "Terms of Service. Tapping Accept means you agree "
+                                                       "to them."}]),
+        text_button("btn_privacy", (0, -64), (500, 88), "#FFFFFF12", "Privacy Policy", "#9CC2FF", 28),
+        text_button("btn_terms", (0, -164), (500, 88), "#FFFFFF12", "Terms of Service", "#9CC2FF", 28),
+        text_button("btn_accept", (0, -292), (500, 108), PRIMARY, "Accept", WHITE, 38),
+    ])
+    mask = stretch("BG_mask", [image("ui/white", "#000000B8", touch=True)])
+    return stretch("protoPanel", [{"type": "FadeGroup"}], [mask, box], active=False)
+
+
+def facebook_notice():
+    return node("facebookPanel", (0, 0), (520, 112), [image("ui/panel", PANEL, sliced=True)], [
+        picture("facebookImg", "ui/circle", (-196, 0), (80, 80), BLUE),
+        label("txt_hello", "Signed in", 22, (44, 20), (360, 30), MUTED, False, "left"),
+        label("facebookName", "Player", 32, (44, -16), (360, 44), WHITE, True, "left"),
+    ], active=False, anchor="bottom", pivot=(0.5, 1))
+
+
+def main_screen():
+    cards = [mode_card(m, n, l, c, lock, 212 - i * 144) for i, (m, n, l, c, lock) in enumerate(MODES)]
+    refs = {"type": "MainScreen",
+            "lockedBombTip": {"ref": "lockedBombTip"}, "lockedTimeTip": {"ref": "lockedTimeTip"},
+            "protoPanel": {"ref": "protoPanel"}, "facebookPanel": {"ref": "facebookPanel"},
+            "facebookName": {"ref": "facebookPanel/facebookName"},
+            "facebookImg": {"ref": "facebookPanel/facebookImg"},
+            "loadingSymbol": {"ref": "loadingSymbol"}, "img_title": {"ref": "img_title"}}
+    for m, *_ in MODES:
+        refs["BtnTop_" + m] = {"ref": "modes/BtnTop_" + m}
+    bomb_tip = locked_tip("lockedBombTip", "tip_toUnlockBomb", picture("icon", "ui/bomb", (0, 0), (84, 84)),
+                          "Bomb mode is locked", "Finish 10 games to open it.", "txt_countTimes",
+                          "btn_videoBomb", RED)
+    time_tip = locked_tip("lockedTimeTip", "tip_toUnlockTime",
+                          picture("icon", "ui/clock", (0, 0), (80, 80), ORANGE),
+                          "Survival is locked", "Reach a best score of 8000 to open it.", "txt_countScore",
+                          "btn_videoSur", ORANGE)
+    return stretch("MainScreen", [refs, {"type": "WindowTransition", "style": "fade", "seconds": 0.25}], [
+        stretch("bg", [image("ui/white", BACKGROUND, touch=True)]),
+        coins(),
+        node("loadingSymbol", (64, -60), (56, 56), [image("ui/reset", SOFT)], active=False, anchor="top-left"),
+        title(),
+        label("txt_choose", "Choose a mode", 26, (0, 306), (600, 36), QUIET, True),
+        node("modes", (0, 0), (640, 720), children=cards),
+        bottom_row(),
+        bomb_tip,
+        time_tip,
+        facebook_notice(),
+        terms_panel(),
+    ])
+
+
+# --- The mode-unlocked tip --------------------------------------------------------------
+
+def unlocked_tip():
+    sparkles = [picture(f"sparkle{i}", "ui/sparkle", (x, y), (s, s), GOLD)
+                for i, (x, y, s) in enumerate([(-120, 230, 44), (118, 250, 34), (150, 150, 28), (-150, 140, 30)])]
+    card = panel("card", (0, 0), (580, 640), [
+        picture("glow", "ui/particle", (0, 176), (360, 300), "#FFD23F38"),
+        picture("star", "ui/star", (0, 178), (150, 150), GOLD),
+    ] + sparkles + [
+        label("txt_title", "New mode unlocked!", 42, (0, 52), (540, 56), WHITE, True),
+        node("txt_tip", (0, -34), (500, 100), [{"type": "Text", "text": "Survival mode is now open!",
+                                                "fontSize": 28, "color": SOFT, "wrap": True}]),
+        text_button("btn_tryNow", (0, -196), (420, 108), PRIMARY, "Try now", WHITE, 40),
+        close_button((232, 252)),
+    ])
+    mask = stretch("mask", [image("ui/white", "#000000B0", touch=True)])
+    script = {"type": "TurnScript", "btn_tryNow": {"ref": "card/btn_tryNow"},
+              "btn_close": {"ref": "card/btn_close"}, "card": {"ref": "card"}}
+    return stretch("Tip_turnTomode", [script], [mask, card])
+
+
+# --- Mode introductions -------------------------------------------------------------------
+
+def intro(name, mode, board, heading, body, art):
+    comp = {"type": "ModeIntro", "mode": mode, "board": board, "btn_play": {"ref": "btn_play"}}
+    return stretch(name, [comp, {"type": "WindowTransition", "style": "fade", "seconds": 0.25}], [
+        stretch("bg", [image("ui/white", BACKGROUND, touch=True)]),
+        label("txt_kicker", "NEW MODE", 26, (0, 520), (600, 36), QUIET, True),
+        label("txt_title", heading, 72, (0, 450), (640, 96), WHITE, True),
+        node("art", (0, 140), (620, 440), [image("ui/panel", WELL, sliced=True)], art),
+        node("txt_body", (0, -212), (600, 170), [{"type": "Text", "text": body, "fontSize": 30, "color": SOFT,
+                                                "wrap": True}]),
+        text_button("btn_play", (0, -430), (420, 116), PRIMARY, "Play", WHITE, 48),
+    ])
+
+
+def plus_art():
+    plus = blocks([(0, 1, 3), (1, 0, 3), (1, 1, 3), (1, 2, 3), (2, 1, 3)], 46, 50, square_sprite, (-200, 50))
+    corner = blocks([(0, 0, 4), (1, 0, 4), (2, 0, 4), (2, 1, 4), (2, 2, 4)], 46, 50, square_sprite, (0, 50))
+    line = blocks([(r, 0, 2) for r in range(4)], 46, 50, square_sprite, (200, 75))
+    return [node("plus", children=plus), node("corner", children=corner), node("line", children=line),
+            label("txt_caption", "New shapes in the tray", 26, (0, -170), (560, 40), MUTED, True)]
+
+
+def bomb_art():
+    slots, cells = [], []
+    pitch, size = 62, 58
+    for r in range(5):
+        for c in range(5):
+            pos = ((c - 2) * pitch, (2 - r) * pitch + 20)
+            slots.append(picture(f"slot_{r}_{c}", "ui/cell_empty", pos, (size, size), SOFT))
+            filled = {(2, 0): 1, (2, 1): 1, (2, 4): 5, (0, 0): 6, (1, 0): 6, (4, 3): 3, (4, 4): 3}
+            if (r, c) in filled:
+                cells.append(picture(f"block_{r}_{c}", square_sprite(filled[(r, c)]), pos, (size, size)))
+            if (r, c) == (2, 3):  # where the next piece goes: its hint at 40 %
+                cells.append(picture("hint", square_sprite(4), pos, (size, size), "#FFFFFF66"))
+    bomb = node("bomb", (0, 20), (size, size), children=[
+        picture("body", "ui/bomb", (0, 0), (size, size)),
+        label("counter", "3", 26, (-3, -6), (40, 34), WHITE, True)])
+    hand = picture("hand", "ui/hand", (14, 20 - 34), (64, 64))
+    return [node("board", children=slots + cells + [bomb]), node("pointer", (2 * pitch - pitch, 0), (64, 64),
+                                                                  children=[hand]),
+            label("txt_caption", "Fill the row to defuse it", 26, (0, -186), (560, 40), MUTED, True)]
+
+
+def timer_art():
+    rows = blocks([(0, c, n) for c, n in enumerate([1, 5, 3, 2, 4, 6, 1])], 52, 56, square_sprite, (-168, -36))
+    return [
+        picture("clock", "ui/clock", (-190, 110), (120, 120), ORANGE),
+        node("bar", (60, 110), (340, 44), children=[
+            picture("track", "ui/track", (0, 0), (340, 36), BUTTON, sliced=True),
+            node("fill", (-162, 0), (230, 24), [image("ui/track", GREEN, sliced=True)], pivot=(0, 0.5))]),
+        picture("flash", "ui/panel", (0, -36), (420, 84), "#FFFFFF1C", sliced=True),
+        node("row", children=rows),
+        label("txt_plus", "+5 s", 40, (150, 30), (160, 50), GREEN, True),
+        label("txt_caption", "Clear lines to win time", 26, (0, -150), (560, 40), MUTED, True),
+    ]
+
+
+def hex_art():
+    cells = []
+    w = 60
+    h = w * 2 / math.sqrt(3)
+    colours = {}
+    for q in range(-2, 3):  # the row through the middle, and the two diagonals through it
+        colours[(0, q)] = 1
+        colours[(q, 0)] = 2
+        colours[(q, -q)] = 3
+    colours[(0, 0)] = 5
+    for r in range(-2, 3):
+        for q in range(-2, 3):
+            if abs(q + r) > 2:
+                continue
+            x = q * w + r * w / 2
+            y = -r * h * 0.75 + 20
+            cells.append(picture(f"slot_{r}_{q}", "ui/hex_empty", (round(x, 1), round(y, 1)), (56, 64), SOFT))
+            if (r, q) in colours:
+                cells.append(picture(f"hex_{r}_{q}", hex_sprite(colours[(r, q)]), (round(x, 1), round(y, 1)),
+                                     (56, 64)))
+    return [node("board", children=cells),
+            label("txt_caption", "Three directions to clear", 26, (0, -186), (560, 40), MUTED, True)]
+
+
+def write(name, doc):
+    with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("MainScreen", main_screen())
+    write("Tip_turnTomode", unlocked_tip())
+    write("PlusModeIntroScreen", intro(
+        "PlusModeIntroScreen", "plus", "GamePlay", "Plus",
+        "Plus mode deals bigger, trickier shapes. Keep room on the board and plan two moves ahead.", plus_art()))
+    write("BombModeIntroScreen", intro(
+        "BombModeIntroScreen", "bomb", "GamePlay", "Bomb",
+        "Every move counts a bomb down. Clear a row or column through it before it reaches zero!", bomb_art()))
+    write("timerModeIntroScreen", intro(
+        "timerModeIntroScreen", "timer", "GamePlay", "Survival",
+        "The clock is ticking! Each row or column you clear adds 5 seconds. The game ends when time runs out.",
+        timer_art()))
+    write("HexHelp", intro(
+        "HexHelp", "hexa", "GamePlay_hex", "Hexa",
+        "On the hex board, lines run in three directions. Fill a line from edge to edge to clear it.", hex_art()))
