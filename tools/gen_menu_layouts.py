@@ -30,6 +30,11 @@ BLUE, ORANGE, GREEN, PURPLE, YELLOW, RED = "#3A86FF", "#FF8C1A", "#2EC27E", "#9B
 
 # --- Building blocks ------------------------------------------------------------------
 
+# Object names of the mode cards (the component's fields are BtnTop_<mode>).
+MODE_OBJECT = {"classic": "btn_classic", "plus": "btn_plus", "hexa": "btn_hexa", "bomb": "BtnTop_bomb",
+               "timer": "BtnTop_timer"}
+
+
 def node(name, pos=(0, 0), size=(100, 100), components=None, children=None, active=True, anchor=None,
          pivot=None, scale=None):
     rect = {"pos": list(pos), "size": list(size)}
@@ -171,7 +176,7 @@ def mode_card(mode, name, line, colour, lock, y):
                 picture("lock", "ui/lock", (-42, 0), (28, 28), GOLD),
                 label("txt_locked", "Locked", 20, (14, 0), (90, 28), GOLD, True)]),
         ], anchor="stretch"))
-    return button("BtnTop_" + mode, (0, y), (640, 128), CARD, children, interactable=lock is None)
+    return button(MODE_OBJECT[mode], (0, y), (640, 128), CARD, children, interactable=lock is None)
 
 
 def title():
@@ -196,7 +201,7 @@ def bottom_row():
         round_button("btn_setting", -225, 14, "Settings", [picture("icon", "ui/gear", (0, 0), (52, 52), SOFT)]),
         round_button("btn_shop", -75, 14, "Shop", [picture("icon", "ui/coin", (0, 0), (54, 54))]),
         round_button("btn_rank", 75, 14, "Ranks", [picture("icon", "ui/trophy", (0, 0), (54, 54), GOLD)]),
-        round_button("btn_moreGames", 225, 14, "More", more),
+        round_button("btn_moreGame", 225, 14, "More", more),
     ])
 
 
@@ -256,7 +261,7 @@ def main_screen():
             "facebookImg": {"ref": "facebookPanel/facebookImg"},
             "loadingSymbol": {"ref": "loadingSymbol"}, "img_title": {"ref": "img_title"}}
     for m, *_ in MODES:
-        refs["BtnTop_" + m] = {"ref": "modes/BtnTop_" + m}
+        refs["BtnTop_" + m] = {"ref": "modes/" + MODE_OBJECT[m]}
     bomb_tip = locked_tip("lockedBombTip", "tip_toUnlockBomb", picture("icon", "ui/bomb", (0, 0), (84, 84)),
                           "Bomb mode is locked", "Finish 10 games to open it.", "txt_countTimes",
                           "btn_videoBomb", RED)

@@ -215,10 +215,10 @@ void MainScreen::bindButtons() {
     if (!b) return;
     b->addListener([this, o, fn] { fn(this, o); });
   };
-  bind("BtnTop_classic", [](MainScreen* m, Object*) { m->OnPlayClassicButtonPressed(); });
-  bind("BtnTop_plus", [](MainScreen* m, Object*) { m->OnPlayPlusButtonPressed(); });
+  bind("btn_classic", [](MainScreen* m, Object*) { m->OnPlayClassicButtonPressed(); });
+  bind("btn_plus", [](MainScreen* m, Object*) { m->OnPlayPlusButtonPressed(); });
   bind("BtnTop_bomb", [](MainScreen* m, Object*) { m->OnPlayBombPressed(); });
-  bind("BtnTop_hexa", [](MainScreen* m, Object*) { m->OnPlayHexaButtonPressed(); });
+  bind("btn_hexa", [](MainScreen* m, Object*) { m->OnPlayHexaButtonPressed(); });
   bind("BtnTop_timer", [](MainScreen* m, Object*) { m->OnPlayTimerButtonPressed(); });
   bind("LockedBomb", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
   bind("LockedTime", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
@@ -236,7 +236,7 @@ void MainScreen::bindButtons() {
   bind("btn_setting", [](MainScreen* m, Object*) { m->openSetting(); });
   bind("btn_shop", [](MainScreen* m, Object*) { m->openShop(); });
   bind("btn_rank", [](MainScreen* m, Object*) { m->openRankPanel(); });
-  bind("btn_moreGames", [](MainScreen* m, Object*) { m->ShowMoreGame(); });
+  bind("btn_moreGame", [](MainScreen* m, Object*) { m->ShowMoreGame(); });
   bind("btn_facebook", [](MainScreen* m, Object*) { m->clickFaceBook(); });
 }
 

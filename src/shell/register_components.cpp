@@ -7,7 +7,6 @@
 #include "shell/message_banner.h"
 #include "shell/mode_intro.h"
 #include "shell/mode_unlocked_tip.h"
-#include "shell/splash_screen.h"
 #include "shell/video_passes.h"
 
 namespace shell {
@@ -15,7 +14,6 @@ namespace shell {
 void RegisterComponents() {
   auto& registry = platform::ComponentRegistry::instance();
   registry.add<GameController>("GameController");
-  registry.add<SplashScreen>("SplashScreen");
   registry.add<MainScreen>("MainScreen");
   registry.add<TurnScript>("TurnScript");
   registry.add<ModeIntro>("ModeIntro");

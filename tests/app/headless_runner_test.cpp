@@ -23,22 +23,25 @@ class HeadlessRunnerTest : public ::testing::Test {
   }
 };
 
+// A fresh data folder: the menu opens, the terms panel fades in, accepting it starts the
+// tutorial board.
 TEST_F(HeadlessRunnerTest, TapsAButtonWaitsForTheTweenAndTakesAScreenshot) {
-  std::string shot = dir.path() + "/splash.png";
+  std::string shot = dir.path() + "/menu.png";
   std::string script =
-      "# the splash opens first\n"
+      "# the main menu opens first\n"
       "print stack\n"
-      "print text Splash/txt_title\n"
       "\n"
-      "tap Splash/btn_play\n"
-      "print text btn_play/txt_play\n"
-      "print active Splash\n"
-      "wait 0.6\n"
-      "print active Splash\n"
-      "screenshot " + shot + "\n";
+      "wait 0.5\n"
+      "print active protoPanel\n"
+      "print text txt_countTimes\n"
+      "print text txt_countScore\n"
+      "screenshot " + shot + "\n"
+      "tap Panel/btn_accept\n"
+      "wait 0.5\n"
+      "print stack\n";
   auto r = RunChild(BLOCKPUZZLE_BINARY, args(), script);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "Splash\nBlock Puzzle\nLoading\u2026\ntrue\nfalse\n");
+  EXPECT_EQ(r.out, "MainScreen\ntrue\n0/10\n0/8000\nGamePlay_help\n");
 
   auto png = platform::DecodeImageFile(shot);
   ASSERT_TRUE(png.has_value());
@@ -93,9 +96,9 @@ TEST_F(HeadlessRunnerTest, ReadsCommandsFromAPipeAndAnswersEachAtOnce) {
   InteractiveChild child(BLOCKPUZZLE_BINARY, args());
   bool ok = false;
   child.send("print stack");
-  EXPECT_EQ(child.readLine(20000, ok), "Splash");
+  EXPECT_EQ(child.readLine(20000, ok), "MainScreen");
   EXPECT_TRUE(ok);
-  child.send("print active btn_play");
+  child.send("print active btn_classic");
   EXPECT_EQ(child.readLine(20000, ok), "true");
   child.send("quit");
   EXPECT_EQ(child.finish(), 0);

@@ -87,23 +87,23 @@ TEST_F(MainScreenTest, ModeButtonsOpenTheirScreenAndSetTheMode) {
   };
   const std::string bombOpen = keys::playTimes.name, bestClassic = std::string(keys::BestFor.name) + "Classes";
   const Case cases[] = {
-      {"classic with nothing saved starts fresh", {}, {"BtnTop_classic"}, "GamePlay", GameMode::classic},
+      {"classic with nothing saved starts fresh", {}, {"btn_classic"}, "GamePlay", GameMode::classic},
       {"classic while plus was in progress falls through to a fresh classic game",
-       {{keys::Key_Date.name, std::string("plus")}}, {"BtnTop_classic"}, "GamePlay", GameMode::classic},
-      {"plus the first time shows its introduction", {}, {"BtnTop_plus"}, "MainScreen PlusModeIntroScreen",
+       {{keys::Key_Date.name, std::string("plus")}}, {"btn_classic"}, "GamePlay", GameMode::classic},
+      {"plus the first time shows its introduction", {}, {"btn_plus"}, "MainScreen PlusModeIntroScreen",
        GameMode::Begin},
-      {"the plus introduction opens plus over the menu", {}, {"BtnTop_plus", "PlusModeIntroScreen/btn_play"},
+      {"the plus introduction opens plus over the menu", {}, {"btn_plus", "PlusModeIntroScreen/btn_play"},
        "GamePlay", GameMode::plus},
-      {"plus after its introduction opens the board", {{keys::Plus_playedbefore.name, 1}}, {"BtnTop_plus"},
+      {"plus after its introduction opens the board", {{keys::Plus_playedbefore.name, 1}}, {"btn_plus"},
        "GamePlay", GameMode::plus},
       {"bomb the first time", {{bombOpen, -1}}, {"BtnTop_bomb", "BombModeIntroScreen/btn_play"}, "GamePlay",
        GameMode::bomb},
       {"timer the first time", {{bestClassic, std::string("8000")}, {keys::ifShowTimeFirst.name, -1}},
        {"BtnTop_timer", "timerModeIntroScreen/btn_play"}, "GamePlay", GameMode::timer},
-      {"hexa the first time shows the help picture instead of the menu", {}, {"BtnTop_hexa"}, "", GameMode::Begin},
-      {"the hexa help opens the hexagonal board", {}, {"BtnTop_hexa", "HexHelp/btn_play"}, "GamePlay",
+      {"hexa the first time shows the help picture instead of the menu", {}, {"btn_hexa"}, "", GameMode::Begin},
+      {"the hexa help opens the hexagonal board", {}, {"btn_hexa", "HexHelp/btn_play"}, "GamePlay",
        GameMode::hexa},
-      {"hexa after its help", {{keys::Play_Hexa.name, 1}}, {"BtnTop_hexa"}, "GamePlay", GameMode::hexa},
+      {"hexa after its help", {{keys::Play_Hexa.name, 1}}, {"btn_hexa"}, "GamePlay", GameMode::hexa},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
