@@ -65,7 +65,10 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
-  // The runtime commits the preferences and tears the scene down while it is current.
+  // Leaving the game saves it as losing focus does; then the runtime commits the
+  // preferences and tears the scene down while it is current.
+  runtime_->broadcastFocus(false);
+  runtime_->prefs().commit();
   runtime_.reset();
   platform::log::info("stopped");
 }
@@ -75,7 +78,7 @@ platform::Color GameApp::letterbox() const { return platform::Color::FromRgb(0x1
 
 void GameApp::start() {
   std::string error;
-  if (!hooks_->spawnScreen("Splash", error)) platform::log::error("first screen: {}", error);
+  if (!hooks_->spawnScreen("MainScreen", error)) platform::log::error("first screen: {}", error);
 }
 
 }  // namespace app
