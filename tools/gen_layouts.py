@@ -296,6 +296,36 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
             "components": [game_play], "children": [content]}
 
 
+def tutorial(doc):
+    content = doc["children"][0]
+    content["children"].append(text("txt_tutorial", "", 28, [0, 418], [660, 40], "#FFD23F", True))
+    content["children"].append({"name": "hand", "active": False, "rect": {"size": [110, 110]},
+                                "components": [{"type": "Image", "sprite": "ui/hand", "raycastTarget": False}]})
+    doc["components"].append({"type": "TutorialBoard", "hand": {"ref": "GamePlay-Content/hand"},
+                              "tip": {"ref": "GamePlay-Content/txt_tutorial"}})
+    return doc
+
+
+def tutorial_done():
+    card = {"name": "Card", "rect": {"size": [600, 560]},
+            "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced", "color": "#262A40"}],
+            "children": [
+                {"name": "trophy", "rect": {"pos": [0, 150], "size": [150, 150]},
+                 "components": [{"type": "Image", "sprite": "ui/trophy", "color": "#FFD23F",
+                                 "raycastTarget": False}]},
+                text("txt_title", "You've got it!", 48, [0, 20], [540, 70], "#FFFFFF", True),
+                text("txt_body", "Fill rows and columns to clear them. The game ends when no piece fits.",
+                     28, [0, -70], [520, 100], "#C9D1F2"),
+                {"name": "btn_play", "rect": {"pos": [0, -190], "size": [360, 104]},
+                 "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2F6FE0"},
+                                {"type": "Button"}],
+                 "children": [text("label", "Play", 40, [0, 0], [340, 90], "#FFFFFF", True)]}]}
+    return {"name": "Classic_HelpIntro_3", "rect": {"anchor": "stretch", "size": [0, 0]},
+            "components": [{"type": "TutorialDone"}, {"type": "WindowTransition", "style": "pop", "seconds": 0.3}],
+            "children": [{"name": "backdrop", "rect": {"anchor": "stretch", "size": [0, 0]},
+                          "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14C8"}]}, card]}
+
+
 def write(name, doc):
     with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
@@ -304,8 +334,9 @@ def write(name, doc):
 
 if __name__ == "__main__":
     write("GamePlay", screen("GamePlay", square_board(), BLOCK_SPRITES, "ui/cell_empty"))
-    # The tutorial board is the classic board under its own screen name.
-    write("GamePlay_help", screen("GamePlay_help", square_board(), BLOCK_SPRITES, "ui/cell_empty"))
+    # The tutorial board is the classic board under its own screen name, with the guide.
+    write("GamePlay_help", tutorial(screen("GamePlay_help", square_board(), BLOCK_SPRITES, "ui/cell_empty")))
+    write("Classic_HelpIntro_3", tutorial_done())
     c1, c2 = hex_lines()
     write("GamePlay_hex", screen("GamePlay_hex", hex_board(), HEX_SPRITES, "ui/hex_empty",
                                  {"column1List": c1, "column2List": c2}, shapes="ShapesHex"))

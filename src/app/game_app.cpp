@@ -4,6 +4,7 @@
 
 #include "app/game_hooks_impl.h"
 #include "board/register_components.h"
+#include "economy/register_components.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/register_components.h"
 #include "platform/layout.h"
@@ -56,12 +57,18 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   board::RegisterComponents();
   persistence::RegisterComponents();
   results::RegisterComponents();
+  economy::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");
   persistent->add<shell::GameController>()->UICanvas = &rt.root();
   persistent->add<persistence::GameDataManager>();
+  // The shop panel sits beside the screens for the whole run, hidden until opened.
+  if (platform::Object* shop = rt.layouts().instantiate("UIScreens/Shop", &rt.root())) {
+    shop->setName("Shop");
+    shop->setActive(false);
+  }
 }
 
 GameApp::~GameApp() {

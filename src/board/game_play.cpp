@@ -19,6 +19,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/game_controller.h"
 
 namespace board {
 
@@ -123,6 +124,7 @@ void GamePlay::Awake() {
     Object::Destroy(old);
   }
   instance = this;
+  shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
 }
 
 void GamePlay::OnDestroy() {
@@ -284,6 +286,8 @@ void GamePlay::OnBeginDrag(platform::PointerEvent& e) {
 
 void GamePlay::OnDrag(platform::PointerEvent& e) {
   if (isOnScissor || !blockSelected || !IsOnDrag) return;
+  auto* data = persistence::GameDataManager::instance;
+  if (data && data->isHelpRunning == 1 && hooks.tutorialStopHand) hooks.tutorialStopHand();
   followPointer(e);
   hintAt(cellUnderAnchor(), false);
 }
@@ -432,6 +436,8 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   bool tutorial = persistence::GameDataManager::instance && persistence::GameDataManager::instance->isHelpRunning == 1;
   if (!tutorial) {
     if (auto* tray = BlockTrayManager::instance) tray->OnPlacingBlock();
+  } else if (hooks.tutorialPlacement) {
+    hooks.tutorialPlacement();
   }
   if (GamePlayMode() == shell::GameMode::bomb) BombCounter();
   if (!IsGameOvers) CheckForRestObjectPlacing();

@@ -89,8 +89,9 @@ class GamePlay : public platform::Component,
     std::function<bool()> gameOverShowing;
     // Whether a settings panel exists (the time bar does not move under it).
     std::function<bool()> settingsPanelExists;
-    // The tutorial board's row and column hooks.
-    std::function<void()> tutorialRow, tutorialColumn;
+    // The tutorial board's row and column hooks, its placement hook (instead of the
+    // tray's refill) and the stop of its pointing hand when a drag begins.
+    std::function<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
     // The shop's switch to its props page.
     std::function<void()> changePartsOfShop;
   };

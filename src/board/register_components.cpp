@@ -3,6 +3,7 @@
 #include "board/block.h"
 #include "board/block_manager.h"
 #include "board/contorl_undo.h"
+#include "board/tutorial_board.h"
 #include "board/effects.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
@@ -16,6 +17,8 @@ void RegisterComponents() {
   registry.add<BlockManager>("BlockManager");
   registry.add<GamePlay>("GamePlay");
   registry.add<ContorlUndo>("ContorlUndo");
+  registry.add<TutorialBoard>("TutorialBoard");
+  registry.add<TutorialDone>("TutorialDone");
   registry.add<BurstEffect>("BurstEffect");
   registry.add<RiseAndFade>("RiseAndFade");
   registry.add<Block>("Block");

@@ -46,6 +46,11 @@ void GameDataManager::Awake() {
     return;
   }
   instance = this;
+  // The screen stack asks whether the tutorial runs, and clears that when it is left.
+  shell::GameController::hooks.tutorialRunning = [] { return instance && instance->isHelpRunning == 1; };
+  shell::GameController::hooks.clearTutorialRunning = [] {
+    if (instance) instance->isHelpRunning = 0;
+  };
 }
 
 void GameDataManager::OnEnable() {

@@ -20,11 +20,9 @@ class PropsTest : public testing_support::GameTest {
   Object* shop = nullptr;
   void SetUp() override {
     GameTest::SetUp();
-    // A stand-in shop beside the screens, with the props page the props open.
-    shop = Object::Create("Shop");
-    Object* content = Object::Create("content", shop);
-    Object::Create("scroll_props", content);
-    shop->setActive(false);
+    // The shop panel sits beside the screens for the whole run.
+    shop = runtime().root().find("Shop");
+    ASSERT_NE(shop, nullptr);
   }
   void startWith(int scissors, int resets) {
     runtime().prefs().setInt("currentCountScissor", scissors);

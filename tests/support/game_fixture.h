@@ -39,6 +39,11 @@ class GameTest : public ::testing::Test {
     frames(1);
   }
 
+  // Opens the first screen of a run, as the program does after start-up.
+  void startMenu() {
+    game->start();
+    frames(1);
+  }
   platform::Runtime& runtime() { return game->runtime(); }
   app::GameHooks& hooks() { return game->hooks(); }
   void frames(int n) {

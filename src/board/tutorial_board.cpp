@@ -1,0 +1,193 @@
+#include "board/tutorial_board.h"
+
+#include "board/block_manager.h"
+#include "board/block_tray_manager.h"
+#include "board/game_play.h"
+#include "persistence/game_data_manager.h"
+#include "platform/game/audio_manager.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/widgets/button.h"
+#include "platform/object.h"
+#include "platform/properties.h"
+#include "platform/screen.h"
+#include "platform/tween/tweens.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
+#include "shell/game_controller.h"
+#include "shell/game_mode.h"
+
+namespace board {
+
+using platform::Object;
+using platform::Vec2;
+
+TutorialBoard* TutorialBoard::instance = nullptr;
+
+namespace {
+
+// Each step: the cells laid out before it, the piece offered in the middle slot and the
+// cell its anchor should go to.
+struct Step {
+  const char* tip;
+  std::vector<std::pair<int, int>> filled;
+  const char* piece;
+  int row, column;
+};
+
+const Step kSteps[] = {
+    {"Drag the piece to fill the row",
+     {{4, 0}, {4, 1}, {4, 2}, {4, 6}, {4, 7}, {4, 8}},
+     "block_line3h", 4, 3},
+    {"Columns clear too: fill this one",
+     {{0, 6}, {1, 6}, {2, 6}, {6, 6}, {7, 6}, {8, 6}, {3, 6}},
+     "block_line2v", 4, 6},
+};
+
+void FillCell(int r, int c) {
+  BlockManager* board = BlockManager::instance;
+  GamePlay* play = GamePlay::instance;
+  BlockData* cell = board ? board->FindCell(r, c) : nullptr;
+  if (!cell || cell->isFilled || !cell->block || !play || play->blockSprites.empty()) return;
+  cell->isFilled = true;
+  cell->block->setSprite(play->blockSprites[1]);
+  cell->block->setColor(platform::Color::White());
+  if (auto* data = persistence::GameDataManager::instance) data->createBlockElement(r, c, 1);
+}
+
+}  // namespace
+
+void TutorialBoard::load(const platform::Properties& props) {
+  hand_ = props.object("hand");
+  if (Object* t = props.object("tip")) tip_ = t->get<platform::Text>();
+}
+
+void TutorialBoard::Awake() {
+  instance = this;
+  shell::SetCurrentGameMode(shell::GameMode::Begin);
+  auto& hooks = GamePlay::hooks;
+  hooks.tutorialRow = [] {
+    if (instance) instance->OnRow();
+  };
+  hooks.tutorialColumn = [] {
+    if (instance) instance->OnColumn();
+  };
+  hooks.tutorialPlacement = [] {
+    if (instance) instance->OnPlaced();
+  };
+  hooks.tutorialStopHand = [] {
+    if (instance) instance->StopHand();
+  };
+}
+
+void TutorialBoard::OnDestroy() {
+  if (instance != this) return;
+  instance = nullptr;
+  GamePlay::hooks.tutorialRow = GamePlay::hooks.tutorialColumn = nullptr;
+  GamePlay::hooks.tutorialPlacement = GamePlay::hooks.tutorialStopHand = nullptr;
+}
+
+void TutorialBoard::Start() {
+  // The board and the tray set themselves up in their own Start; the first step follows.
+  Invoke("prepare", 0.1f, [this] { prepareStep(); });
+}
+
+void TutorialBoard::prepareStep() {
+  if (step_ >= 2) return;
+  const Step& s = kSteps[step_];
+  completedThisStep_ = false;
+  for (auto [r, c] : s.filled) FillCell(r, c);
+  if (auto* t = tip_.get()) t->setText(s.tip);
+  BlockTrayManager* tray = BlockTrayManager::instance;
+  Object* slot = tray ? tray->Slot(1) : nullptr;
+  if (slot && !tray->PieceIn(slot)) {
+    for (auto& t : tray->blockList)
+      if (t && t->name() == s.piece) {
+        Object* piece = Object::Instantiate(*t, slot);
+        piece->rect().setAnchoredPosition({0, 0});
+        piece->rect().setLocalScale(Vec2{BlockTrayManager::kTrayScale, BlockTrayManager::kTrayScale});
+        piece->setActive(true);
+      }
+  }
+  showHand();
+}
+
+void TutorialBoard::showHand() {
+  Object* hand = hand_.get();
+  BlockTrayManager* tray = BlockTrayManager::instance;
+  BlockManager* board = BlockManager::instance;
+  if (!hand || !tray || !board || step_ >= 2) return;
+  const Step& s = kSteps[step_];
+  BlockData* cell = board->FindCell(s.row, s.column);
+  Object* slot = tray->Slot(1);
+  if (!cell || !cell->block || !slot) return;
+  Vec2 from = slot->rect().canvasPosition() + Vec2{40, -40};
+  Vec2 to = cell->block->object().rect().canvasPosition() + Vec2{40, -40};
+  hand->setActive(true);
+  hand->setAsLastSibling();
+  platform::tween::KillTweensOf(*hand);
+  hand->rect().setCanvasPosition(from);
+  Vec2 localTo = hand->rect().localPosition() + (to - from);
+  platform::tween::Move(*hand, localTo, 1.2f).setEase(platform::Ease::InOutSine).setDelay(0.3f).setLoops(-1);
+}
+
+void TutorialBoard::StopHand() {
+  if (Object* hand = hand_.get()) {
+    platform::tween::KillTweensOf(*hand);
+    hand->setActive(false);
+  }
+}
+
+void TutorialBoard::OnRow() {
+  if (step_ == 0) completedThisStep_ = true;
+}
+
+void TutorialBoard::OnColumn() {
+  if (step_ == 1) completedThisStep_ = true;
+}
+
+void TutorialBoard::OnPlaced() {
+  // A move that did not complete the line gets the hand again, with a fresh piece.
+  if (!completedThisStep_) {
+    Invoke("retry", 0.5f, [this] { prepareStep(); });
+    return;
+  }
+  ++step_;
+  if (step_ >= 2) {
+    Invoke("finish", 0.8f, [this] { finish(); });
+    return;
+  }
+  Invoke("next", 0.6f, [this] { prepareStep(); });
+}
+
+void TutorialBoard::finish() {
+  if (auto* t = tip_.get()) t->setText("Well done!");
+  if (auto* stack = shell::GameController::instance) stack->SpawnUIScreen("Classic_HelpIntro_3", true);
+}
+
+}  // namespace board
+
+namespace board {
+
+void TutorialDone::Start() {
+  if (Object* play = object().findDeep("btn_play"))
+    if (auto* b = play->get<platform::Button>()) b->addListener([this] { backToMenu(); });
+}
+
+void TutorialDone::backToMenu() {
+  if (!platform::Runtime::current().inputGatePass()) return;
+  platform::AudioManager::instance().PlayButtonClick();
+  if (auto* data = persistence::GameDataManager::instance) data->isHelpRunning = 0;
+  auto* stack = shell::GameController::instance;
+  if (!stack) return;
+  // The completion screen and the tutorial board under it both go.
+  while (Object* top = stack->PeekWindow()) {
+    bool last = top->name() == "GamePlay_help";
+    Object::Destroy(stack->PopWindow());
+    if (last) break;
+  }
+  shell::SetCurrentGameMode(shell::GameMode::setting);
+  stack->SpawnUIScreen("MainScreen", true);
+}
+
+}  // namespace board

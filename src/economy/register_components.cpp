@@ -1,0 +1,17 @@
+#include "economy/register_components.h"
+
+#include "economy/gold_action.h"
+#include "economy/shop_script.h"
+#include "economy/store.h"
+#include "platform/component_registry.h"
+
+namespace economy {
+
+void RegisterComponents() {
+  auto& registry = platform::ComponentRegistry::instance();
+  registry.add<ShopScript>("ShopScript");
+  registry.add<goldAction>("goldAction");
+  registry.add<Store>("Store");
+}
+
+}  // namespace economy

@@ -1,0 +1,54 @@
+// The classic tutorial: two guided moves, the completion screen, and back to the menu.
+
+#include <gtest/gtest.h>
+
+#include "board/tutorial_board.h"
+#include "persistence/game_data_manager.h"
+#include "platform/preferences.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class TutorialTest : public testing_support::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    startMenu();
+  }
+  std::string stack() {
+    std::string s;
+    for (auto& n : hooks().windowStack()) s += (s.empty() ? "" : " ") + n;
+    return s;
+  }
+};
+
+TEST_F(TutorialTest, ARowThenAColumnThenBackToTheMenu) {
+  EXPECT_EQ(run("wait 0.5\ntap Panel/btn_accept\nwait 1\nprint stack\n"), "GamePlay_help\n");
+  ASSERT_NE(board::TutorialBoard::instance, nullptr);
+  EXPECT_EQ(persistence::GameDataManager::instance->isHelpRunning, 1);
+
+  run("drag 1 4 3\nwait 1.5\n");
+  EXPECT_EQ(board::TutorialBoard::instance->step(), 1) << "the row was completed";
+  EXPECT_EQ(board()[4], ".........");
+
+  run("drag 1 4 6\nwait 2\n");
+  EXPECT_EQ(stack(), "GamePlay_help Classic_HelpIntro_3");
+  run("tap Card/btn_play\nwait 0.5\n");
+  EXPECT_EQ(stack(), "MainScreen");
+  EXPECT_EQ(persistence::GameDataManager::instance->isHelpRunning, 0);
+  EXPECT_FALSE(runtime().prefs().hasKey("bestscore_Begin")) << "the tutorial stores no scores";
+}
+
+TEST_F(TutorialTest, AMoveThatMissesTheLineOffersThePieceAgain) {
+  run("wait 0.5\ntap Panel/btn_accept\nwait 1\ndrag 1 0 0\nwait 1\n");
+  EXPECT_EQ(board::TutorialBoard::instance->step(), 0);
+  std::string error;
+  EXPECT_NE(hooks().tray(error).value()[1], "-");
+}
+
+TEST_F(TutorialTest, TheBackKeyLeavesTheTutorialForTheMenu) {
+  run("wait 0.5\ntap Panel/btn_accept\nwait 1\nback\nwait 0.3\n");
+  EXPECT_EQ(stack(), "MainScreen");
+}
+
+}  // namespace

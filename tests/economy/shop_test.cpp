@@ -1,0 +1,276 @@
+// The shop through the headless game: packs bought with coins, free video props under the
+// daily allowance, the coin count-up, the coin burst and the back key.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "economy/gold_action.h"
+#include "economy/shop_script.h"
+#include "persistence/pref_keys.h"
+#include "platform/object.h"
+#include "platform/preferences.h"
+#include "platform/services/calendar.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/text.h"
+#include "shell/message_banner.h"
+#include "support/game_fixture.h"
+
+using economy::ShopScript;
+using platform::Object;
+namespace keys = persistence::keys;
+
+namespace {
+
+class ShopTest : public testing_support::GameTest {
+ protected:
+  void TearDown() override {
+    ShopScript::showRewardVideo = nullptr;
+    ShopScript::isFacebookState = nullptr;
+    ShopScript::updateUserInfo = nullptr;
+    platform::SetToday(std::nullopt);
+  }
+
+  Object& shopObject() {
+    Object* shop = runtime().root().find("Shop");
+    EXPECT_NE(shop, nullptr);
+    return *shop;
+  }
+  // Opens the shop as the main menu does and lets its drop-in animation end.
+  void openShop() {
+    Object& shop = shopObject();
+    shop.setAsLastSibling();
+    shop.setActive(true);
+    seconds(0.7f);
+  }
+  int pref(const keys::IntKey& key) { return runtime().prefs().getInt(key.name, key.defaultValue); }
+  void setPref(const keys::IntKey& key, int v) { runtime().prefs().setInt(key.name, v); }
+  bool active(const char* path) { return shopObject().find(path)->activeInHierarchy(); }
+  std::string text(const std::string& path) { return run("print text " + path + "\n"); }
+};
+
+// --- Buying packs ------------------------------------------------------------------------
+
+TEST_F(ShopTest, APackWithEnoughCoinsAddsThePropsTakesThePriceAndShowsThePopup) {
+  struct Case {
+    const char* button;
+    int coins, balanceAfter;
+    const keys::IntKey& stock;
+    int added;
+    const char* picture;
+    const char* badge;  // the gameplay screen's counter of that prop
+  };
+  const Case cases[] = {
+      {"scissor20", 600, 0, keys::currentCountScissor, 20, "pop_tip/img_scissor", "Btn_Scissor/txt_count"},
+      {"reset10", 1000, 650, keys::currentCountReset, 10, "pop_tip/img_reset", "Btn_Reset/txt_count"},
+      {"reset5", 200, 0, keys::currentCountReset, 5, "pop_tip/img_reset", "Btn_Reset/txt_count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    launch();
+    std::vector<std::map<std::string, int>> uploads;
+    ShopScript::isFacebookState = [] { return true; };
+    ShopScript::updateUserInfo = [&](const std::map<std::string, int>& fields, bool isMore) {
+      EXPECT_FALSE(isMore);
+      uploads.push_back(fields);
+    };
+    setPref(keys::MyCoins, c.coins);
+    setPref(c.stock, 3);
+    open("classic", "GamePlay");
+    openShop();
+    run(std::string("tap ") + c.button + "\n");
+
+    EXPECT_EQ(pref(keys::MyCoins), c.balanceAfter);
+    EXPECT_EQ(pref(c.stock), 3 + c.added);
+    EXPECT_EQ(text("coins_bar/txt_coins"), std::to_string(c.balanceAfter) + "\n");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0], (std::map<std::string, int>{{"coin", c.balanceAfter}}));
+    EXPECT_EQ(text(c.badge), std::to_string(3 + c.added) + "\n");
+
+    EXPECT_TRUE(active(c.picture));
+    EXPECT_TRUE(active("pop_tip/txt_count"));
+    EXPECT_FALSE(active("pop_tip/txt_lack"));
+    EXPECT_FALSE(active("pop_tip/img_coin"));
+    EXPECT_EQ(text("pop_tip/txt_count"), "x" + std::to_string(c.added) + "\n");
+
+  }
+}
+
+TEST_F(ShopTest, APackWithoutEnoughCoinsShowsTheLackChangesNothingAndTurnsToTheCoinsPage) {
+  setPref(keys::MyCoins, 199);
+  openShop();
+  const std::string before = run("print prefs\n");
+  run("tap reset5\n");
+  EXPECT_EQ(run("print prefs\n"), before);
+  EXPECT_TRUE(active("pop_tip/txt_lack"));
+
+  for (const char* other : {"img_coin", "img_reset", "img_scissor", "txt_detail", "txt_count"})
+    EXPECT_FALSE(active((std::string("pop_tip/") + other).c_str())) << other;
+
+  seconds(0.7f);
+  EXPECT_TRUE(active("content/scroll_props"));
+  seconds(0.2f);
+  EXPECT_FALSE(active("content/scroll_props"));
+  EXPECT_TRUE(active("content/scroll_coins"));
+  EXPECT_TRUE(active("content/btn_tabCoins/img_cover"));
+  EXPECT_FALSE(active("content/btn_tabProps/img_cover"));
+  EXPECT_TRUE(shopObject().find("content/btn_tabProps")->get<platform::Button>()->interactable());
+  EXPECT_FALSE(shopObject().find("content/btn_tabCoins")->get<platform::Button>()->interactable());
+}
+
+// --- Free video props --------------------------------------------------------------------
+
+TEST_F(ShopTest, TheDailyVideoAllowanceCountsDownStopsAtZeroAndRenewsOnANewDay) {
+  const platform::Date day{2024, 5, 1};
+  platform::SetToday(day);
+  launch();
+  openShop();
+  EXPECT_EQ(text("ResetParts/btn_freeReset/badge/txt_left"), "5\n");
+
+  // No video ready: the message, and nothing is spent.
+  run("tap btn_freeReset\n");
+  ASSERT_NE(shell::MessageBanner::instance, nullptr);
+  EXPECT_EQ(shell::MessageBanner::instance->text(), "Video has no load yet!");
+  EXPECT_EQ(pref(keys::videoTimesFree), 5);
+
+  // The ad client rewards from its own thread; the grant waits for the main thread.
+  std::function<void()> reward;
+  ShopScript::showRewardVideo = [&](std::function<void()> onRewarded) { reward = std::move(onRewarded); };
+  const char* taps[] = {"btn_freeReset", "btn_freeScissor", "btn_freeReset", "btn_freeReset", "btn_freeScissor"};
+  for (int i = 0; i < 5; ++i) {
+    run(std::string("tap ") + taps[i] + "\n");
+    ASSERT_TRUE(reward);
+    std::thread(std::exchange(reward, nullptr)).join();
+    EXPECT_EQ(pref(keys::videoTimesFree), 5 - i);
+    frames(1);
+    EXPECT_EQ(pref(keys::videoTimesFree), 4 - i);
+    EXPECT_EQ(text("ResetParts/btn_freeReset/badge/txt_left"), std::to_string(4 - i) + "\n");
+    EXPECT_EQ(text("ScissorParts/btn_freeScissor/badge/txt_left"), std::to_string(4 - i) + "\n");
+  }
+  EXPECT_EQ(pref(keys::currentCountReset), 3);
+  EXPECT_EQ(pref(keys::currentCountScissor), 2);
+  EXPECT_EQ(pref(keys::videoTimesFree), 0);
+
+  auto offersOpen = [&] {
+    bool reset = shopObject().find("content/scroll_props/list/ResetParts/btn_freeReset")
+                     ->get<platform::Button>()->interactable();
+    bool scissor = shopObject().find("content/scroll_props/list/ScissorParts/btn_freeScissor")
+                       ->get<platform::Button>()->interactable();
+    EXPECT_EQ(reset, scissor);
+    EXPECT_EQ(active("content/scroll_props/list/ResetParts/btn_freeReset/badge"), reset);
+    return reset;
+  };
+  EXPECT_FALSE(offersOpen());
+  run("tap btn_freeReset\n");
+  EXPECT_FALSE(reward);
+
+  launch();  // the same day
+  openShop();
+  EXPECT_FALSE(offersOpen());
+
+  platform::SetToday(platform::Date{2024, 5, 2});
+  launch();
+  openShop();
+  EXPECT_TRUE(offersOpen());
+  EXPECT_EQ(text("ResetParts/btn_freeReset/badge/txt_left"), "5\n");
+  EXPECT_EQ(pref(keys::videoTimesFree), 5);
+}
+
+// --- Crediting coins ---------------------------------------------------------------------
+
+TEST_F(ShopTest, TheCoinCountUpWaitsTwoSecondsThenStepsATenthOfTheWayToTheBalance) {
+  struct Case {
+    int from, to;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {100, 700, {"100", "160", "220", "280", "340", "400", "460", "520", "580", "640", "700"}},
+      {700, 705, {"700", "705"}},  // too small a difference to count: at once
+  };
+  openShop();
+  ShopScript& shop = *ShopScript::instance;
+  platform::Text& label = *shopObject().find("content/coins_bar/txt_coins")->get<platform::Text>();
+  for (const Case& c : cases) {
+    label.setText(std::to_string(c.from));
+    shop.StartRoutine(shop.coinsAdd(c.to));
+    seconds(1.95f);
+    EXPECT_EQ(label.text(), std::to_string(c.from));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 30; ++i) {
+      frames(1);
+      if (shown.empty() || shown.back() != label.text()) shown.push_back(label.text());
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(label.object().rect().localScale().x, 1.0f);
+  }
+}
+
+TEST_F(ShopTest, TheCoinBurstLaunchesSixCoinsATenthOfASecondApartAlongItsCurveAndCleansUp) {
+  openShop();
+  ShopScript::instance->showCoinsAction();
+  frames(1);
+  Object* burst = shopObject().find("CoinsAction(Clone)");
+  ASSERT_NE(burst, nullptr);
+  auto& effect = *burst->get<economy::goldAction>();
+  const platform::Vec2 end = burst->find("P2")->rect().worldPosition();
+  EXPECT_EQ(effect.path[49].x, end.x);
+  EXPECT_EQ(effect.path[49].y, end.y);
+
+  auto coins = [&] {
+    std::vector<Object*> out;
+    for (size_t i = 0; i < burst->childCount(); ++i)
+      if (burst->child(i)->name() == "coin(Clone)") out.push_back(burst->child(i));
+    return out;
+  };
+  std::vector<float> launchedAt;
+  platform::Weak<Object> alive = burst;
+  Object* first = nullptr;
+  bool landed = false;
+  for (int frame = 0; frame < 180 && alive; ++frame) {
+    size_t before = coins().size();
+    frames(1);
+    if (!alive) break;
+    for (size_t n = before; n < coins().size(); ++n) launchedAt.push_back(runtime().time());
+    if (!first && !coins().empty()) first = coins().front();
+    if (!landed && first && runtime().time() - launchedAt[0] > 1.05f) {
+      // The first coin has landed on the end of the curve.
+      landed = true;
+      EXPECT_NEAR(first->rect().worldPosition().x, end.x, 1e-3f);
+      EXPECT_NEAR(first->rect().worldPosition().y, end.y, 1e-3f);
+    }
+  }
+  EXPECT_TRUE(landed);
+  ASSERT_EQ(launchedAt.size(), 6u);
+  for (size_t i = 1; i < launchedAt.size(); ++i) EXPECT_NEAR(launchedAt[i] - launchedAt[i - 1], 0.1f, 0.02f);
+  EXPECT_FALSE(alive) << "the burst is still there after three seconds";
+}
+
+// --- Closing -----------------------------------------------------------------------------
+
+TEST_F(ShopTest, TheBackKeyHidesTheTipFirstThenTheShop) {
+  open("classic", "GamePlay");
+  seconds(1.0f);           // the screen's entrance
+  run("tap Btn_Reset\n");  // no resets left: the shop opens
+  seconds(0.7f);
+  ASSERT_TRUE(shopObject().activeSelf());
+  const platform::Vec2 rest = shopObject().find("content")->rect().localPosition();
+  run("tap ResetParts/btn_info\n");
+  EXPECT_TRUE(active("tipOfProps"));
+  EXPECT_EQ(text("tipOfProps/card/txt_detail"), "Shuffles bottom blocks.\n");
+
+  run("back\n");
+  EXPECT_FALSE(active("tipOfProps"));
+  EXPECT_TRUE(shopObject().activeSelf());
+
+  run("back\n");
+  seconds(0.7f);
+  EXPECT_FALSE(shopObject().activeSelf());
+  EXPECT_EQ(hooks().windowStack().back(), "GamePlay");
+  EXPECT_EQ(shopObject().find("content")->rect().localPosition().y, rest.y);
+}
+
+}  // namespace
