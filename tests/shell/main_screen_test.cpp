@@ -283,7 +283,7 @@ TEST_F(MainScreenTest, FirstLaunchAsksForTheTermsThenStartsTheTutorial) {
   run("tap btn_accept\nwait 0.3\n");
   EXPECT_EQ(persistence::Get(keys::protoAccept), 1);
   EXPECT_EQ(stack(), "GamePlay_help");
-  EXPECT_EQ(shell::CurrentGameMode(), GameMode::classic);
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::Begin) << "the tutorial board runs in the Begin mode";
   EXPECT_EQ(persistence::GameDataManager::instance->isHelpRunning, 1);
 
   launch();
