@@ -104,6 +104,24 @@ TEST_F(HeadlessRunnerTest, ReadsCommandsFromAPipeAndAnswersEachAtOnce) {
   EXPECT_EQ(child.finish(), 0);
 }
 
+// A game interrupted by closing the program comes back on the next run from the menu,
+// as it was before its last placement.
+TEST_F(HeadlessRunnerTest, AnInterruptedGameResumesAfterARestart) {
+  std::string first =
+      "wait 0.5\ntap Panel/btn_accept\nwait 1\nback\nwait 0.6\n"  // terms, then out of the tutorial
+      "tap btn_classic\nwait 1\n"
+      "drag 0 0 0\ndrag 1 4 4\ndrag 2 8 0\n"
+      "print score\nfocus-lost\nquit\n";
+  auto r1 = RunChild(BLOCKPUZZLE_BINARY, args(), first);
+  ASSERT_EQ(r1.exitCode, 0) << r1.err;
+  auto r2 = RunChild(BLOCKPUZZLE_BINARY, args(), "wait 0.5\ntap btn_classic\nwait 1\nprint stack\nprint score\n");
+  ASSERT_EQ(r2.exitCode, 0) << r2.err;
+  EXPECT_EQ(r2.out.substr(0, r2.out.find('\n')), "GamePlay");
+  long played = std::stol(r1.out), resumed = std::stol(r2.out.substr(r2.out.find('\n') + 1));
+  EXPECT_GT(resumed, 0);
+  EXPECT_LT(resumed, played) << "the saved copy is the board before the last placement";
+}
+
 TEST_F(HeadlessRunnerTest, HelpAndVersionFollowTheUsualConventions) {
   auto help = RunChild(BLOCKPUZZLE_BINARY, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
