@@ -21,6 +21,7 @@
 #include "platform/synth/standard_sounds.h"
 #include "results/register_components.h"
 #include "shell/game_controller.h"
+#include "shell/main_screen.h"
 #include "shell/register_components.h"
 
 namespace app {
@@ -59,6 +60,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   results::RegisterComponents();
   economy::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
+  shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
+  shell::MainScreen::termsUrl = s.termsUrl;
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");
