@@ -430,7 +430,12 @@ void BlockTrayManager::ResetGame() {
   }
 
   Invoke("OnPlacingBlock", 0.1f, [this] { OnPlacingBlock(); });
-  // Timer mode also refills its time bar here once the timer is part of the screen.
+  // 7. Timer mode: the bar is set wide and restarted from the time left (which sets its
+  // width again from that time).
+  if (play && GamePlay::GamePlayMode() == shell::GameMode::timer) {
+    if (Object* bar = play->Timer.get()) bar->rect().setSizeDelta({555, bar->rect().sizeDelta().y});
+    play->SetTimer(0);
+  }
 }
 
 void BlockTrayManager::GetBlockName() {
