@@ -15,6 +15,7 @@
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
+#include "platform/screen.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
@@ -132,9 +133,12 @@ void GamePlay::OnDestroy() {
 }
 
 void GamePlay::Start() {
-  platform::Runtime& rt = platform::Runtime::current();
-  // 1. Tall screens get the tray and the prop row a little lower.
-  if (object().name() != "GamePlay_help" && rt.screen().height() / rt.screen().width() >= 2) {
+  // 1. Tall displays get the tray and the prop row a little lower. The display the game
+  // lays out on is the letterboxed canvas, which keeps its shape on any screen, so the
+  // tray never moves off it.
+  const int displayHeight = int(platform::ScreenMetrics::kCanvasHeight);
+  const int displayWidth = int(platform::ScreenMetrics::kCanvasWidth);
+  if (object().name() != "GamePlay_help" && displayHeight / displayWidth >= 2) {
     if (Object* tray = object().find("GamePlay-Content/NextBlocks-Container"))
       tray->rect().setLocalPosition(tray->rect().localPosition() - Vec2{0, 100});
     if (Object* props = object().find("GamePlay-Content/choose_layout"))
