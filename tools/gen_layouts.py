@@ -9,6 +9,8 @@ import json
 import math
 import os
 
+import themes
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 # The board's look comes from the grid of slots behind the cells: an empty cell is a
@@ -82,11 +84,11 @@ COLOURS = ["#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"]
 
 def prop_button(name, sprite, x, tint):
     badge = {"name": "txt_count", "rect": {"pos": [34, 30], "size": [40, 40]},
-             "components": [{"type": "Image", "sprite": "ui/circle", "color": "#F25F5C", "raycastTarget": False},
+             "components": [{"type": "Image", "sprite": "ui/circle", "color": "#D43B38", "raycastTarget": False},
                             {"type": "Text", "text": "0", "fontSize": 22, "bold": True, "color": "#FFFFFF"}]}
     add = {"name": "img_add", "rect": {"pos": [34, 30], "size": [40, 40]},
            "components": [{"type": "Image", "sprite": "ui/circle", "color": "#2EC27E", "raycastTarget": False}],
-           "children": [text("plus", "+", 30, [0, 2], [40, 40], "#FFFFFF", True)]}
+           "children": [text("plus", "+", 30, [0, 2], [40, 40], "#0F2A1C", True)]}
     return {"name": name, "rect": {"pos": [x, 0], "size": [150, 84]},
             "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
                            {"type": "Button"}],
@@ -226,7 +228,8 @@ def square_board():
             cells.append(cell(f"Block_{r}_{c}", [(c - 4) * pitch, (4 - r) * pitch], [68, 68], "ui/cell_empty"))
     return {"name": "Board", "rect": {"pos": [0, 68], "size": [660, 660]},
             "components": [{"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
-                            "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}}],
+                            "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}},
+                           {"type": "ThemeBoardHandler"}],
             "children": cells}
 
 
@@ -242,7 +245,8 @@ def hex_board():
                 cells.append(cell(f"Block_{r}_{c}", [round(x, 2), round(y, 2)], [70, 80], "ui/hex_empty"))
     return {"name": "Board", "rect": {"pos": [0, 60], "size": [680, 620]},
             "components": [{"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
-                            "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}}],
+                            "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}},
+                           {"type": "ThemeBoardHandler"}],
             "children": cells}
 
 
@@ -292,8 +296,10 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
                             board_flash(board_pos), props_row(), tray(shapes),
                             shape_templates(shapes)[0]] + templates() +
                            scissor_layer() + [effects(), popups, game_over_layer()]}
+    score_fonts = {"type": "ThemeScoreFonts", "DarkFonts": themes.DARK_SCORE_FONTS,
+                   "LightFonts": themes.LIGHT_SCORE_FONTS}
     return {"name": name, "rect": {"anchor": "stretch", "size": [0, 0]},
-            "components": [game_play], "children": [content]}
+            "components": [game_play, score_fonts], "children": [content]}
 
 
 def tutorial(doc):
@@ -327,6 +333,9 @@ def tutorial_done():
 
 
 def write(name, doc):
+    # The score popup's digits take their colour from the cleared block, a bomb's counter
+    # stays white on the bomb, and the scissor's hint sits on its own dark overlay.
+    themes.apply(doc, skip={"Num", "txt-Bomb", "maskOfScissor"})
     with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")

@@ -11,6 +11,8 @@ import json
 import math
 import os
 
+import themes
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 BACKGROUND = "#1B1D2A"
@@ -224,7 +226,19 @@ def locked_tip(name, inner, icon, title_words, body, counter, video, colour):
             label("label", "Watch a video to try", 28, (28, 2), (330, 60), "#0F2A1C", True)]),
         close_button((236, 176)),
     ], anchor="stretch")
-    return node(name, (0, -40), size, [{"type": "FadeGroup"}], [content], active=False)
+    inside = name + "/" + inner + "/"
+    theme = window_theme("tipLockedWindow", inside + "bg", [inside + "txt_body"], inside + "btn_close/icon")
+    return node(name, (0, -40), size, [{"type": "FadeGroup"}, theme], [content], active=False)
+
+
+def window_theme(kind, panel_path, text_paths, close_path):
+    """The tip's panel, body text and close icon follow the theme ([0] light, [1] dark)."""
+    return {"type": "windowTheme", "windowType": kind,
+            "backPanelofTip": [{"sprite": "ui/panel", "color": "#FFFFFF"}, {"sprite": "ui/panel", "color": PANEL}],
+            "backPanelCurrent": {"ref": panel_path},
+            "initColor": ["#4A4F6A", SOFT],
+            "TextNormalofTip": [{"ref": p} for p in text_paths],
+            "currentImgofClose": {"ref": close_path}}
 
 
 def terms_panel():
@@ -302,7 +316,8 @@ def unlocked_tip():
     mask = stretch("mask", [image("ui/white", "#000000B0", touch=True)])
     script = {"type": "TurnScript", "btn_tryNow": {"ref": "card/btn_tryNow"},
               "btn_close": {"ref": "card/btn_close"}, "card": {"ref": "card"}}
-    return stretch("Tip_turnTomode", [script], [mask, card])
+    theme = window_theme("unlockTurn", "card/bg", ["card/txt_tip"], "card/btn_close/icon")
+    return stretch("Tip_turnTomode", [script, theme], [mask, card])
 
 
 # --- Mode introductions -------------------------------------------------------------------
@@ -387,7 +402,17 @@ def hex_art():
             label("txt_caption", "Three directions to clear", 26, (0, -186), (560, 40), MUTED, True)]
 
 
+def hex_help(doc):
+    """The hexagonal help picture colours its title and body for the stored theme; the
+    first text (the play button's label) stays white on the button."""
+    doc["components"].append({"type": "HexHelpTheme", "tex": [{"ref": "btn_play/label"}, {"ref": "txt_title"},
+                                                              {"ref": "txt_body"}]})
+    return doc
+
+
 def write(name, doc):
+    # The bomb's counter stays white on the bomb.
+    themes.apply(doc, skip={"bomb"})
     with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
@@ -406,6 +431,6 @@ if __name__ == "__main__":
         "timerModeIntroScreen", "timer", "GamePlay", "Survival",
         "The clock is ticking! Each row or column you clear adds 5 seconds. The game ends when time runs out.",
         timer_art()))
-    write("HexHelp", intro(
+    write("HexHelp", hex_help(intro(
         "HexHelp", "hexa", "GamePlay_hex", "Hexa",
-        "On the hex board, lines run in three directions. Fill a line from edge to edge to clear it.", hex_art()))
+        "On the hex board, lines run in three directions. Fill a line from edge to edge to clear it.", hex_art())))

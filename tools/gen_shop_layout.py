@@ -8,6 +8,8 @@ the result.
 import json
 import os
 
+import themes
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 CARD = "#262A40"
@@ -125,10 +127,10 @@ def prop_section(name, kind, icon, colour, line, y):
         button(free, (0, 36), (560, 100), VIDEO, [
             picture("icon", "ui/video", (-226, 0), (56, 56)),
             label("txt_free", "Free with a video", 28, (-20, 14), (340, 40), WHITE, True, "left"),
-            label("txt_plus", f"+1 {name}", 24, (-20, -22), (340, 32), "#D6F5E3", False, "left"),
+            label("txt_plus", f"+1 {name}", 24, (-20, -22), (340, 32), "#E6FAEE", False, "left"),
             node("badge", (206, 0), (116, 60), [image("ui/panel", "#0E4A2B", sliced=True)], [
                 label("txt_left", "5", 32, (-26, 0), (40, 44), GOLD, True),
-                label("txt_leftCaption", "left", 22, (20, -1), (56, 32), "#D6F5E3"),
+                label("txt_leftCaption", "left", 22, (20, -1), (56, 32), "#E6FAEE"),
             ]),
         ], extra=[{"type": "FadeGroup"}]),
     ] + [pack_button(kind, icon, colour, x, amount, price, deal)
@@ -166,7 +168,7 @@ def tab(name, pos, icon, words, selected):
         picture("img_cover", "ui/button", (0, 0), (290, 88), PRIMARY, sliced=True, active=selected),
         picture("icon", icon, (-80, 0), (40, 40)),
         label("label", words, 30, (24, 2), (150, 88), WHITE, True),
-    ], interactable=not selected)
+    ], extra=[{"type": "ThemeSpriteHandler", "ThemeColors": [BUTTON, TAB_LIGHT]}], interactable=not selected)
 
 
 def content():
@@ -280,9 +282,18 @@ def shop():
     ])
 
 
+# In the light theme the shop is a white card, its sections a shade darker and the packs
+# white on them. The page tabs turn slate: their white label must read on the blue cover
+# of the page showing too. The prop tip keeps the prop's own dark colour.
+LIGHT_SHOP = {PANEL: "#F3EFE7", WELL: "#EFEBE3"}
+TAB_LIGHT = "#5A5F7A"
+
+
 def main():
+    tab_labels = {f"content/{t}/label" for t in ("btn_tabProps", "btn_tabCoins")}
+    doc = themes.apply(shop(), accents=[bg for *_, bg in PROPS], skip=tab_labels, images=LIGHT_SHOP)
     with open(os.path.join(ROOT, "Shop.json"), "w", encoding="utf-8") as f:
-        json.dump(shop(), f, indent=1, ensure_ascii=False)
+        json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
 

@@ -4,6 +4,8 @@
 
 #include "app/game_hooks_impl.h"
 #include "board/register_components.h"
+#include "economy/ads_manager.h"
+#include "economy/play_ad_video.h"
 #include "economy/register_components.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/register_components.h"
@@ -20,6 +22,9 @@
 #include "platform/sdl/image_codec.h"
 #include "platform/synth/standard_sounds.h"
 #include "results/register_components.h"
+#include "settings/register_components.h"
+#include "settings/theme_camera_handler.h"
+#include "settings/themes.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 #include "shell/register_components.h"
@@ -59,14 +64,19 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   persistence::RegisterComponents();
   results::RegisterComponents();
   economy::RegisterComponents();
+  settings::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");
+  settings::AddThemeObjects(*persistent);
   persistent->add<shell::GameController>()->UICanvas = &rt.root();
   persistent->add<persistence::GameDataManager>();
+  persistent->add<economy::adsManager>()->settings = s;
+  if (platform::Object* pacing = rt.layouts().instantiate("Ads/PlayADVideo", &rt.root()))
+    if (auto* video = pacing->get<economy::PlayADVideo>()) video->analyticsAppKey = s.analyticsAppKey;
   // The shop panel sits beside the screens for the whole run, hidden until opened.
   if (platform::Object* shop = rt.layouts().instantiate("UIScreens/Shop", &rt.root())) {
     shop->setName("Shop");
@@ -83,8 +93,8 @@ GameApp::~GameApp() {
   platform::log::info("stopped");
 }
 
-platform::Color GameApp::background() const { return platform::Color::FromRgb(0x1B1D2A); }
-platform::Color GameApp::letterbox() const { return platform::Color::FromRgb(0x141620); }
+platform::Color GameApp::background() const { return settings::ThemeCameraHandler::CurrentBackground(); }
+platform::Color GameApp::letterbox() const { return settings::ThemeCameraHandler::CurrentLetterbox(); }
 
 void GameApp::start() {
   std::string error;

@@ -95,26 +95,45 @@ bool ParseHexColor(const std::string& s, Color& out) {
   out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
   return true;
 }
+
+// One colour value: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
+bool ParseColor(const json& j, Color& out) {
+  if (j.is_string()) return ParseHexColor(j.get<std::string>(), out);
+  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    float v[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) return false;
+      v[i] = j[i].get<float>();
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 Color Properties::color(const std::string& key, Color def) const {
   const json* j = impl_->at(key);
   if (!j) return def;
-  if (j->is_string()) {
-    Color c;
-    if (ParseHexColor(j->get<std::string>(), c)) return c;
-    log::warn("bad colour \"{}\" for \"{}\"", j->get<std::string>(), key);
-    return def;
-  }
-  if (j->is_array() && (j->size() == 3 || j->size() == 4)) {
-    float v[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j->size(); ++i) {
-      if (!(*j)[i].is_number()) return def;
-      v[i] = (*j)[i].get<float>();
-    }
-    return {v[0], v[1], v[2], v[3]};
-  }
+  Color c;
+  if (ParseColor(*j, c)) return c;
+  if (j->is_string()) log::warn("bad colour \"{}\" for \"{}\"", j->get<std::string>(), key);
   return def;
+}
+
+std::vector<Color> Properties::colors(const std::string& key) const {
+  std::vector<Color> out;
+  const json* j = impl_->at(key);
+  if (!j || !j->is_array()) return out;
+  for (auto& e : *j) {
+    Color c;
+    if (ParseColor(e, c)) {
+      out.push_back(c);
+    } else {
+      log::warn("bad colour {} in \"{}\"", e.dump(), key);
+    }
+  }
+  return out;
 }
 
 Vec2 Properties::vec2(const std::string& key, Vec2 def) const {

@@ -32,6 +32,8 @@ class Properties {
   std::string text(const std::string& key, const std::string& def = "") const;
   // "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] in 0..1.
   Color color(const std::string& key, Color def = Color::White()) const;
+  // A list of colours in any of the forms above; entries that are not colours are skipped.
+  std::vector<Color> colors(const std::string& key) const;
   Vec2 vec2(const std::string& key, Vec2 def = {}) const;  // [x, y]
   std::vector<float> numbers(const std::string& key) const;
   std::vector<Vec2> vec2s(const std::string& key) const;  // [[x, y], ...]; other entries skipped

@@ -17,6 +17,7 @@
 #include "board/game_play.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
+#include "platform/services/fake_ad_network.h"
 #include "support/child_process.h"
 
 namespace testing_support {
@@ -24,13 +25,24 @@ namespace testing_support {
 class GameTest : public ::testing::Test {
  protected:
   TempDir dir;
+  // The ad network of every launch: nothing is ever ready unless a test says so.
+  std::shared_ptr<platform::FakeAdNetwork> ads = [] {
+    auto fake = std::make_shared<platform::FakeAdNetwork>();
+    fake->setReadyAfterLoad(false);
+    return fake;
+  }();
   std::unique_ptr<app::GameApp> game;
 
   void SetUp() override { launch(); }
+  ~GameTest() override {
+    game.reset();
+    platform::SetAdNetworkClientOverride(nullptr);
+  }
 
   // Starts the game (again) on the same data folder, as a player restarting the program.
   void launch(uint64_t seed = 7) {
     game.reset();
+    platform::SetAdNetworkClientOverride(ads);
     app::GameApp::Options options;
     options.headless = true;
     options.settings.dataDir = dir.path() + "/data";

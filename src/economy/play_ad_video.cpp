@@ -1,0 +1,325 @@
+#include "economy/play_ad_video.h"
+
+#include "board/block_tray_manager.h"
+#include "board/game_play.h"
+#include "economy/ads_manager.h"
+#include "economy/shop_script.h"
+#include "persistence/pref_keys.h"
+#include "persistence/prefs_access.h"
+#include "platform/game/audio_manager.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/properties.h"
+#include "platform/runtime.h"
+#include "platform/services/analytics.h"
+#include "platform/tween/tweens.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/fade_group.h"
+#include "results/game_over.h"
+#include "shell/game_controller.h"
+#include "shell/game_mode.h"
+#include "shell/main_screen.h"
+#include "shell/message_banner.h"
+#include "shell/video_passes.h"
+
+namespace economy {
+
+using namespace platform;
+using shell::GameController;
+namespace keys = persistence::keys;
+
+PlayADVideo* PlayADVideo::_instance = nullptr;
+
+namespace {
+
+void Click() { AudioManager::instance().PlayButtonClick(); }
+
+bool LayoutExists(const std::string& screen) { return Runtime::current().layouts().exists("UIScreens/" + screen); }
+
+// An overlay panel that is not on the window stack, found by its screen name.
+Object* Panel(const char* name) {
+  Object* canvas = GameController::instance && GameController::instance->UICanvas
+                       ? GameController::instance->UICanvas.get()
+                       : &Runtime::current().root();
+  for (size_t i = canvas->childCount(); i-- > 0;) {
+    Object* o = canvas->child(i);
+    if (o->name() == name && !o->destroyRequested()) return o;
+  }
+  return nullptr;
+}
+
+Object* SpawnOverlay(const char* name) {
+  if (!GameController::instance || !LayoutExists(name)) return nullptr;
+  return GameController::instance->SpawnUIScreen(name, false);
+}
+
+FadeGroup& GroupOf(Object& o) {
+  auto* g = o.get<FadeGroup>();
+  return g ? *g : *o.add<FadeGroup>();
+}
+
+}  // namespace
+
+// ---- creation and start ------------------------------------------------------------------
+
+void PlayADVideo::load(const Properties& props) {
+  MoreGames = props.object("MoreGames");
+  RestartPanel = props.object("RestartPanel");
+  Setting = props.object("Setting");
+  Coolaudios = props.texts("Coolaudios");
+  std::vector<Object*> locks = props.objects("LockObj");
+  for (size_t i = 0; i < LockObj.size() && i < locks.size(); ++i) LockObj[i] = locks[i];
+  LockUIObj = props.object("LockUIObj");
+}
+
+void PlayADVideo::Awake() {
+  _instance = this;
+  applyFirstLaunchDefaults();
+  if (!shell::VideoPasses::instance) object().add<shell::VideoPasses>();
+  installHooks();
+  bindButtons();
+}
+
+void PlayADVideo::Start() {
+  startAnalytics();
+  if (Object* s = Setting.get()) s->setActive(false);
+}
+
+void PlayADVideo::OnDestroy() {
+  if (_instance != this) return;
+  _instance = nullptr;
+  clearHooks();
+}
+
+void PlayADVideo::applyFirstLaunchDefaults() {
+  if (persistence::Get(keys::ds) != 0) return;
+  // Music starts switched off on a fresh installation (the switch's stored sense is
+  // inverted: 1 is off).
+  persistence::Set(keys::isMusicEnabled, 1);
+  persistence::Set(keys::ds, 1);
+}
+
+void PlayADVideo::startAnalytics() {
+  AnalyticsClient& analytics = Analytics();
+  for (int i = 0; i < 3; ++i) {
+    analytics.start(analyticsAppKey, "App Store");
+    analytics.start(analyticsAppKey, "xxxxxxxxx");
+  }
+  analytics.setLogEnabled(false);
+  analytics.levelStart("LevelBeginGame");
+  analytics.pageBegin("玩家在线时长");
+}
+
+// ---- hooks of the screens ----------------------------------------------------------------
+
+namespace {
+void ShowBanner() {
+  if (auto* ads = adsManager::instance) ads->showBanner();
+}
+void RemoveBanner() {
+  if (auto* ads = adsManager::instance) ads->removeBanner();
+}
+}  // namespace
+
+void PlayADVideo::installHooks() {
+  auto& menu = shell::MainScreen::hooks;
+  menu.showBanner = ShowBanner;
+  menu.showRewardVideo = RequestRewardVideo;
+  menu.showMessage = ShowErrorTatel;
+  menu.openSetting = [this] { SpwanSetting(); };
+  menu.showMoreGame = [this] { ShowMoreGame(); };
+  ShopScript::showRewardVideo = RequestRewardVideo;
+  board::GamePlay::hooks.showRateUs = [this] { ShowRateUs(); };
+  board::GamePlay::hooks.showInterstitial = [this] { PlayInterstitialADS(); };
+  GameController::hooks.showRateUs = [this] { ShowRateUs(); };
+  GameController::hooks.removeBanner = RemoveBanner;
+  results::GameOver::hooks.showBanner = ShowBanner;
+}
+
+void PlayADVideo::clearHooks() {
+  auto& menu = shell::MainScreen::hooks;
+  menu.showBanner = nullptr;
+  menu.showRewardVideo = nullptr;
+  menu.showMessage = nullptr;
+  menu.openSetting = nullptr;
+  menu.showMoreGame = nullptr;
+  ShopScript::showRewardVideo = nullptr;
+  board::GamePlay::hooks.showRateUs = nullptr;
+  board::GamePlay::hooks.showInterstitial = nullptr;
+  GameController::hooks.showRateUs = nullptr;
+  GameController::hooks.removeBanner = nullptr;
+  results::GameOver::hooks.showBanner = nullptr;
+}
+
+void PlayADVideo::bindButtons() {
+  auto bind = [this](const char* name, std::function<void()> fn) {
+    Object* o = object().findDeep(name);
+    if (auto* b = o ? o->get<Button>() : nullptr) b->addListener(std::move(fn));
+  };
+  bind("btn_restartOk", [this] { gamePlayRestart(); });
+  bind("btn_restartCancel", [this] {
+    Click();
+    if (Object* p = RestartPanel.get()) p->setActive(false);
+  });
+}
+
+// ---- message banner and videos -------------------------------------------------------------
+
+void PlayADVideo::ShowErrorTatel(const std::string& Tatel) { shell::MessageBanner::Show(Tatel); }
+
+void PlayADVideo::RequestRewardVideo(std::function<void()> reward) {
+  if (auto* ads = adsManager::instance) {
+    ads->showRewardVideo(std::move(reward));
+  } else {
+    ShowErrorTatel("Video has no load yet!");
+  }
+}
+
+void PlayADVideo::PlayInterstitialADS() {
+  if (auto* ads = adsManager::instance) ads->showInterstitial();
+}
+
+void PlayADVideo::GameOverPlayVideo() { RequestRewardVideo(nullptr); }
+
+void PlayADVideo::GetVideoAward() { Analytics().event("PlayVideo"); }
+
+// ---- settings panel and restart prompt -------------------------------------------------
+
+void PlayADVideo::SpwanSetting() {
+  Click();
+  board::GamePlay* play = board::GamePlay::instance;
+  if (play && shell::CurrentGameMode() == shell::GameMode::timer) tween::PauseTweensOf(play->object());
+  Object* panel = SpawnOverlay("Settings");
+  if (!panel) {
+    log::info("settings panel not available");
+    return;
+  }
+  panel->rect().setLocalScale(1.1f);
+  FadeGroup& group = GroupOf(*panel);
+  group.setAlpha(0);
+  tween::Fade(group, 1, 0.6f);
+  const Vec2 rest = panel->rect().localPosition();
+  tween::Move(*panel, rest, 0.6f).setFrom(rest + Vec2{0, 300});
+}
+
+void PlayADVideo::HideSetting() {
+  Click();
+  Object* panel = Panel("Settings");
+  if (!panel) return;
+  tween::MoveX(*panel, 1000, 0.5f);
+  Object::Destroy(panel, 0.6f);
+}
+
+void PlayADVideo::ShowRestart() {
+  Click();
+  Object* p = RestartPanel.get();
+  if (!p) return;
+  object().setAsLastSibling();
+  p->setActive(true);
+  if (Object* card = p->find("card")) {
+    card->rect().setLocalScale(0.3f);
+    tween::Scale(*card, 1, 0.25f).setEase(Ease::OutBack);
+  }
+}
+
+void PlayADVideo::gamePlayRestart() {
+  if (Object* p = RestartPanel.get()) p->setActive(false);
+  if (!Panel("Settings")) return;
+  if (Runtime::current().inputGatePass(0.5f)) {
+    PlayInterstitialADS();
+    persistence::Set(keys::key_PlayInterstitial, 1);
+    persistence::Set(keys::KeyOnDown, 0);
+    board::GamePlay* play = board::GamePlay::instance;
+    if (play) {
+      play->IsGameOvers = false;
+      play->doActionAni();
+    }
+    if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
+    clearDataOfCurrentMode();
+    persistence::Set(keys::Key_Date, shell::GameModeName(shell::CurrentGameMode()));
+    persistence::Set(keys::KeyGotoMode, "plus");
+    if (play) play->SetTimer(60);
+    ShowBanner();
+    persistence::Set(keys::key_PlayInterstitial, 0);
+  }
+  HideSetting();
+}
+
+void PlayADVideo::clearDataOfCurrentMode() {
+  const std::string suffix = persistence::ModeSuffix(shell::CurrentGameMode());
+  if (suffix.empty()) return;
+  persistence::Delete(keys::GameModeFor, suffix);
+  persistence::Delete(keys::GameDataFor, suffix);
+  persistence::Delete(keys::lastMoveDataFor, suffix);
+}
+
+// ---- other panels ------------------------------------------------------------------------
+
+void PlayADVideo::ShowMoreGame() {
+  Click();
+  Object* panel = SpawnOverlay("MoreGamePanel");
+  if (!panel) {
+    log::info("more-games panel not available");
+    return;
+  }
+  MoreGames = panel;
+}
+
+void PlayADVideo::HideMoreGame() {
+  Click();
+  if (Object* m = MoreGames.get()) m->setActive(false);
+}
+
+void PlayADVideo::ShowRateUs() {
+  Object* panel = Panel("ResUs");
+  if (!panel) {
+    panel = SpawnOverlay("ResUs");
+    if (!panel) {
+      log::info("rating prompt not available");
+      return;
+    }
+    panel->rect().setLocalScale(1.1f);
+  } else {
+    panel->rect().setLocalScale(1.1f);
+    panel->setActive(true);
+    panel->setAsLastSibling();
+  }
+  if (Panel("Settings")) HideSetting();
+}
+
+void PlayADVideo::HideRateUs() {
+  Click();
+  auto& rate = GameController::hooks.ratePanel;
+  if (rate.exists && rate.exists() && rate.close) rate.close();
+}
+
+void PlayADVideo::OkBtn() {
+  if (auto* menu = shell::MainScreen::instance) menu->TheExistingOKBtn();
+}
+
+void PlayADVideo::closeParentObj(const Object& clicked) {
+  if (Object* parent = clicked.parent()) parent->setActive(false);
+}
+
+void PlayADVideo::PlayAudioClip(int type) {
+  if (persistence::Get(keys::isSoundEnabled) != 0) return;
+  if (type < 0 || type > 2 || size_t(type) >= Coolaudios.size()) return;
+  Runtime::current().audio().playClip(Coolaudios[size_t(type)]);
+}
+
+void PlayADVideo::IsLock() {
+  const keys::IntKey* locks[] = {&keys::IsLockBomb, &keys::IsLockTimer, &keys::IsLockHexa};
+  for (size_t i = 0; i < LockObj.size(); ++i)
+    if (Object* marker = LockObj[i].get()) marker->setActive(persistence::Get(*locks[i]) != 1);
+}
+
+void PlayADVideo::ShowLockUI() {
+  if (Object* o = LockUIObj.get()) o->setActive(true);
+}
+
+void PlayADVideo::HideLockUI() {
+  if (Object* o = LockUIObj.get()) o->setActive(false);
+}
+
+}  // namespace economy

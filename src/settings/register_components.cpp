@@ -1,0 +1,31 @@
+#include "settings/register_components.h"
+
+#include "platform/component_registry.h"
+#include "settings/hex_help_theme.h"
+#include "settings/res_theme.h"
+#include "settings/text_color.h"
+#include "settings/theme_board_handler.h"
+#include "settings/theme_button.h"
+#include "settings/theme_camera_handler.h"
+#include "settings/theme_score_fonts.h"
+#include "settings/theme_sprite_handler.h"
+#include "settings/warning_theme.h"
+#include "settings/window_theme.h"
+
+namespace settings {
+
+void RegisterComponents() {
+  auto& registry = platform::ComponentRegistry::instance();
+  registry.add<ThemeButton>("ThemeButton");
+  registry.add<ThemeCameraHandler>("ThemeCameraHandler");
+  registry.add<ThemeSpriteHandler>("ThemeSpriteHandler");
+  registry.add<ThemeBoardHandler>("ThemeBoardHandler");
+  registry.add<ThemeScoreFonts>("ThemeScoreFonts");
+  registry.add<windowTheme>("windowTheme");
+  registry.add<HexHelpTheme>("HexHelpTheme");
+  registry.add<textcolor>("textcolor");
+  registry.add<ResTheme>("ResTheme");
+  registry.add<WarningTheme>("WarningTheme");
+}
+
+}  // namespace settings

@@ -1,0 +1,33 @@
+#pragma once
+// The colours of the gameplay screen's score popups ("+40" in the cleared block's colour)
+// for the theme: the block colours themselves read on the dark board, deeper shades of
+// them on the light one. Sits beside the screen's GamePlay and follows the theme while
+// enabled.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game/theme_manager.h"
+#include "platform/math.h"
+
+namespace settings {
+
+class ThemeScoreFonts : public platform::Component {
+ public:
+  const char* typeName() const override { return "ThemeScoreFonts"; }
+
+  // One colour per block colour, in the order of the screen's block sprites.
+  std::vector<platform::Color> DarkFonts, LightFonts;
+
+  void OnThemeChangedEvent(bool isDarkTheme);
+
+  void load(const platform::Properties& props) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  platform::ThemeChangedEvent::ListenerId listener_ = 0;
+};
+
+}  // namespace settings

@@ -1,0 +1,42 @@
+#include "settings/themes.h"
+
+#include "persistence/prefs_access.h"
+#include "platform/object.h"
+#include "settings/theme_camera_handler.h"
+
+namespace settings {
+
+namespace keys = persistence::keys;
+
+platform::ThemeManager::Store ThemeStore() {
+  return {[](int fallback) { return persistence::Prefs().getInt(keys::isDarkTheme.name, fallback); },
+          [](int value) { persistence::Set(keys::isDarkTheme, value); }};
+}
+
+bool StoredDark() {
+  const platform::ThemeManager* manager = platform::ThemeManager::instance();
+  const int fallback = manager && !manager->isDark() ? 1 : 0;
+  return persistence::Prefs().getInt(keys::isDarkTheme.name, fallback) == 0;
+}
+
+platform::ThemeChangedEvent::ListenerId SubscribeToTheme(platform::Component& owner,
+                                                         std::function<void(bool isDark)> listener) {
+  return platform::ThemeManager::OnThemeChangedEvent.add(std::move(listener), &owner);
+}
+
+void UnsubscribeFromTheme(platform::ThemeChangedEvent::ListenerId& id) {
+  if (id) platform::ThemeManager::OnThemeChangedEvent.remove(id);
+  id = 0;
+}
+
+std::optional<platform::Color> ColorForTheme(const std::vector<platform::Color>& colors, bool isDark) {
+  if (colors.size() != 2) return std::nullopt;
+  return colors[isDark ? 0 : 1];
+}
+
+void AddThemeObjects(platform::Object& persistent) {
+  persistent.add<platform::ThemeManager>(ThemeStore());
+  persistent.add<ThemeCameraHandler>();
+}
+
+}  // namespace settings
