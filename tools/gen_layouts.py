@@ -70,12 +70,12 @@ def shape_templates(shapes):
 def tray(shapes):
     slots = []
     for i, x in enumerate([-232, 0, 232]):
-        slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": [212, 204]},
+        slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": [212, 226]},
                       "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                       "color": "#FFFFFF0A"}]})
     manager = {"type": "BlockTrayManager", "blockContainer": {"ref": "GamePlay-Content/NextBlocks-Container"},
                "blockList": shape_templates(shapes)[1]}
-    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -462], "size": [700, 210]},
+    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -466], "size": [700, 226]},
             "components": [manager], "children": slots}
 
 
@@ -107,7 +107,7 @@ def scissor_layer():
     """The dark overlay and the three choice buttons shown while the scissor waits."""
     choices = []
     for i, x in enumerate([-232, 0, 232]):
-        choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": [212, 204]},
+        choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": [212, 226]},
                         "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                         "color": "#FFD23F30"}, {"type": "Button", "pressScale": 0.97}],
                         "children": [{"name": "icon", "rect": {"pos": [76, 70], "size": [44, 44]},
