@@ -126,6 +126,12 @@ void GamePlay::Awake() {
   }
   instance = this;
   shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
+  // The gear opens the in-game settings panel, as the back key does.
+  if (Object* gear = object().findDeep("btn_setting"))
+    if (auto* b = gear->get<platform::Button>())
+      b->addListener([] {
+        if (auto& open = shell::GameController::hooks.openInGameSettings) open();
+      });
 }
 
 void GamePlay::OnDestroy() {

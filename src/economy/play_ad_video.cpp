@@ -22,6 +22,7 @@
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
 #include "shell/video_passes.h"
+#include "settings/ui_setting.h"
 
 namespace economy {
 
@@ -76,6 +77,7 @@ void PlayADVideo::load(const Properties& props) {
 void PlayADVideo::Awake() {
   _instance = this;
   applyFirstLaunchDefaults();
+  settings::ApplyStoredAudioSwitches();
   if (!shell::VideoPasses::instance) object().add<shell::VideoPasses>();
   installHooks();
   bindButtons();
@@ -133,6 +135,7 @@ void PlayADVideo::installHooks() {
   board::GamePlay::hooks.showRateUs = [this] { ShowRateUs(); };
   board::GamePlay::hooks.showInterstitial = [this] { PlayInterstitialADS(); };
   GameController::hooks.showRateUs = [this] { ShowRateUs(); };
+  GameController::hooks.openInGameSettings = [this] { SpwanSetting(); };
   GameController::hooks.removeBanner = RemoveBanner;
   results::GameOver::hooks.showBanner = ShowBanner;
 }
@@ -148,6 +151,7 @@ void PlayADVideo::clearHooks() {
   board::GamePlay::hooks.showRateUs = nullptr;
   board::GamePlay::hooks.showInterstitial = nullptr;
   GameController::hooks.showRateUs = nullptr;
+  GameController::hooks.openInGameSettings = nullptr;
   GameController::hooks.removeBanner = nullptr;
   results::GameOver::hooks.showBanner = nullptr;
 }
@@ -157,8 +161,8 @@ void PlayADVideo::bindButtons() {
     Object* o = object().findDeep(name);
     if (auto* b = o ? o->get<Button>() : nullptr) b->addListener(std::move(fn));
   };
-  bind("btn_restartOk", [this] { gamePlayRestart(); });
-  bind("btn_restartCancel", [this] {
+  bind("btn_confirm", [this] { gamePlayRestart(); });
+  bind("btn_cancel", [this] {
     Click();
     if (Object* p = RestartPanel.get()) p->setActive(false);
   });

@@ -2,6 +2,7 @@
 
 #include "platform/component_registry.h"
 #include "settings/hex_help_theme.h"
+#include "settings/quit_confirm.h"
 #include "settings/res_theme.h"
 #include "settings/text_color.h"
 #include "settings/theme_board_handler.h"
@@ -9,6 +10,7 @@
 #include "settings/theme_camera_handler.h"
 #include "settings/theme_score_fonts.h"
 #include "settings/theme_sprite_handler.h"
+#include "settings/ui_setting.h"
 #include "settings/warning_theme.h"
 #include "settings/window_theme.h"
 
@@ -26,6 +28,9 @@ void RegisterComponents() {
   registry.add<textcolor>("textcolor");
   registry.add<ResTheme>("ResTheme");
   registry.add<WarningTheme>("WarningTheme");
+  registry.add<UISetting>("UISetting");
+  registry.add<QuitconfirmPlay>("QuitconfirmPlay");
+  registry.add<QuitconfirmGame>("QuitconfirmGame");
 }
 
 }  // namespace settings
