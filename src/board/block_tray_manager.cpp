@@ -146,7 +146,7 @@ void BlockTrayManager::recordDealt(const Object& piece, int slot) {
   ++Blocknum;
 }
 
-void BlockTrayManager::writeTrayIntoDocument() {
+void BlockTrayManager::recordTrayInDocument() {
   GameDataManager* data = GameDataManager::instance;
   if (!data) return;
   platform::XmlElement root = data->GameDoc.root();
@@ -294,7 +294,7 @@ void BlockTrayManager::OnPlacingBlock() {
     }
   }
 
-  writeTrayIntoDocument();
+  recordTrayInDocument();
   if (board) board->Iswithdraw = false;
 }
 

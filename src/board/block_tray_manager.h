@@ -85,7 +85,7 @@ class BlockTrayManager : public platform::Component {
   platform::Object* placeClone(int index, int slot);
   // Stores the piece's name under "Key_Block" + slot and counts it.
   void recordDealt(const platform::Object& piece, int slot);
-  void writeTrayIntoDocument();
+  void recordTrayInDocument();
 };
 
 // "block_1x1(Clone)" -> "block_1x1".

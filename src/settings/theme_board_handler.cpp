@@ -7,16 +7,7 @@
 
 namespace settings {
 
-void ThemeBoardHandler::OnEnable() {
-  UnsubscribeFromTheme(listener_);
-  listener_ = SubscribeToTheme(*this, [this](bool isDark) { apply(isDark); });
-  apply(StoredDark());
-}
-
-void ThemeBoardHandler::OnDisable() { UnsubscribeFromTheme(listener_); }
-void ThemeBoardHandler::OnDestroy() { UnsubscribeFromTheme(listener_); }
-
-void ThemeBoardHandler::apply(bool isDark) {
+void ThemeBoardHandler::applyTheme(bool isDark) {
   if (auto* board = object().get<board::BlockManager>()) {
     board->OnThemeChangedEvent(isDark);
   } else {

@@ -3,22 +3,17 @@
 // paints on emptied cells follow the theme when the board is enabled and at once on
 // every change (the board itself does not listen).
 
-#include "platform/component.h"
-#include "platform/game/theme_manager.h"
+#include "settings/theme_follower.h"
 
 namespace settings {
 
-class ThemeBoardHandler : public platform::Component {
+class ThemeBoardHandler : public ThemeFollower {
  public:
   const char* typeName() const override { return "ThemeBoardHandler"; }
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
 
- private:
-  void apply(bool isDark);
-  platform::ThemeChangedEvent::ListenerId listener_ = 0;
+ protected:
+  void applyTheme(bool isDark) override;
 };
 
 }  // namespace settings

@@ -32,15 +32,8 @@ void ThemeCameraHandler::Awake() {
   OnThemeChangedEvent(StoredDark());
 }
 
-void ThemeCameraHandler::OnEnable() {
-  UnsubscribeFromTheme(listener_);
-  listener_ = SubscribeToTheme(*this, [this](bool isDark) { OnThemeChangedEvent(isDark); });
-}
-
-void ThemeCameraHandler::OnDisable() { UnsubscribeFromTheme(listener_); }
-
 void ThemeCameraHandler::OnDestroy() {
-  UnsubscribeFromTheme(listener_);
+  ThemeFollower::OnDestroy();
   if (instance == this) instance = nullptr;
 }
 

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "settings/theme_follower.h"
 #include "platform/game/theme_manager.h"
 #include "platform/math.h"
 
 namespace settings {
 
-class ThemeCameraHandler : public platform::Component {
+class ThemeCameraHandler : public ThemeFollower {
  public:
   const char* typeName() const override { return "ThemeCameraHandler"; }
 
@@ -31,14 +31,14 @@ class ThemeCameraHandler : public platform::Component {
 
   void load(const platform::Properties& props) override;
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
+
+ protected:
+  void applyTheme(bool isDark) override { OnThemeChangedEvent(isDark); }
 
  private:
   platform::Color background_ = platform::Color::FromRgb(0x1B1D2A);
   platform::Color letterbox_ = platform::Color::FromRgb(0x141620);
-  platform::ThemeChangedEvent::ListenerId listener_ = 0;
 };
 
 }  // namespace settings

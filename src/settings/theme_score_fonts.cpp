@@ -16,15 +16,6 @@ void ThemeScoreFonts::load(const platform::Properties& props) {
                          LightFonts.size());
 }
 
-void ThemeScoreFonts::OnEnable() {
-  UnsubscribeFromTheme(listener_);
-  listener_ = SubscribeToTheme(*this, [this](bool isDark) { OnThemeChangedEvent(isDark); });
-  OnThemeChangedEvent(StoredDark());
-}
-
-void ThemeScoreFonts::OnDisable() { UnsubscribeFromTheme(listener_); }
-void ThemeScoreFonts::OnDestroy() { UnsubscribeFromTheme(listener_); }
-
 void ThemeScoreFonts::OnThemeChangedEvent(bool isDarkTheme) {
   auto* game = object().get<board::GamePlay>();
   const auto& fonts = isDarkTheme ? DarkFonts : LightFonts;

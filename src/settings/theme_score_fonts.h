@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "settings/theme_follower.h"
 #include "platform/game/theme_manager.h"
 #include "platform/math.h"
 
 namespace settings {
 
-class ThemeScoreFonts : public platform::Component {
+class ThemeScoreFonts : public ThemeFollower {
  public:
   const char* typeName() const override { return "ThemeScoreFonts"; }
 
@@ -22,12 +22,9 @@ class ThemeScoreFonts : public platform::Component {
   void OnThemeChangedEvent(bool isDarkTheme);
 
   void load(const platform::Properties& props) override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
 
- private:
-  platform::ThemeChangedEvent::ListenerId listener_ = 0;
+ protected:
+  void applyTheme(bool isDark) override { OnThemeChangedEvent(isDark); }
 };
 
 }  // namespace settings

@@ -23,16 +23,8 @@ void ThemeSpriteHandler::Awake() {
   image = own;
 }
 
-void ThemeSpriteHandler::OnEnable() {
-  UnsubscribeFromTheme(listener_);
-  listener_ = SubscribeToTheme(*this, [this](bool isDark) { OnThemeChangedEvent(isDark); });
-  OnThemeChangedEvent(StoredDark());
-}
-
-void ThemeSpriteHandler::OnDisable() { UnsubscribeFromTheme(listener_); }
-
 void ThemeSpriteHandler::OnDestroy() {
-  UnsubscribeFromTheme(listener_);
+  ThemeFollower::OnDestroy();
   if (_instance == this) _instance = nullptr;
 }
 

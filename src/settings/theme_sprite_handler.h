@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "settings/theme_follower.h"
 #include "platform/game/theme_manager.h"
 #include "platform/math.h"
 #include "platform/weak.h"
@@ -16,7 +16,7 @@ class Graphic;
 
 namespace settings {
 
-class ThemeSpriteHandler : public platform::Component {
+class ThemeSpriteHandler : public ThemeFollower {
  public:
   const char* typeName() const override { return "ThemeSpriteHandler"; }
 
@@ -29,12 +29,10 @@ class ThemeSpriteHandler : public platform::Component {
 
   void load(const platform::Properties& props) override;
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
 
- private:
-  platform::ThemeChangedEvent::ListenerId listener_ = 0;
+ protected:
+  void applyTheme(bool isDark) override { OnThemeChangedEvent(isDark); }
 };
 
 }  // namespace settings
