@@ -9,21 +9,15 @@ import json
 import os
 
 import themes
+from gen_menu_layouts import BUTTON, CARD, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
-CARD = "#262A40"
-PANEL = "#2E3250"
+# The house palette is the menu's; these few are the shop's own.
 WELL = "#1E2134"
-BUTTON = "#2A2E4A"
 PACK = "#363B5E"
-PRIMARY = "#2F6FE0"  # deep enough blue for white text
 VIDEO = "#1A7F4B"    # deep green, white text stays readable
 DEAL = "#C93B38"
-WHITE = "#FFFFFF"
-SOFT = "#C9D1F2"
-MUTED = "#A9B1D6"
-GOLD = "#FFD23F"
 BLUE, YELLOW = "#3A86FF", "#FFD23F"
 
 CONTENT_POS = (0, -10)
