@@ -48,15 +48,17 @@ Input::Pointer* Input::find(int id) {
   return nullptr;
 }
 
-void Input::beginFrame(Object& root, const ScreenMetrics& screen, std::vector<Component*>& liveComponents) {
+std::vector<bool> Input::takeFocusChanges() {
+  std::vector<bool> focus;
+  focus.swap(focusEvents_);
+  return focus;
+}
+
+void Input::beginFrame(Object& root, const ScreenMetrics& screen) {
   backDown_ = backPending_;
   backPending_ = false;
   keysDown_.swap(keysPending_);
   keysPending_.clear();
-  for (bool focused : focusEvents_)
-    for (size_t i = 0, n = liveComponents.size(); i < n; ++i)
-      if (Component* c = liveComponents[i]) c->OnApplicationFocus(focused);
-  focusEvents_.clear();
   while (!queue_.empty()) {
     Queued q = queue_.front();
     queue_.pop_front();

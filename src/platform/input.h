@@ -42,7 +42,10 @@ class Input {
   static Object* HitTest(Object& root, Vec2 canvasPoint);
 
   // Frame loop only.
-  void beginFrame(Object& root, const ScreenMetrics& screen, std::vector<Component*>& liveComponents);
+  // The focus changes queued since the last frame, in order (the runtime broadcasts them).
+  std::vector<bool> takeFocusChanges();
+  // Routes the queued pointer events.
+  void beginFrame(Object& root, const ScreenMetrics& screen);
   void endFrame() {
     backDown_ = false;
     keysDown_.clear();

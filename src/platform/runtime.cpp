@@ -68,7 +68,9 @@ void Runtime::step(float unscaledDt) {
   // Objects asked to go between frames (by a script or the window's event handling) go
   // before anything of this frame sees them.
   runDestroys();
-  input_.beginFrame(*root_, screen_, components_);
+  // Focus changes reach every component before this frame's pointer events are routed.
+  for (bool focused : input_.takeFocusChanges()) broadcastFocus(focused);
+  input_.beginFrame(*root_, screen_);
   dispatcher_.drain();
   runStarts();
   runUpdates(clock_.deltaTime);
