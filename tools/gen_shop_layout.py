@@ -9,7 +9,7 @@ import json
 import os
 
 import themes
-from gen_menu_layouts import BUTTON, CARD, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE
+from gen_menu_layouts import BUTTON, CARD, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, image, node, shadow, stretch
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
@@ -34,34 +34,6 @@ PACKS = [(5, 200, None), (10, 350, "-12%"), (20, 600, "-25%")]
 
 # --- Building blocks ------------------------------------------------------------------
 
-def node(name, pos=(0, 0), size=(100, 100), components=None, children=None, active=True, anchor=None,
-         pivot=None):
-    rect = {"pos": list(pos), "size": list(size)}
-    if anchor:
-        rect["anchor"] = anchor
-    if pivot:
-        rect["pivot"] = list(pivot)
-    o = {"name": name, "rect": rect}
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def stretch(name, components=None, children=None, active=True):
-    return node(name, (0, 0), (0, 0), components, children, active, anchor="stretch")
-
-
-def image(sprite, color=WHITE, sliced=False, touch=False):
-    c = {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": touch}
-    if sliced:
-        c["imageType"] = "sliced"
-    return c
-
-
 def label(name, value, size, pos, box, color=WHITE, bold=False, align="center", active=True):
     return node(name, pos, box, [{"type": "Text", "text": value, "fontSize": size, "bold": bold,
                                   "color": color, "align": align}], active=active)
@@ -69,10 +41,6 @@ def label(name, value, size, pos, box, color=WHITE, bold=False, align="center", 
 
 def picture(name, sprite, pos, size, color=WHITE, sliced=False, active=True):
     return node(name, pos, size, [image(sprite, color, sliced)], active=active)
-
-
-def shadow(size, pos=(0, -8)):
-    return picture("shadow", "ui/panel_shadow", pos, (size[0] + 32, size[1] + 32), "#0000008C", sliced=True)
 
 
 def button(name, pos, size, color, children, sprite="ui/button", extra=None, interactable=True):
