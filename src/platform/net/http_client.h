@@ -1,0 +1,73 @@
+#pragma once
+// HTTP requests off the main thread. A request runs on the client's worker thread (libcurl,
+// connect and total timeouts, TLS verification on, a cap on the body size) and its reply is
+// handed to the main-thread dispatcher of the runtime that was current when the request was
+// made, so `done` always runs on the main thread, exactly once, between frames.
+//
+// Form fields and query values are URL-encoded here; callers pass them as plain text.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::net {
+
+// Ordered name/value pairs: the order is kept on the wire.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpResponse {
+  bool networkError = false;  // no reply: refused, reset, timed out, too large, bad address
+  long status = 0;            // HTTP status; 0 when networkError
+  std::string body;           // the reply body (also for 4xx/5xx)
+  std::string error;          // what went wrong, for the log (never holds a query or form)
+  // A reply the game may read: it arrived and has text (status 2xx).
+  bool ok() const { return !networkError && status >= 200 && status < 300; }
+  bool hasText() const { return !body.empty(); }
+  std::vector<uint8_t> bytes() const { return {body.begin(), body.end()}; }
+};
+
+using HttpCallback = std::function<void(const HttpResponse&)>;
+
+struct HttpOptions {
+  long connectTimeoutMs = 5000;
+  long totalTimeoutMs = 10000;
+  size_t maxBodyBytes = 4 * 1024 * 1024;
+  bool verifyTls = true;
+};
+
+// "a b&c" -> "a%20b%26c" (RFC 3986 unreserved characters stay as they are).
+std::string UrlEncode(std::string_view text);
+// "k1=v1&k2=v2" with every name and value encoded.
+std::string EncodeFields(const Fields& fields);
+// base + path + ("?" + EncodeFields(query) when the query is not empty).
+std::string BuildUrl(std::string_view base, std::string_view path, const Fields& query = {});
+
+class HttpClient {
+ public:
+  explicit HttpClient(HttpOptions options = {});
+  ~HttpClient();  // stops the worker; replies of unfinished requests are dropped
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // GET `url` (already built, e.g. with BuildUrl).
+  void get(const std::string& url, HttpCallback done);
+  // POST an application/x-www-form-urlencoded body built from `form`.
+  void postForm(const std::string& url, const Fields& form, HttpCallback done);
+
+  // Requests sent and not yet handed to the dispatcher.
+  size_t inFlight() const;
+
+ private:
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
+};
+
+// The client of this run (created on first use with default options).
+HttpClient& Http();
+
+}  // namespace platform::net

@@ -1,0 +1,56 @@
+#pragma once
+// The social-login service: logs the player in with a social account, restores nothing on
+// its own (the game keeps the last id), and answers profile queries in the service's JSON.
+// On a phone this is the social network's SDK; on the desktop a stand-in asks for a display
+// name in a small in-game dialog; tests put a controllable fake in its place.
+//
+// Every callback runs on the main thread. An access token, when the service has one, is
+// kept in memory only: never logged, never stored.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct SocialLoginResult {
+  bool loggedIn = false;   // the service now reports a logged-in user
+  bool cancelled = false;  // the player backed out of the login
+  std::string userId;      // the logged-in user's id (letters, digits, "-", "_")
+  std::string error;       // for the log
+};
+
+class SocialLoginClient {
+ public:
+  virtual ~SocialLoginClient() = default;
+
+  virtual bool isInitialized() const = 0;
+  // `onInitComplete` runs once the client is ready (or failed: isInitialized() stays false).
+  // `onGameShown(false)` while the service's own login overlay hides the game, true after.
+  virtual void initialize(std::function<void()> onInitComplete, std::function<void(bool shown)> onGameShown) = 0;
+  // The "app activated" event of the service's analytics.
+  virtual void activateApp() = 0;
+  virtual bool isLoggedIn() const = 0;
+  // The id of the current access token's user ("" when logged out).
+  virtual std::string currentUserId() const = 0;
+  virtual void logInWithReadPermissions(const std::vector<std::string>& permissions,
+                                        std::function<void(const SocialLoginResult&)> done) = 0;
+  // A profile query such as "me?fields=id,name,picture"; `done` gets the raw JSON text of
+  // the answer, or an error text and an empty answer.
+  virtual void graphGet(const std::string& query,
+                        std::function<void(const std::string& rawJson, const std::string& error)> done) = 0;
+};
+
+struct DesktopSocialLoginOptions {
+  // Where the stand-in's users' pictures are served: "<pictureBase><userId>.png".
+  std::string pictureBase = "http://127.0.0.1:8470/picture/";
+};
+
+// The client of this run: the desktop stand-in, or the client a test put in its place.
+// Main thread; the runtime must exist (the stand-in's dialog lives in its canvas).
+std::shared_ptr<SocialLoginClient> GetSocialLoginClient(const DesktopSocialLoginOptions& options);
+// Tests: from now on GetSocialLoginClient hands out `client` (nullptr: the stand-in again).
+void SetSocialLoginClientOverride(std::shared_ptr<SocialLoginClient> client);
+
+}  // namespace platform
