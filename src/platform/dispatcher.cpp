@@ -6,6 +6,16 @@
 
 namespace platform {
 
+Dispatcher::Dispatcher() : mainThread_(std::this_thread::get_id()), sink_(std::make_shared<DispatchSink>()) {
+  sink_->target_ = this;
+}
+
+Dispatcher::~Dispatcher() {
+  // Waits for a worker that is forwarding right now; after this the sink drops everything.
+  std::lock_guard lock(sink_->mutex_);
+  sink_->target_ = nullptr;
+}
+
 void Dispatcher::post(std::function<void()> action) {
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(action));
@@ -30,6 +40,67 @@ void Dispatcher::drain() {
 size_t Dispatcher::pending() const {
   std::lock_guard lock(mutex_);
   return queue_.size();
+}
+
+void Dispatcher::beginWork() {
+  std::lock_guard lock(mutex_);
+  ++outstanding_;
+}
+
+void Dispatcher::finishWork(std::function<void()> completion) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(completion));
+    if (outstanding_ > 0) --outstanding_;
+  }
+  workRetired_.notify_all();
+}
+
+void Dispatcher::abandonWork() {
+  {
+    std::lock_guard lock(mutex_);
+    if (outstanding_ > 0) --outstanding_;
+  }
+  workRetired_.notify_all();
+}
+
+size_t Dispatcher::outstandingWork() const {
+  std::lock_guard lock(mutex_);
+  return outstanding_;
+}
+
+bool Dispatcher::waitForWork(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return workRetired_.wait_for(lock, limit, [this] { return outstanding_ == 0; });
+}
+
+bool DispatchSink::alive() const {
+  std::lock_guard lock(mutex_);
+  return target_ != nullptr;
+}
+
+bool DispatchSink::post(std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  if (!target_) return false;
+  target_->post(std::move(action));
+  return true;
+}
+
+void DispatchSink::beginWork() {
+  std::lock_guard lock(mutex_);
+  if (target_) target_->beginWork();
+}
+
+bool DispatchSink::finishWork(std::function<void()> completion) {
+  std::lock_guard lock(mutex_);
+  if (!target_) return false;
+  target_->finishWork(std::move(completion));
+  return true;
+}
+
+void DispatchSink::abandonWork() {
+  std::lock_guard lock(mutex_);
+  if (target_) target_->abandonWork();
 }
 
 }  // namespace platform

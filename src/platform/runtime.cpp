@@ -71,6 +71,9 @@ void Runtime::step(float unscaledDt) {
   // Focus changes reach every component before this frame's pointer events are routed.
   for (bool focused : input_.takeFocusChanges()) broadcastFocus(focused);
   input_.beginFrame(*root_, screen_);
+  if (waitForWorkers_ && dispatcher_.outstandingWork() > 0 && !dispatcher_.waitForWork(kWorkerWaitLimit))
+    log::warn("frame {}: workers still busy after {} s; going on without them", clock_.frameCount,
+              kWorkerWaitLimit.count() / 1000);
   dispatcher_.drain();
   runStarts();
   runUpdates(clock_.deltaTime);

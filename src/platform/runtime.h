@@ -8,6 +8,7 @@
 //
 // Exactly one runtime is current at a time (the game's, or a test's).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,13 @@ class Runtime {
   // Network reachability as the platform reports it (a setting on the desktop).
   bool networkReachable() const { return networkReachable_; }
   void setNetworkReachable(bool v) { networkReachable_ = v; }
+
+  // Headless determinism: when on, each step first waits (in real time, at most
+  // kWorkerWaitLimit) until the dispatcher has no outstanding work, so a reply to a request
+  // made in frame N is handled in frame N+1. The real window never waits.
+  static constexpr std::chrono::milliseconds kWorkerWaitLimit{30000};
+  void setWaitForWorkers(bool wait) { waitForWorkers_ = wait; }
+  bool waitsForWorkers() const { return waitForWorkers_; }
 
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -147,6 +155,7 @@ class Runtime {
   std::vector<RoutineId> resuming_;  // routines being resumed right now, innermost last
   size_t liveObjects_ = 0;
   bool networkReachable_ = true;
+  bool waitForWorkers_ = false;
   bool quitRequested_ = false;
   bool sweepNeeded_ = false;
   Runtime* previous_ = nullptr;

@@ -2,9 +2,16 @@
 // HTTP requests off the main thread. A request runs on the client's worker thread (libcurl,
 // connect and total timeouts, TLS verification on, a cap on the body size) and its reply is
 // handed to the main-thread dispatcher of the runtime that was current when the request was
-// made, so `done` always runs on the main thread, exactly once, between frames.
+// made, so `done` always runs on the main thread, exactly once, when a frame drains the
+// dispatcher.
 //
 // Form fields and query values are URL-encoded here; callers pass them as plain text.
+//
+// When the runtime of a request is destroyed before its reply arrives, the reply is dropped
+// and `done` never runs (it is then released on the client's thread, so it should capture
+// only values and Weak handles). Redirects are followed only within the request's scheme.
+// Failures are logged with the method, host and path only (never a query or a form).
+// docs/network.md tells the whole story.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +42,9 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 
 struct HttpOptions {
   long connectTimeoutMs = 5000;
-  long totalTimeoutMs = 10000;
-  size_t maxBodyBytes = 4 * 1024 * 1024;
-  bool verifyTls = true;
+  long totalTimeoutMs = 10000;            // the whole request, connect included
+  size_t maxBodyBytes = 4 * 1024 * 1024;  // a longer reply is cut off: networkError
+  bool verifyTls = true;                  // peer and host name; turning it off is logged
 };
 
 // "a b&c" -> "a%20b%26c" (RFC 3986 unreserved characters stay as they are).
@@ -50,7 +57,7 @@ std::string BuildUrl(std::string_view base, std::string_view path, const Fields&
 class HttpClient {
  public:
   explicit HttpClient(HttpOptions options = {});
-  ~HttpClient();  // stops the worker; replies of unfinished requests are dropped
+  ~HttpClient();  // aborts unfinished transfers and drops their replies; returns promptly
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
