@@ -1,0 +1,114 @@
+#include "profile_server/identicon.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace profile_server {
+
+namespace {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// The block colours: blue, orange, green, purple, yellow, red.
+constexpr std::array<Rgb, 6> kBlockColours = {
+    {{0x3A, 0x86, 0xFF}, {0xFF, 0x8C, 0x1A}, {0x2E, 0xC2, 0x7E}, {0x9B, 0x5D, 0xE5}, {0xFF, 0xD2, 0x3F}, {0xF2, 0x5F, 0x5C}}};
+constexpr Rgb kBackground = {0xF3, 0xF4, 0xF8};
+
+constexpr int kGrid = 5;
+constexpr int kCell = 20;
+constexpr int kOrigin = (kIdenticonSize - kGrid * kCell) / 2;
+constexpr int kRadius = 4;  // rounded block corners
+constexpr int kBevel = 3;   // width of the light top-left and dark bottom-right edges
+
+std::uint64_t Hash(std::string_view id) {
+  std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a, then a final mix to spread short ids
+  for (char c : id) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001B3ull;
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+Rgb Mix(Rgb a, Rgb b, float t) {
+  auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x + (y - x) * t + 0.5f); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+
+// Colour of pixel (x, y) inside a block of kCell - 2 pixels, or nullopt outside its corners.
+std::optional<Rgb> BlockPixel(int x, int y, Rgb colour) {
+  constexpr int size = kCell - 2;
+  int cx = x < kRadius ? kRadius - x : (x >= size - kRadius ? x - (size - 1 - kRadius) : 0);
+  int cy = y < kRadius ? kRadius - y : (y >= size - kRadius ? y - (size - 1 - kRadius) : 0);
+  if (cx * cx + cy * cy > kRadius * kRadius) return std::nullopt;
+  if (x < kBevel || y < kBevel) return Mix(colour, {255, 255, 255}, 0.35f);
+  if (x >= size - kBevel || y >= size - kBevel) return Mix(colour, {0, 0, 0}, 0.2f);
+  return colour;
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+}  // namespace
+
+bool IsPictureId(std::string_view id) {
+  if (id.empty() || id.size() > 128) return false;
+  for (char c : id) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string IdenticonPng(std::string_view id, std::string* error) {
+  std::uint64_t h = Hash(id);
+  // 15 bits fill the left three columns; the right two mirror the left two.
+  std::uint32_t bits = h & 0x7FFF;
+  if (__builtin_popcount(bits) < 5) bits ^= 0x7FFF;
+  Rgb main = kBlockColours[(h >> 16) % kBlockColours.size()];
+  Rgb middle = kBlockColours[((h >> 16) % kBlockColours.size() + 1 + (h >> 24) % 5) % kBlockColours.size()];
+
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, kIdenticonSize, kIdenticonSize, 32, SDL_PIXELFORMAT_RGBA32));
+  auto failed = [error] {
+    if (error) *error = SDL_GetError();
+    return std::string();
+  };
+  if (!surface) return failed();
+  auto put = [&](int x, int y, Rgb c) {
+    auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint8_t* p = row + x * 4;
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+  };
+  for (int y = 0; y < kIdenticonSize; ++y)
+    for (int x = 0; x < kIdenticonSize; ++x) put(x, y, kBackground);
+
+  for (int row = 0; row < kGrid; ++row)
+    for (int col = 0; col < kGrid; ++col) {
+      int source = col < 3 ? col : kGrid - 1 - col;
+      if (!(bits >> (row * 3 + source) & 1)) continue;
+      Rgb colour = source == 2 ? middle : main;
+      int left = kOrigin + col * kCell + 1, top = kOrigin + row * kCell + 1;
+      for (int y = 0; y < kCell - 2; ++y)
+        for (int x = 0; x < kCell - 2; ++x)
+          if (auto c = BlockPixel(x, y, colour)) put(left + x, top + y, *c);
+    }
+
+  // A PNG of this size is never larger than its raw pixels plus a little framing.
+  std::vector<char> buffer(kIdenticonSize * kIdenticonSize * 4 * 2);
+  SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  if (!out) return failed();
+  bool saved = IMG_SavePNG_RW(surface.get(), out, 0) == 0;
+  Sint64 size = SDL_RWtell(out);
+  SDL_RWclose(out);
+  if (!saved || size <= 0) return failed();
+  return std::string(buffer.data(), static_cast<size_t>(size));
+}
+
+}  // namespace profile_server

@@ -1,0 +1,84 @@
+#pragma once
+// The local profile server: matches social-login players to server ids, keeps their coin
+// balance and game record, ranks them per mode and serves generated profile pictures.
+// Players run it as `blockpuzzle-profile-server`; tests start it in-process on a free
+// loopback port:
+//
+//   profile_server::Server server;           // in-memory database, 127.0.0.1, free port
+//   server.start();
+//   httplib::Client client(server.url());
+//   ...
+//   server.stop();                           // also done by the destructor
+//
+// The wire protocol is described in docs/profile_server.md.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace profile_server {
+
+// The only game id that /third accepts.
+inline constexpr const char* kGameId = "vozod2";
+
+struct Options {
+  std::string database = ":memory:";  // SQLite file, created when missing; ":memory:" for tests
+  std::string host = "127.0.0.1";
+  int port = 0;                       // 0: any free port (see Server::port())
+  int demoPlayers = 0;                // make sure this many generated demo players exist
+  // Receives one line per request and one per refused request; empty: quiet.
+  std::function<void(const std::string& line)> log;
+};
+
+// One row of the players table.
+struct Player {
+  std::int64_t userId = 0;  // assigned by the server in registration order
+  std::string openid;       // the social-login id, unique
+  std::string userName;
+  int coin = 0;
+  int highClassic = 0;
+  int highPlus = 0;
+  int highBomb = 0;
+  int highHexa = 0;
+  int highTimer = 0;
+  int playTimes = 0;        // -1: bomb mode unlocked
+};
+
+class PlayerStore;
+
+class Server {
+ public:
+  // Opens (or creates) the database and seeds the demo players; throws std::runtime_error
+  // when the database cannot be opened.
+  explicit Server(Options options = {});
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds and starts serving on its own thread; returns once the port is listening.
+  // False (with the reason in `error`) when the address cannot be bound or it already runs.
+  bool start(std::string* error = nullptr);
+  // Stops serving and waits for the serving thread; safe to call twice.
+  void stop();
+  bool running() const;
+
+  int port() const;          // the bound port (0 before start)
+  std::string url() const;   // "http://127.0.0.1:<port>", no trailing "/"
+
+  // Test helpers working on the database directly (also while serving).
+  // Adds a player as if registered now; `userId` is ignored and the new id returned.
+  // Throws std::runtime_error when the openid is taken.
+  std::int64_t addPlayer(const Player& player);
+  std::optional<Player> player(std::int64_t userId) const;
+  std::optional<Player> playerByOpenid(const std::string& openid) const;
+
+ private:
+  struct Listener;
+  Options options_;
+  std::unique_ptr<PlayerStore> store_;
+  std::unique_ptr<Listener> listener_;
+};
+
+}  // namespace profile_server
