@@ -66,7 +66,27 @@ void Input::beginFrame(Object& root, const ScreenMetrics& screen) {
   }
 }
 
+void Input::setTextFocus(Component* handler) {
+  if (handler && !dynamic_cast<TextInputHandler*>(handler)) handler = nullptr;
+  Component* previous = textFocus();
+  if (previous == handler) return;
+  textFocus_ = handler;
+  if (auto* h = dynamic_cast<TextInputHandler*>(previous)) h->OnTextFocusLost();
+}
+
+void Input::deliverText(const Queued& q) {
+  Component* focus = textFocus();
+  if (!focus || !focus->isActiveAndEnabled()) return;
+  auto* handler = dynamic_cast<TextInputHandler*>(focus);
+  if (q.kind == Kind::Text) handler->OnTextInput(q.text);
+  else handler->OnEditKey(q.key);
+}
+
 void Input::route(const Queued& q, Object& root, const ScreenMetrics& screen) {
+  if (q.kind == Kind::Text || q.kind == Kind::Edit) {
+    deliverText(q);
+    return;
+  }
   Vec2 canvas = screen.screenToCanvas(q.pixel);
   Object* hit = HitTest(root, canvas);
 
@@ -121,6 +141,13 @@ void Input::route(const Queued& q, Object& root, const ScreenMetrics& screen) {
   // Up. Copy the record: handlers may press again or change the pointer list.
   Pointer done = *p;
   pointers_.erase(pointers_.begin() + (p - pointers_.data()));
+  // A tap that went down outside the focused component's object takes the focus away
+  // (before the handlers run, so that a tap on another field can take it).
+  if (Component* focus = textFocus()) {
+    bool inside = false;
+    for (Object* o = done.press.get(); o && !inside; o = o->parent()) inside = o == &focus->object();
+    if (!inside) setTextFocus(nullptr);
+  }
   if (Component* c = done.upHandler.get())
     if (auto* h = dynamic_cast<PointerUpHandler*>(c)) h->OnPointerUp(done.event);
   if (Component* c = done.clickHandler.get())

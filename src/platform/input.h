@@ -1,9 +1,11 @@
 #pragma once
 // Input of one frame: pointer events queued by the backend (window or script), routed to
-// objects during the frame; the back key; window focus changes.
+// objects during the frame; the back key; window focus changes; typed text and edit keys
+// for the component that holds the text focus (a text field).
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/pointer.h"
@@ -15,9 +17,21 @@ class Object;
 class ScreenMetrics;
 class Component;
 
+// Keys that edit text rather than type it.
+enum class EditKey { backspace, enter };
+
+// Implemented by components that take typed text while they hold the text focus.
+struct TextInputHandler {
+  virtual ~TextInputHandler() = default;
+  virtual void OnTextInput(const std::string& utf8) = 0;
+  virtual void OnEditKey(EditKey key) = 0;
+  // The focus went elsewhere: to another component, to nothing after a tap outside, or by code.
+  virtual void OnTextFocusLost() {}
+};
+
 class Input {
  public:
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Text, Edit };
 
   // Queued by the backend; positions in screen pixels.
   void pointerDown(Vec2 pixel, int pointerId = 0) { queue_.push_back({Kind::Down, pixel, pointerId}); }
@@ -28,6 +42,21 @@ class Input {
   void focusChanged(bool focused) { focusEvents_.push_back(focused); }
   // A letter key ('a' to 'z') goes down in the next frame.
   void pressKey(char letter) { keysPending_.push_back(letter); }
+  // Typed text (UTF-8) and edit keys, delivered in the next frame in order with the pointer
+  // events to the component holding the text focus; dropped when none holds it.
+  void typeText(const std::string& utf8) { queue_.push_back({Kind::Text, {}, 0, utf8}); }
+  void pressEditKey(EditKey key) { queue_.push_back({Kind::Edit, {}, 0, {}, key}); }
+
+  // The component that takes typed text (it implements TextInputHandler), or null. A tap
+  // that went down outside its object takes the focus away; the window shows the system's
+  // text input (IME) while some component holds it.
+  Component* textFocus() const { return textFocus_.get(); }
+  // Gives the focus to `handler` (null: to nobody); the previous holder hears OnTextFocusLost.
+  void setTextFocus(Component* handler);
+  // Takes the focus away only if `handler` holds it.
+  void releaseTextFocus(const Component* handler) {
+    if (handler && textFocus() == handler) setTextFocus(nullptr);
+  }
 
   // True during the frame in which the back key went down.
   bool backKeyDown() const { return backDown_; }
@@ -52,7 +81,13 @@ class Input {
   }
 
  private:
-  struct Queued { Kind kind; Vec2 pixel; int pointerId; };
+  struct Queued {
+    Kind kind;
+    Vec2 pixel;
+    int pointerId;
+    std::string text = {};
+    EditKey key = EditKey::enter;
+  };
   struct Pointer {
     int id;
     PointerEvent event;
@@ -62,6 +97,7 @@ class Input {
     Vec2 downPixel;
   };
   void route(const Queued& q, Object& root, const ScreenMetrics& screen);
+  void deliverText(const Queued& q);
   Pointer* find(int id);
 
   std::deque<Queued> queue_;
@@ -69,6 +105,7 @@ class Input {
   std::vector<bool> focusEvents_;
   bool backPending_ = false, backDown_ = false;
   std::vector<char> keysPending_, keysDown_;
+  Weak<Component> textFocus_;
 };
 
 }  // namespace platform

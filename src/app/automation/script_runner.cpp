@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/services/calendar.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/text_field.h"
 
 namespace app {
 
@@ -164,6 +165,37 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     frames(1);
     return true;
   }
+  if (cmd == "type") {
+    std::string typed = RestAfterWords(cmdLine, 1);
+    if (typed.empty()) {
+      error = "usage: type TEXT";
+      return false;
+    }
+    if (!runtime_.input().textFocus()) {
+      error = "type: no text field has the focus";
+      return false;
+    }
+    runtime_.input().typeText(typed);
+    frames(1);
+    return true;
+  }
+  if (cmd == "key") {
+    if (!need(1, "key enter|backspace")) return false;
+    platform::EditKey key;
+    if (w[1] == "enter") key = platform::EditKey::enter;
+    else if (w[1] == "backspace") key = platform::EditKey::backspace;
+    else {
+      error = "key: unknown key " + w[1] + " (enter or backspace)";
+      return false;
+    }
+    if (!runtime_.input().textFocus()) {
+      error = "key: no text field has the focus";
+      return false;
+    }
+    runtime_.input().pressEditKey(key);
+    frames(1);
+    return true;
+  }
   if (cmd == "focus-lost") {
     if (!need(0, "focus-lost")) return false;
     runtime_.input().focusChanged(false);
@@ -268,6 +300,11 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     }
     if (what == "active") {
       line(o->activeInHierarchy() ? "true" : "false");
+      return true;
+    }
+    // A text field answers with its text, never with the caret its label may show.
+    if (auto* field = o->get<platform::TextField>()) {
+      line(field->text());
       return true;
     }
     auto* text = o->getInChildren<platform::Text>(true);

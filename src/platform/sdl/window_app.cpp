@@ -142,11 +142,23 @@ void SdlWindowApp::handle(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) input.pointerUp(pixel, id);
       break;
     }
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      SDL_Keycode key = e.key.keysym.sym;
+      // While a text field has the focus, letters are typing (SDL_TEXTINPUT), not shortcuts;
+      // backspace repeats as it is held.
+      bool typing = input.textFocus() != nullptr;
+      if (typing && key == SDLK_BACKSPACE) {
+        input.pressEditKey(EditKey::backspace);
+        break;
+      }
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.pressBack();
-      else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && !e.key.repeat)
-        input.pressKey(char('a' + (e.key.keysym.sym - SDLK_a)));
+      if (typing && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) input.pressEditKey(EditKey::enter);
+      else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.pressBack();
+      else if (!typing && key >= SDLK_a && key <= SDLK_z) input.pressKey(char('a' + (key - SDLK_a)));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (input.textFocus()) input.typeText(e.text.text);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -180,6 +192,13 @@ void SdlWindowApp::handle(const SDL_Event& e) {
 
 void SdlWindowApp::frame(double dt) {
   runtime_.step(float(dt));
+  // The system's text input (and its on-screen keyboard or IME) runs only while a text
+  // field has the focus, so that plain key presses stay game keys otherwise.
+  bool wantsText = runtime_.input().textFocus() != nullptr;
+  if (wantsText != bool(SDL_IsTextInputActive())) {
+    if (wantsText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
   list_.clear();
   BuildDrawList(runtime_.root(), list_);
   painter_->render(list_, runtime_.screen(), background_(), letterbox_());

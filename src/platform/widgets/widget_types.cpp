@@ -5,6 +5,7 @@
 #include "platform/widgets/animation_switch.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/slider.h"
+#include "platform/widgets/text_field.h"
 #include "platform/widgets/toggle_switch.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ void RegisterWidgetTypes(ComponentRegistry& registry) {
   registry.add<Slider>("Slider");
   registry.add<ToggleSwitch>("ToggleSwitch");
   registry.add<AnimationSwitch>("AnimationSwitch");
+  registry.add<TextField>("TextField");
 }
 
 }  // namespace platform
