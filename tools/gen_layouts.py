@@ -42,10 +42,18 @@ def icon_button(name, sprite, pos, tint="#C9D1F2", anchor="center"):
                                           "raycastTarget": False}]}]}
 
 
-def head():
+# The drop-down menu's button sits beside the gear; its list hangs from under it, lined
+# up with the gear's left edge.
+MENU_X = -188
+MENU_LIST_X = -180
+
+
+def head(menu=True):
+    buttons = [icon_button("btn_setting", "ui/gear", [-292, -74], anchor="top")]
+    if menu:
+        buttons.append(icon_button("btn_menu", "ui/menu", [MENU_X, -74], anchor="top"))
     return {"name": "head", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0], "size": [720, 220]},
-            "children": [
-                icon_button("btn_setting", "ui/gear", [-292, -74], anchor="top"),
+            "children": buttons + [
                 dict(icon_button("btn_undo", "ui/undo", [292, -74], anchor="top"),
                      components=[{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
                                  {"type": "Button"}, {"type": "ContorlUndo"}]),
@@ -57,6 +65,53 @@ def head():
                      text("txt-BestScore", "0", 32, [28, 0], [140, 44], "#FFD23F", True, "left")]},
                 text("txt-Score", "0", 72, [0, -140], [420, 96], "#FFFFFF", True, anchor="top"),
             ]}
+
+
+def menu_row(name, sprite, words, y, tint="#C9D1F2"):
+    return {"name": name, "rect": {"pos": [0, y], "size": [280, 96]},
+            "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
+                           {"type": "Button"}],
+            "children": [{"name": "icon", "rect": {"pos": [-94, 0], "size": [48, 48]},
+                          "components": [{"type": "Image", "sprite": sprite, "color": tint,
+                                          "raycastTarget": False}]},
+                         text("caption", words, 30, [34, 2], [170, 96], "#FFFFFF", True, "left")]}
+
+
+def drop_down():
+    """The in-game menu (`Settings`): over everything of the screen, a backdrop that takes
+    every touch (a tap folds the menu) and the list under the menu button. Both stay
+    inactive until the button opens the menu."""
+    w = "GamePlay-Content/Settings-Screen-GamePlay/"
+    height = 360
+    backdrop = {"name": "backdrop", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
+                "components": [{"type": "Image", "sprite": "ui/white", "color": "#00000000"},
+                               {"type": "Button", "pressScale": 1}]}
+    rows = [menu_row("btn_store", "ui/coin", "Items", 108, "#FFFFFF"),
+            menu_row("btn_home", "ui/home", "Home", 0),
+            menu_row("btn_restart", "ui/reset", "Restart", -108)]
+    content = {"name": "SettingContent", "active": False,
+               "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [MENU_LIST_X, -132], "size": [320, height]},
+               "components": [{"type": "FadeGroup"}],
+               "children": [
+                   {"name": "shadow", "rect": {"pos": [0, -8], "size": [352, height + 32]},
+                    "components": [{"type": "Image", "sprite": "ui/panel_shadow", "imageType": "sliced",
+                                    "color": "#0000008C", "raycastTarget": False}]},
+                   # A small point under the button shows where the list comes from.
+                   {"name": "notch", "rect": {"pos": [MENU_X - MENU_LIST_X, height / 2 - 2], "size": [30, 30],
+                                             "rotation": 45},
+                    "components": [{"type": "Image", "sprite": "ui/white", "color": "#2E3250",
+                                    "raycastTarget": False}]},
+                   {"name": "bg", "rect": {"size": [320, height]},
+                    "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
+                                    "color": "#2E3250"}]}] + rows}
+    menu = {"type": "Settings",
+            "MenuButtonImage": {"ref": "GamePlay-Content/head/btn_menu/icon"},
+            "MenuOpenedSprite": "ui/menu_open", "MenuClosedSprite": "ui/menu",
+            "menuButton": {"ref": "GamePlay-Content/head/btn_menu"},
+            "SettingContent": {"ref": w + "SettingContent"},
+            "backdrop": {"ref": w + "backdrop"}}
+    return {"name": "Settings-Screen-GamePlay", "rect": {"anchor": "stretch", "size": [0, 0]},
+            "components": [menu], "children": [backdrop, content]}
 
 
 def shape_templates(shapes):
@@ -258,7 +313,7 @@ def hex_lines():
     return column1, column2
 
 
-def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
+def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare", menu=True):
     c = "GamePlay-Content/"
     game_play = {"type": "GamePlay", "blockSprites": sprites, "blockImage": blank, "dynamiteImage": "ui/bomb",
                  "upcomingBlockFillMode": 0,
@@ -292,10 +347,11 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare"):
     board_pos = board["rect"]["pos"]
     popups = {"name": "SwpanScorePos", "rect": {"pos": board_pos, "size": [660, 660]}}
     content = {"name": "GamePlay-Content", "rect": {"anchor": "stretch", "size": [0, 0]},
-               "children": [head(), timer_bar(), board_grid(board, blank, shapes == "ShapesSquare"), board,
+               "children": [head(menu), timer_bar(), board_grid(board, blank, shapes == "ShapesSquare"), board,
                             board_flash(board_pos), props_row(), tray(shapes),
                             shape_templates(shapes)[0]] + templates() +
-                           scissor_layer() + [effects(), popups, game_over_layer()]}
+                           scissor_layer() + [effects(), popups, game_over_layer()] +
+                           ([drop_down()] if menu else [])}
     score_fonts = {"type": "ThemeScoreFonts", "DarkFonts": themes.DARK_SCORE_FONTS,
                    "LightFonts": themes.LIGHT_SCORE_FONTS}
     return {"name": name, "rect": {"anchor": "stretch", "size": [0, 0]},
@@ -343,8 +399,10 @@ def write(name, doc):
 
 if __name__ == "__main__":
     write("GamePlay", screen("GamePlay", square_board(), BLOCK_SPRITES, "ui/cell_empty"))
-    # The tutorial board is the classic board under its own screen name, with the guide.
-    write("GamePlay_help", tutorial(screen("GamePlay_help", square_board(), BLOCK_SPRITES, "ui/cell_empty")))
+    # The tutorial board is the classic board under its own screen name, with the guide
+    # and without the drop-down menu.
+    write("GamePlay_help", tutorial(screen("GamePlay_help", square_board(), BLOCK_SPRITES, "ui/cell_empty",
+                                           menu=False)))
     write("Classic_HelpIntro_3", tutorial_done())
     c1, c2 = hex_lines()
     write("GamePlay_hex", screen("GamePlay_hex", hex_board(), HEX_SPRITES, "ui/hex_empty",

@@ -1,6 +1,7 @@
 #include "settings/register_components.h"
 
 #include "platform/component_registry.h"
+#include "settings/drop_down_menu.h"
 #include "settings/hex_help_theme.h"
 #include "settings/quit_confirm.h"
 #include "settings/res_theme.h"
@@ -29,6 +30,7 @@ void RegisterComponents() {
   registry.add<ResTheme>("ResTheme");
   registry.add<WarningTheme>("WarningTheme");
   registry.add<UISetting>("UISetting");
+  registry.add<Settings>("Settings");
   registry.add<QuitconfirmPlay>("QuitconfirmPlay");
   registry.add<QuitconfirmGame>("QuitconfirmGame");
 }

@@ -1,9 +1,13 @@
 // The settings panel through the whole headless game: the stored switches and the music,
-// the timer bar under the panel, going home with a saved game, restarting a bomb game.
+// the timer bar under the panel, going home with a saved game (after an interstitial from
+// the third game on), restarting a bomb game.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/game_play.h"
 #include "economy/play_ad_video.h"
@@ -112,6 +116,27 @@ TEST_F(SettingsPanelTest, HomeFromAClassicGameKeepsItForTheMenu) {
   run("tap MainScreen/modes/btn_classic\nwait 1\n");
   EXPECT_EQ(run("print stack\n"), "GamePlay\n");
   EXPECT_EQ(run("print board\n"), board);
+}
+
+TEST_F(SettingsPanelTest, HomeFromAClassicGameAsksForAnInterstitialFirstFromTheThirdGameOn) {
+  ads->setInterstitialReady(true);
+  for (const auto& [playTimes, asked] : {std::pair{2, 0}, std::pair{5, 1}}) {
+    SCOPED_TRACE(playTimes);
+    returningPlayer();
+    persistence::Set(keys::playTimes, playTimes);
+    open("classic", "GamePlay");
+    run("drag 0 4 4\nwait 1\nback\nwait 0.7\n");
+    const size_t before = ads->calls().size();
+    run(std::string("tap ") + kPanel + "btn_rateOrHome\nwait 1\n");
+    ASSERT_EQ(run("print stack\n"), "MainScreen\n");
+    const std::vector<std::string> all = ads->calls();
+    const std::vector<std::string> calls(all.begin() + long(before), all.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "showInterstitial"), asked);
+    if (asked) {
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.front(), "showInterstitial") << "before the game is left (the banner goes)";
+    }
+  }
 }
 
 TEST_F(SettingsPanelTest, RestartInBombModeForgetsTheBombGameAndStartsAnew) {

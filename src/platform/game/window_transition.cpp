@@ -16,6 +16,10 @@ void WindowTransition::PlayLoad(Object& window) {
 bool WindowTransition::PlayRemoval(Object& window) {
   auto* t = window.get<WindowTransition>();
   if (!t) return false;
+  if (t->removal_) {
+    t->removal_();
+    return true;
+  }
   t->playRemoval();
   return true;
 }

@@ -20,6 +20,10 @@ class WindowTransition : public Component {
   // happens) when the window has no transition.
   static bool PlayRemoval(Object& window);
 
+  // A window that stays in the scene to open again (a drop-down menu) plays its own
+  // leaving: removal then calls this instead of fading and destroying the window.
+  void setRemoval(std::function<void()> removal) { removal_ = std::move(removal); }
+
   void load(const Properties& props) override;
   std::unique_ptr<Component> clone(const std::function<Object*(Object*)>& remap) const override;
 
@@ -29,6 +33,7 @@ class WindowTransition : public Component {
   Style style_ = Style::Fade;
   float seconds_ = 0.25f;
   bool removing_ = false;
+  std::function<void()> removal_;
 };
 
 }  // namespace platform

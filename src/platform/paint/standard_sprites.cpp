@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/paint/menu_icons.h"
 #include "platform/paint/painter.h"
 
 namespace platform {
@@ -507,6 +508,7 @@ std::vector<Entry> Entries() {
       {"ui/sparkle", SparkleBitmap, {}},
       {"ui/particle", ParticleBitmap, {}},
   };
+  for (IconPainting& icon : MenuIcons()) e.push_back({icon.name, icon.make, {}});
   for (size_t i = 0; i < kBlockColours.size(); ++i) {
     Color base = Color::FromRgb(kBlockColours[i]);
     e.push_back({"GAME-block" + std::to_string(i + 1), [base] { return BlockBitmap(base); }, {}});
