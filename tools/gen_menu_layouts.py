@@ -197,6 +197,15 @@ def coins():
     ], anchor="top-right", pivot=(1, 1))
 
 
+def login_pill():
+    # The social login; once logged in it carries the player's name.
+    return node("btn_facebook", (20, -20), (220, 88), [image("ui/button", BUTTON, sliced=True, touch=True),
+                                                       {"type": "Button"}], [
+        picture("avatar", "ui/circle", (-70, 0), (56, 56), BLUE),
+        label("caption", "Log in", 28, (30, 0), (136, 40), WHITE, True, "left"),
+    ], anchor="top-left", pivot=(0, 1))
+
+
 def bottom_row():
     more = blocks([(0, 0, 1), (0, 1, 2), (1, 0, 3), (1, 1, 4)], 22, 25, square_sprite, (-12.5, 12.5))
     return node("bottomBar", (0, -522), (640, 150), children=[
@@ -286,7 +295,8 @@ def main_screen():
     return stretch("MainScreen", [refs, {"type": "WindowTransition", "style": "fade", "seconds": 0.25}], [
         stretch("bg", [image("ui/white", BACKGROUND, touch=True)]),
         coins(),
-        node("loadingSymbol", (64, -60), (56, 56), [image("ui/reset", SOFT)], active=False, anchor="top-left"),
+        login_pill(),
+        node("loadingSymbol", (276, -64), (56, 56), [image("ui/reset", SOFT)], active=False, anchor="top-left"),
         title(),
         label("txt_choose", "Choose a mode", 26, (0, 306), (600, 36), QUIET, True),
         node("modes", (0, 0), (640, 720), children=cards),

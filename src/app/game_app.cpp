@@ -7,6 +7,9 @@
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
 #include "economy/register_components.h"
+#include "online/fb_controller.h"
+#include "online/online_settings.h"
+#include "online/register_components.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/register_components.h"
 #include "platform/layout.h"
@@ -19,7 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/services/analytics.h"
 #include "platform/sdl/audio_sdl.h"
-#include "platform/sdl/image_codec.h"
+#include "platform/image_codec.h"
 #include "platform/synth/standard_sounds.h"
 #include "results/register_components.h"
 #include "settings/register_components.h"
@@ -43,6 +46,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   platform::log::info("random seed {}", seed);
   rt.screen().setSize(options_.screenWidth, options_.screenHeight);
   rt.setNetworkReachable(s.networkReachable);
+  rt.setWaitForWorkers(options_.headless);  // replies land in the next simulated frame
   rt.setPrefs(platform::SqlitePreferences::Open(platform::PrefsFilePath(s.dataDir)));
 
   assetsDir_ = platform::FindAssetsDir();
@@ -64,8 +68,14 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   persistence::RegisterComponents();
   results::RegisterComponents();
   economy::RegisterComponents();
+  online::RegisterComponents();
   settings::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
+  online::OnlineSettings& onlineSettings = online::Online();
+  onlineSettings.profileServer = s.profileServer;
+  while (!onlineSettings.profileServer.empty() && onlineSettings.profileServer.back() == '/') onlineSettings.profileServer.pop_back();
+  onlineSettings.guestUserId = s.guestUserId;
+  onlineSettings.dataDir = s.dataDir;
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
 
@@ -75,6 +85,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   persistent->add<shell::GameController>()->UICanvas = &rt.root();
   persistent->add<persistence::GameDataManager>();
   persistent->add<economy::adsManager>()->settings = s;
+  persistent->add<online::fbController>();
   if (platform::Object* pacing = rt.layouts().instantiate("Ads/PlayADVideo", &rt.root()))
     if (auto* video = pacing->get<economy::PlayADVideo>()) video->analyticsAppKey = s.analyticsAppKey;
   // The shop panel sits beside the screens for the whole run, hidden until opened.

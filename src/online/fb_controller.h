@@ -8,12 +8,14 @@
 // Lives on the persistent object for the whole run.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/services/social_login.h"
 
 namespace online {
 
@@ -34,6 +36,7 @@ class fbController : public platform::Component {
   std::string spriteFromRequest;  // sprite name of the picture downloaded this run ("" none)
   bool isLoading = false;         // a match request is in flight
   std::function<void()> serverDoneAction;  // runs once when the server id is known
+  std::shared_ptr<platform::SocialLoginClient> client;  // set in Awake
 
   void Login();
   void LoginWithAction(std::function<void()> action);
@@ -49,8 +52,29 @@ class fbController : public platform::Component {
   void setFBDetails(const std::string& name, const std::string& sprite);
   void matchInfoFromServer(const std::string& userID, const std::string& name);
 
+  // The settings panel, a later screen: closing it when a login succeeds, and its name
+  // badge. Empty slots are skipped.
+  struct SettingPanelHooks {
+    std::function<void()> hideIfOpen;
+    std::function<void(const std::string& name, const std::string& sprite)> showDetails;
+  };
+  static SettingPanelHooks settingPanel;
+
+  // The file of the cached picture of `fbid` in the data folder; "" (and a log line) for an
+  // id that is not made of letters, digits, "-" and "_" only, so no id can reach outside.
+  static std::string PictureFile(const std::string& fbid);
+
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  void restoreLogin();
+  void onLoginResult(bool loggedIn, bool cancelled, const std::string& userId);
+  void requestProfile();
+  void downloadPicture(const std::string& url);
+  void finishLogin();
+  void requestGameRecord(const std::string& serverCoin);
+  void showLoadingOnMenu();
 };
 
 }  // namespace online

@@ -9,6 +9,7 @@ namespace online {
 struct OnlineSettings {
   std::string profileServer = "http://127.0.0.1:8470";  // base address, no trailing "/"
   std::string guestUserId = "guest";                    // the leaderboard's id for a logged-out player
+  std::string dataDir;                                  // where the profile picture is cached
 };
 
 OnlineSettings& Online();

@@ -192,7 +192,7 @@ void GameOver::discardSavedGame(GameMode m) {
 void GameOver::updateToServer(int score) {
   if (!hooks.isFacebookState || !hooks.isFacebookState()) return;
   if (!hooks.updateUserInfo) return;
-  hooks.updateUserInfo({{std::string("high_") + shell::GameModeName(mode), std::to_string(score)}}, true);
+  hooks.updateUserInfo({{std::string("high_") + shell::GameModeName(mode), score}}, true);
 }
 
 platform::Routine GameOver::ShowStars(int starCount) {

@@ -38,9 +38,9 @@ class GameOver : public platform::Component {
   // not apply (a player who is not logged in, no banner advert).
   struct Hooks {
     // The account controller: whether the player is logged in, and its profile upload
-    // (fields, whether to merge them into the stored profile).
+    // (fields, and whether they are game-record fields rather than account fields).
     std::function<bool()> isFacebookState;
-    std::function<void(const std::map<std::string, std::string>& fields, bool merge)> updateUserInfo;
+    std::function<void(const std::map<std::string, int>& fields, bool isMore)> updateUserInfo;
     // The ad adapter: show the banner advert again.
     std::function<void()> showBanner;
   };

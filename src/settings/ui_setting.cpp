@@ -3,6 +3,7 @@
 #include "board/game_play.h"
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
+#include "online/fb_controller.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
@@ -28,7 +29,6 @@ using shell::GameMode;
 namespace keys = persistence::keys;
 
 UISetting* UISetting::_instance = nullptr;
-UISetting::AccountHooks UISetting::account;
 
 void ApplyStoredAudioSwitches() {
   auto& audio = AudioManager::instance();
@@ -102,6 +102,7 @@ void UISetting::OnDestroy() {
   _instance = nullptr;
   GameController::hooks.settingsPanel = {};
   board::GamePlay::hooks.settingsPanelExists = nullptr;
+  online::fbController::settingPanel = {};
 }
 
 void UISetting::installHooks() {
@@ -113,6 +114,13 @@ void UISetting::installHooks() {
   };
   // The time bar runs again as soon as the panel starts to leave.
   board::GamePlay::hooks.settingsPanelExists = [] { return _instance && !_instance->closing_; };
+  // A login that succeeds while the panel is open closes it; the name badge follows the account.
+  online::fbController::settingPanel.hideIfOpen = [] {
+    if (_instance && !_instance->closing_) _instance->HideSetting();
+  };
+  online::fbController::settingPanel.showDetails = [](const std::string& name, const std::string& sprite) {
+    if (_instance) _instance->setFBDetails(name, sprite);
+  };
 }
 
 void UISetting::bindButtons() {
@@ -140,9 +148,9 @@ void UISetting::setUpFace() {
     ShowPicture(restartOrStoreSprite, restartOrStore, 0);
     SetActive(shopButton, true);
     SetActive(facebookPanel, false);
-    if (account.isFacebookState && account.isFacebookState() && account.GetUserName && account.GetFaceBookID &&
-        account.getSpriteFromLocal)
-      setFBDetails(account.GetUserName(), account.getSpriteFromLocal(account.GetFaceBookID()));
+    if (auto* account = online::fbController::instance; account && account->isFacebookState)
+      setFBDetails(account->GetUserName().value_or(""),
+                   account->getSpriteFromLocal(account->GetFaceBookID().value_or("")).value_or(""));
     return;
   }
   // The tutorial's screens offer neither going home nor restarting from here.
@@ -247,7 +255,7 @@ void UISetting::RestoreFunction() {
     return;
   }
   Click();
-  if (account.Login) account.Login();
+  if (auto* account = online::fbController::instance) account->Login();
   else log::info("login is not available");
 }
 

@@ -32,16 +32,6 @@ class UISetting : public platform::Component {
 
   static UISetting* _instance;
 
-  // The account's slots; empty until a login exists.
-  struct AccountHooks {
-    std::function<bool()> isFacebookState;
-    std::function<void()> Login;
-    std::function<std::string()> GetUserName;
-    std::function<std::string()> GetFaceBookID;
-    std::function<std::string(const std::string& id)> getSpriteFromLocal;  // a sprite name
-  };
-  static AccountHooks account;
-
   // Layout references.
   platform::Weak<platform::Image> SettingPanel;
   std::vector<std::string> bg_Panel;             // [menu, game]

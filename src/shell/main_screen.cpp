@@ -181,6 +181,7 @@ void MainScreen::Start() {
   // The spawner may have pushed the menu already; PushWindow never pushes it twice.
   if (auto* stack = GameController::instance) stack->PushWindow(&object());
   checkModeLocked();
+  if (hooks.accountName) showAccountName(hooks.accountName());
   Invoke("startMainAni", 1.0f, [this] { startMainAni(); });
   Invoke("checkProto", 0.2f, [this] { checkProto(); });
 }
@@ -706,7 +707,22 @@ void MainScreen::setFBDetails(const std::string& userName, const std::string& pi
     if (auto* text = name->get<Text>()) text->setText(userName);
   if (Object* img = facebookImg.get())
     if (auto* image = img->get<Image>()) image->setSprite(pictureSprite);
+  showAccountName(userName);
   popFaceBookPanel();
+}
+
+void MainScreen::showAccountName(const std::string& userName) {
+  // The button has room for about nine letters; longer names end in an ellipsis.
+  constexpr size_t kRoom = 9;
+  std::string shown = userName.empty() ? "Log in" : userName;
+  size_t letters = 0, cut = std::string::npos;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;  // inside a letter
+    if (letters++ == kRoom - 1) cut = i;
+  }
+  if (letters > kRoom) shown = shown.substr(0, cut) + "\u2026";
+  if (Object* caption = object().find("btn_facebook/caption"))
+    if (auto* text = caption->get<Text>()) text->setText(shown);
 }
 
 void MainScreen::popFaceBookPanel() {

@@ -31,6 +31,7 @@ struct MainMenuHooks {
   std::function<void()> showMoreGame;  // the more-games panel (default: "MoreGamePanel" if it exists)
   std::function<void()> showHexImage;  // the hexagonal help picture (default: "HexHelp")
   std::function<void()> login;         // the account login
+  std::function<std::string()> accountName;  // the logged-in player's name ("" when logged out)
 };
 
 class MainScreen : public platform::Component {
@@ -105,6 +106,8 @@ class MainScreen : public platform::Component {
   void showLoading();
   void setFBDetails(const std::string& userName, const std::string& pictureSprite);
   void popFaceBookPanel();
+  // The login button carries the player's name once logged in.
+  void showAccountName(const std::string& userName);
 
   void addPlayTimes();
   void addgameTime();

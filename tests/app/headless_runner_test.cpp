@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "platform/sdl/image_codec.h"
+#include "platform/image_codec.h"
 #include "support/child_process.h"
 
 using testing_support::InteractiveChild;

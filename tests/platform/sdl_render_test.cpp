@@ -16,7 +16,7 @@
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/sdl/font_cache.h"
-#include "platform/sdl/image_codec.h"
+#include "platform/image_codec.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sprite.h"
 

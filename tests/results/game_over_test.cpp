@@ -141,10 +141,10 @@ TEST_F(GameOverTest, ANewBestShowsTheBadgeAndUploadsForALoggedInPlayer) {
   for (const Case& c : cases) {
     launch();
     GameOver::hooks = {};
-    std::vector<std::map<std::string, std::string>> uploads;
+    std::vector<std::map<std::string, int>> uploads;
     if (c.loggedIn) GameOver::hooks.isFacebookState = [] { return true; };
-    GameOver::hooks.updateUserInfo = [&](const std::map<std::string, std::string>& fields, bool merge) {
-      EXPECT_TRUE(merge);
+    GameOver::hooks.updateUserInfo = [&](const std::map<std::string, int>& fields, bool isMore) {
+      EXPECT_TRUE(isMore);
       uploads.push_back(fields);
     };
     endGame("classic", c.score, c.previousBest);
@@ -152,8 +152,8 @@ TEST_F(GameOverTest, ANewBestShowsTheBadgeAndUploadsForALoggedInPlayer) {
     EXPECT_EQ(run("print active newScoreFlag\n"), c.newBest ? "true\n" : "false\n") << c.what;
     EXPECT_EQ(GameOver::instance->anim->enabled(), c.newBest) << c.what;
     EXPECT_EQ(text("txtBestScore"), std::to_string(std::max(c.score, c.previousBest)) + "\n") << c.what;
-    using Fields = std::vector<std::map<std::string, std::string>>;
-    const Fields expected = c.newBest && c.loggedIn ? Fields{{{"high_classic", std::to_string(c.score)}}} : Fields{};
+    using Fields = std::vector<std::map<std::string, int>>;
+    const Fields expected = c.newBest && c.loggedIn ? Fields{{{"high_classic", c.score}}} : Fields{};
     EXPECT_EQ(uploads, expected) << c.what;
   }
 }

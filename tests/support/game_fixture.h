@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/services/fake_ad_network.h"
+#include "platform/services/fake_social_login.h"
 #include "support/child_process.h"
 
 namespace testing_support {
@@ -31,22 +33,32 @@ class GameTest : public ::testing::Test {
     fake->setReadyAfterLoad(false);
     return fake;
   }();
+  // The social login of every launch: initialises, and logs in only when a test says so.
+  std::shared_ptr<platform::FakeSocialLogin> social = std::make_shared<platform::FakeSocialLogin>();
+  // Lets a test change the settings of the next launches (a profile server address, ...).
+  std::function<void(platform::Settings&)> configure;
   std::unique_ptr<app::GameApp> game;
 
   void SetUp() override { launch(); }
   ~GameTest() override {
     game.reset();
     platform::SetAdNetworkClientOverride(nullptr);
+    platform::SetSocialLoginClientOverride(nullptr);
   }
 
   // Starts the game (again) on the same data folder, as a player restarting the program.
   void launch(uint64_t seed = 7) {
     game.reset();
     platform::SetAdNetworkClientOverride(ads);
+    social->setInitialized(false);
+    platform::SetSocialLoginClientOverride(social);
     app::GameApp::Options options;
     options.headless = true;
     options.settings.dataDir = dir.path() + "/data";
     options.settings.seed = seed;
+    // No test reaches a profile server unless it starts one: port 1 refuses at once.
+    options.settings.profileServer = "http://127.0.0.1:1";
+    if (configure) configure(options.settings);
     game = std::make_unique<app::GameApp>(options);
     frames(1);
   }

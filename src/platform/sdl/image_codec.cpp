@@ -1,4 +1,4 @@
-#include "platform/sdl/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/log.h"
-#include "platform/sdl/image_codec.h"
+#include "platform/image_codec.h"
 
 namespace platform {
 

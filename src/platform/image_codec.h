@@ -1,6 +1,6 @@
 #pragma once
-// Reading and writing pictures through SDL2_image: PNG and JPEG in, PNG out. Decoded
-// bitmaps are straight-alpha RGBA8. Damaged or unknown data gives nullopt and a log line.
+// Reading and writing pictures: PNG and JPEG in, PNG out (SDL2_image underneath, in
+// sdl/image_codec.cpp). Decoded bitmaps are straight-alpha RGBA8. Damaged or unknown data gives nullopt and a log line.
 
 #include <cstdint>
 #include <optional>

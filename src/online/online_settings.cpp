@@ -1,0 +1,10 @@
+#include "online/online_settings.h"
+
+namespace online {
+
+OnlineSettings& Online() {
+  static OnlineSettings settings;
+  return settings;
+}
+
+}  // namespace online

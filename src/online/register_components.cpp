@@ -1,0 +1,13 @@
+#include "online/register_components.h"
+
+#include "online/rank_panel.h"
+#include "platform/component_registry.h"
+
+namespace online {
+
+void RegisterComponents() {
+  auto& registry = platform::ComponentRegistry::instance();
+  registry.add<RankPanel>("RankPanel");
+}
+
+}  // namespace online
