@@ -54,9 +54,25 @@ std::vector<bool> Input::takeFocusChanges() {
   return focus;
 }
 
+void Input::claimBackKey(Component* owner, std::function<void()> onBack) {
+  backClaim_ = owner;
+  onClaimedBack_ = std::move(onBack);
+}
+
+void Input::releaseBackKey(const Component* owner) {
+  if (backClaim_.get() != owner) return;
+  backClaim_.reset();
+  onClaimedBack_ = nullptr;
+}
+
 void Input::beginFrame(Object& root, const ScreenMetrics& screen) {
   backDown_ = backPending_;
   backPending_ = false;
+  if (backDown_ && backClaim_ && onClaimedBack_) {
+    backDown_ = false;
+    auto onBack = onClaimedBack_;  // it may release the claim
+    onBack();
+  }
   keysDown_.swap(keysPending_);
   keysPending_.clear();
   while (!queue_.empty()) {

@@ -4,6 +4,7 @@
 // for the component that holds the text focus (a text field).
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class Input {
 
   // True during the frame in which the back key went down.
   bool backKeyDown() const { return backDown_; }
+  // A modal layer over the game (the desktop login dialog) takes the back key while it
+  // shows: `onBack` runs instead and the game never sees the press. A newer claim replaces
+  // an older one; a claim ends with release or when its owner is destroyed.
+  void claimBackKey(Component* owner, std::function<void()> onBack);
+  void releaseBackKey(const Component* owner);
   bool pointerHeld() const { return !pointers_.empty(); }
   // True during the frame in which the letter key went down.
   bool keyDown(char letter) const;
@@ -106,6 +112,8 @@ class Input {
   bool backPending_ = false, backDown_ = false;
   std::vector<char> keysPending_, keysDown_;
   Weak<Component> textFocus_;
+  Weak<Component> backClaim_;
+  std::function<void()> onClaimedBack_;
 };
 
 }  // namespace platform

@@ -142,6 +142,15 @@ TEST_F(DesktopSocialLoginTest, CancelAndABlankNameDoNotLogIn) {
   EXPECT_EQ(login->currentUserId(), "");
 }
 
+TEST_F(DesktopSocialLoginTest, TheBackKeyCancelsTheDialogAndTheMenuNeverSeesIt) {
+  askToLogIn();
+  run("back\nwait 0.5\n");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].cancelled);
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(runtime().root().findDeep("ResUs"), nullptr) << "the menu's back step opens the rating prompt";
+}
+
 TEST_F(DesktopSocialLoginTest, TextCommandsNeedAFocusedField) {
   EXPECT_NE(failing("type hello\n").find("line 1: type: no text field has the focus"), std::string::npos);
   EXPECT_NE(failing("key enter\n").find("key: no text field has the focus"), std::string::npos);

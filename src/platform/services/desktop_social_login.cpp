@@ -130,6 +130,8 @@ class LoginDialog : public Component {
     field_ = find<TextField>("input_name");
     login_ = find<Button>("btn_login");
     if (auto* cancel = find<Button>("btn_cancel")) cancel->addListener([this] { finish(false); });
+    // The back key cancels, as it backs out of a phone's login screen.
+    Runtime::current().input().claimBackKey(this, [this] { finish(false); });
     if (Button* login = login_.get()) login->addListener([this] { tryLogin(); });
     if (TextField* field = field_.get()) field->onSubmit.push_back([this](const std::string&) { tryLogin(); });
     showLoginState();
@@ -188,6 +190,7 @@ class LoginDialog : public Component {
   void finish(bool loggedIn) {
     if (closing_) return;
     closing_ = true;
+    Runtime::current().input().releaseBackKey(this);
     std::string chosen = name();
     if (TextField* field = field_.get()) field->blur();
     leave();
