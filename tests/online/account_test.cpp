@@ -9,6 +9,7 @@
 #include "online/fb_controller.h"
 #include "persistence/pref_keys.h"
 #include "platform/preferences.h"
+#include "platform/widgets/image.h"
 #include "profile_server/profile_server.h"
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
@@ -242,6 +243,29 @@ TEST_F(AccountTest, ANewBestAtTheEndOfAGameIsUploadedForItsMode) {
   ASSERT_TRUE(row.has_value());
   EXPECT_EQ(row->highClassic, 700);
   EXPECT_EQ(row->highHexa, 700);
+}
+
+TEST_F(AccountTest, TheLeaderboardShowsTheLoggedInPlayerAtTheServersRankWithTheMedal) {
+  for (int i = 0; i < 5; ++i) {
+    Player other;
+    other.openid = "other-" + std::to_string(i);
+    other.userName = "Other " + std::to_string(i);
+    other.highClassic = i == 0 ? 9000 : 1000 * i;  // one player above, four below
+    server.addPlayer(other);
+  }
+  runtime().prefs().setInt(std::string(keys::bestscore.name) + "classic", 6000);
+  startMenu();
+  acceptLoginAs("fay-7", "Fay");
+  loginFromMenu();  // the merge uploads the local best of 6000
+  ASSERT_EQ(server.playerByOpenid("fay-7")->highClassic, 6000);
+
+  run("tap btn_rank\nwait 2\n");
+  EXPECT_EQ(run("print text myRank/item_Rank/txt_rank\n"), "2\n");
+  EXPECT_EQ(run("print text myRank/item_Rank/txt_points\n"), "6000\n");
+  EXPECT_EQ(run("print active myRank/item_Rank/img_sign\n"), "true\n");
+  platform::Object* medal = runtime().root().findDeep("item_Rank")->find("img_sign");
+  EXPECT_EQ(medal->get<platform::Image>()->sprite(), "ui/medal_silver");
+  EXPECT_EQ(run("print active facebookPanel\n"), "false\n");
 }
 
 TEST_F(AccountTest, AnIdThatIsNoPlainNameNeverBecomesAFileName) {
