@@ -86,6 +86,12 @@ void FillSlotsOfEarlierScreens() {
   };
   auto loggedIn = [] { return fbController::instance && fbController::instance->isFacebookState; };
   shell::MainScreen::hooks.accountName = [loggedIn] { return loggedIn() ? fbController::instance->userName : ""; };
+  shell::MainScreen::hooks.accountPicture = [loggedIn] {
+    if (!loggedIn()) return std::string();
+    fbController& account = *fbController::instance;
+    if (!account.spriteFromRequest.empty()) return account.spriteFromRequest;
+    return account.getSpriteFromLocal(account.facebookID).value_or("");
+  };
   auto upload = [](const std::map<std::string, int>& fields, bool isMore) {
     if (fbController::instance) fbController::instance->updateUserInfo(ToFields(fields), isMore);
   };
@@ -99,6 +105,7 @@ void ClearSlotsOfEarlierScreens() {
   shell::GameController::hooks.compareToCurrent = nullptr;
   shell::MainScreen::hooks.login = nullptr;
   shell::MainScreen::hooks.accountName = nullptr;
+  shell::MainScreen::hooks.accountPicture = nullptr;
   results::GameOver::hooks.isFacebookState = nullptr;
   results::GameOver::hooks.updateUserInfo = nullptr;
   economy::ShopScript::isFacebookState = nullptr;
@@ -246,6 +253,9 @@ std::optional<std::string> fbController::GetUserName() const {
 std::optional<std::string> fbController::getSpriteFromLocal(const std::string& fbid) {
   const std::string file = PictureFile(fbid);
   if (file.empty()) return std::nullopt;
+  // Read once per run; a download later in the run replaces the sprite itself.
+  const std::string name = SpriteNameFor(fbid);
+  if (platform::Runtime::current().sprites().contains(name)) return name;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -254,7 +264,6 @@ std::optional<std::string> fbController::getSpriteFromLocal(const std::string& f
     platform::log::error("profile picture: the cached file of {} is unreadable", fbid);
     return std::nullopt;
   }
-  const std::string name = SpriteNameFor(fbid);
   platform::Runtime::current().sprites().add(name, std::move(*bitmap));
   return name;
 }

@@ -182,6 +182,7 @@ void MainScreen::Start() {
   if (auto* stack = GameController::instance) stack->PushWindow(&object());
   checkModeLocked();
   if (hooks.accountName) showAccountName(hooks.accountName());
+  if (hooks.accountPicture) showAccountPicture(hooks.accountPicture());
   Invoke("startMainAni", 1.0f, [this] { startMainAni(); });
   Invoke("checkProto", 0.2f, [this] { checkProto(); });
 }
@@ -705,10 +706,19 @@ void MainScreen::showLoading() {
 void MainScreen::setFBDetails(const std::string& userName, const std::string& pictureSprite) {
   if (Object* name = facebookName.get())
     if (auto* text = name->get<Text>()) text->setText(userName);
-  if (Object* img = facebookImg.get())
-    if (auto* image = img->get<Image>()) image->setSprite(pictureSprite);
+  showAccountPicture(pictureSprite);
   showAccountName(userName);
   popFaceBookPanel();
+}
+
+void MainScreen::showAccountPicture(const std::string& sprite) {
+  // Without a picture the layout's placeholder stays.
+  if (sprite.empty()) return;
+  for (Object* img : {facebookImg.get(), object().find("btn_facebook/avatar")})
+    if (auto* image = img ? img->get<Image>() : nullptr) {
+      image->setSprite(sprite);
+      image->setColor(Color::White());
+    }
 }
 
 void MainScreen::showAccountName(const std::string& userName) {

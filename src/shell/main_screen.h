@@ -31,7 +31,8 @@ struct MainMenuHooks {
   std::function<void()> showMoreGame;  // the more-games panel (default: "MoreGamePanel" if it exists)
   std::function<void()> showHexImage;  // the hexagonal help picture (default: "HexHelp")
   std::function<void()> login;         // the account login
-  std::function<std::string()> accountName;  // the logged-in player's name ("" when logged out)
+  std::function<std::string()> accountName;     // the logged-in player's name ("" when logged out)
+  std::function<std::string()> accountPicture;  // the sprite of the player's picture ("" none)
 };
 
 class MainScreen : public platform::Component {
@@ -108,6 +109,7 @@ class MainScreen : public platform::Component {
   void popFaceBookPanel();
   // The login button carries the player's name once logged in.
   void showAccountName(const std::string& userName);
+  void showAccountPicture(const std::string& sprite);
 
   void addPlayTimes();
   void addgameTime();
