@@ -169,6 +169,20 @@ TEST_F(AccountTest, TheMergeRaisesTheSmallerSideOnly) {
   }
 }
 
+TEST_F(AccountTest, TheSettingsPanelOffersTheLoginAndClosesWhenItSucceeds) {
+  startMenu();
+  acceptLoginAs("gus-8", "Gus");
+  run("tap btn_setting\nwait 0.7\ntap SettingPanel/btn_restoreOrLogin\nwait 1.5\n");
+  EXPECT_TRUE(fbController::instance->isFacebookState);
+  EXPECT_EQ(runtime().root().findDeep("Settings"), nullptr) << "a successful login closes the panel";
+
+  // Opened again while logged in, the panel shows the name badge instead of the login.
+  run("tap btn_setting\nwait 0.7\n");
+  EXPECT_EQ(run("print active SettingPanel/btn_restoreOrLogin\n"), "false\n");
+  EXPECT_EQ(run("print active SettingPanel/facebookPanel\n"), "true\n");
+  EXPECT_EQ(run("print text facebookPanel/name\n"), "Gus\n");
+}
+
 TEST_F(AccountTest, TheLoadingSymbolShowsWhileTheMatchRuns) {
   startMenu();
   platform::Object* spinner = shell::MainScreen::instance->loadingSymbol.get();
