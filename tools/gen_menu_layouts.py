@@ -206,6 +206,22 @@ def login_pill():
     ], anchor="top-left", pivot=(0, 1))
 
 
+def home_promotion():
+    """The home promotion: a framed game icon under the coin counter. The homeAppAd
+    component fills "mask/Image" (the icon) and "mask/Gif" (the game's GIF below it) and
+    fades the tile in once the icon is there; until then it is clear and takes no taps."""
+    return node("homeAppAd", (-28, -106), (112, 112), [
+        image("ui/button", BUTTON, sliced=True, touch=True), {"type": "Button"},
+        {"type": "FadeGroup", "alpha": 0, "interactable": False, "blocksTouches": False},
+        {"type": "homeAppAd"},
+    ], [
+        node("mask", (0, 0), (94, 94), [{"type": "Mask"}], [
+            picture("Gif", "ui/play", (0, 0), (94, 94)),
+            picture("Image", "ui/play", (0, 0), (94, 94)),
+        ]),
+    ], anchor="top-right", pivot=(1, 1))
+
+
 def bottom_row():
     more = blocks([(0, 0, 1), (0, 1, 2), (1, 0, 3), (1, 1, 4)], 22, 25, square_sprite, (-12.5, 12.5))
     return node("bottomBar", (0, -522), (640, 150), children=[
@@ -296,6 +312,7 @@ def main_screen():
         stretch("bg", [image("ui/white", BACKGROUND, touch=True)]),
         coins(),
         login_pill(),
+        home_promotion(),
         node("loadingSymbol", (276, -64), (56, 56), [image("ui/reset", SOFT)], active=False, anchor="top-left"),
         title(),
         label("txt_choose", "Choose a mode", 26, (0, 306), (600, 36), QUIET, True),

@@ -3,19 +3,24 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "economy/ads_manager.h"
+#include "economy/catalogue_reader.h"
 #include "economy/shop_script.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
+#include "platform/image_codec.h"
 #include "platform/layout.h"
 #include "platform/log.h"
+#include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
 #include "platform/services/analytics.h"
+#include "platform/services/store_listing.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/fade_group.h"
+#include "platform/widgets/image.h"
 #include "results/game_over.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
@@ -86,6 +91,7 @@ void PlayADVideo::Awake() {
 void PlayADVideo::Start() {
   startAnalytics();
   if (Object* s = Setting.get()) s->setActive(false);
+  fetchCatalogue();
 }
 
 void PlayADVideo::OnDestroy() {
@@ -324,6 +330,102 @@ void PlayADVideo::ShowLockUI() {
 
 void PlayADVideo::HideLockUI() {
   if (Object* o = LockUIObj.get()) o->setActive(false);
+}
+
+// ---- the catalogue copy --------------------------------------------------------------------
+
+namespace {
+namespace attr = catalogue_attribute;
+uint64_t iconsMade = 0;  // keeps the icon sprites' names unique for the run
+}  // namespace
+
+void PlayADVideo::fetchCatalogue() {
+  Dic_XML.clear();
+  Dic_XML_List.clear();
+  requestCatalogueText(XMLUrl, [](PlayADVideo& me, const std::string& text) {
+    if (!text.empty()) {
+      me.readCatalogue(text);
+      return;
+    }
+    me.requestCatalogueText(me.XMLUrl2, [](PlayADVideo& me, const std::string& text) {
+      if (text.empty()) {
+        log::info("catalogue copy: no text from either address");
+        return;
+      }
+      me.readCatalogue(text);
+    });
+  });
+}
+
+void PlayADVideo::requestCatalogueText(const std::string& url,
+                                       std::function<void(PlayADVideo&, const std::string&)> then) {
+  if (url.empty()) {
+    then(*this, "");
+    return;
+  }
+  Weak<PlayADVideo> self(this);
+  net::Http().get(url, [self, then = std::move(then)](const net::HttpResponse& reply) {
+    if (PlayADVideo* me = self.get()) then(*me, reply.ok() ? reply.body : std::string());
+  });
+}
+
+void PlayADVideo::readCatalogue(const std::string& text) {
+  // Only the games that are not installed are kept here.
+  CatalogueReading reading = ReadCatalogue(text, [] { return Store().installedPackages(); }, {},
+                                           {&Dic_XML, &Dic_XML_List});
+  if (!reading.complete) log::error("catalogue copy: reading stopped: {}", reading.problem);
+}
+
+std::optional<std::string> PlayADVideo::GetAttribute(int number) {
+  switch (number) {
+    case 1: return attr::packagename;
+    case 2: return attr::title;
+    case 3: return attr::info;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::string> PlayADVideo::GetDataFormDic(const std::string& packageName,
+                                                       const std::string& attribute) const {
+  if (packageName.empty() || attribute.empty()) return std::nullopt;
+  auto entry = Dic_XML.find(packageName);
+  if (entry == Dic_XML.end()) return std::nullopt;
+  auto value = entry->second.find(attribute);
+  if (value == entry->second.end()) return std::nullopt;
+  return value->second;
+}
+
+std::optional<std::string> PlayADVideo::GetSprite(const std::string& packageName) const {
+  auto it = Dic_Sprite.find(packageName);
+  if (it == Dic_Sprite.end()) return std::nullopt;
+  return it->second;
+}
+
+void PlayADVideo::DownLoadImage(Image* image, const std::string& packageName) {
+  if (auto cached = GetSprite(packageName)) {
+    if (image) image->setSprite(*cached);
+    return;
+  }
+  std::optional<std::string> path = GetDataFormDic(packageName, attr::icon_imagePath);
+  if (!path) {
+    log::error("catalogue copy: {} has no icon", packageName);
+    return;
+  }
+  Weak<PlayADVideo> self(this);
+  Weak<Image> target(image);
+  net::Http().get(mediaBase + *path, [self, target, packageName](const net::HttpResponse& reply) {
+    PlayADVideo* me = self.get();
+    if (!me) return;
+    std::optional<Bitmap> bitmap = reply.ok() ? DecodeImageBytes(reply.bytes()) : std::nullopt;
+    if (!bitmap) {
+      log::error("catalogue copy: the icon of {} did not arrive", packageName);
+      return;
+    }
+    std::string name = "promotion-copy/" + packageName + "#" + std::to_string(++iconsMade);
+    Runtime::current().sprites().add(name, std::move(*bitmap));
+    if (Image* shown = target.get()) shown->setSprite(name);
+    me->Dic_Sprite.emplace(packageName, name);  // a copy cached meanwhile stays
+  });
 }
 
 }  // namespace economy

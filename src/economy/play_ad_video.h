@@ -14,6 +14,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@
 
 namespace platform {
 class Object;
-}
+class Image;
+}  // namespace platform
 
 namespace economy {
 
@@ -43,6 +46,26 @@ class PlayADVideo : public platform::Component {
   std::array<platform::Weak<platform::Object>, 3> LockObj;  // lock markers: bomb, timer, hexa
   platform::Weak<platform::Object> LockUIObj;
   bool isFirstRate = true;  // read and cleared by the rating prompt
+
+  // A second, smaller copy of the promotion catalogue: only the games that are not
+  // installed, fetched when the controller starts. The promotion panels read the catalogue
+  // component instead; this copy serves the controller's own operations.
+  std::map<std::string, std::map<std::string, std::string>> Dic_XML;
+  std::vector<std::string> Dic_XML_List;            // order of first appearance
+  std::map<std::string, std::string> Dic_Sprite;    // package name -> sprite name of its icon
+  // The catalogue and fallback addresses and the media base of the run (the app sets them
+  // before the controller starts).
+  std::string XMLUrl, XMLUrl2, mediaBase;
+
+  // 1 "packagename", 2 "title", 3 "info"; nullopt for any other number.
+  static std::optional<std::string> GetAttribute(int number);
+  // The attribute's text; nullopt when either argument is empty or not in the copy.
+  std::optional<std::string> GetDataFormDic(const std::string& packageName, const std::string& attribute) const;
+  // The cached icon of the package, or nullopt.
+  std::optional<std::string> GetSprite(const std::string& packageName) const;
+  // Shows the package's icon in `image`: the cached one, or downloaded from the media base
+  // followed by its "icon_imagePath" (a failed download leaves the image as it was).
+  void DownLoadImage(platform::Image* image, const std::string& packageName);
 
   // The message banner, in front of every screen. Main thread.
   static void ShowErrorTatel(const std::string& Tatel);
@@ -79,6 +102,9 @@ class PlayADVideo : public platform::Component {
   void installHooks();
   void clearHooks();
   void bindButtons();
+  void fetchCatalogue();
+  void requestCatalogueText(const std::string& url, std::function<void(PlayADVideo&, const std::string&)> then);
+  void readCatalogue(const std::string& text);
 };
 
 }  // namespace economy

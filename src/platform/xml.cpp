@@ -147,6 +147,38 @@ XmlElement XmlElement::nextSibling() const {
 
 std::string XmlElement::text() const { return nodeOf(node_).text().get(); }
 
+std::string XmlElement::innerText() const {
+  // Walks without recursion, like repeatedAttribute.
+  std::string out;
+  pugi::xml_node top = nodeOf(node_);
+  pugi::xml_node node = top.first_child();
+  while (node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) out += node.value();
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && node != top && !node.next_sibling()) node = node.parent();
+    if (!node || node == top) break;
+    node = node.next_sibling();
+  }
+  return out;
+}
+
+std::vector<XmlElement> XmlElement::childrenUntilNonElement(bool* allElements) const {
+  std::vector<XmlElement> out;
+  bool all = true;
+  for (pugi::xml_node c : nodeOf(node_).children()) {
+    if (c.type() != pugi::node_element) {
+      all = false;
+      break;
+    }
+    out.push_back(XmlElement(c.internal_object()));
+  }
+  if (allElements) *allElements = all;
+  return out;
+}
+
 XmlElement XmlElement::appendChild(const std::string& name) {
   return XmlElement(nodeOf(node_).append_child(name.c_str()).internal_object());
 }
@@ -190,11 +222,20 @@ XmlDocument XmlDocument::WithDeclaration(const std::string& version, const std::
 }
 
 std::optional<XmlDocument> XmlDocument::Parse(const std::string& text, std::string* error) {
+  return ParseWithFlags(text, error, 0);
+}
+
+std::optional<XmlDocument> XmlDocument::ParseKeepingAllNodes(const std::string& text, std::string* error) {
+  return ParseWithFlags(text, error, pugi::parse_comments | pugi::parse_pi);
+}
+
+std::optional<XmlDocument> XmlDocument::ParseWithFlags(const std::string& text, std::string* error,
+                                                       unsigned extraFlags) {
   XmlDocument d;
   pugi::xml_parse_result result =
       // As a fragment, so that text outside the root stays in the tree and can be refused.
       d.doc_->load_buffer(text.data(), text.size(),
-                          pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment);
+                          pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment | extraFlags);
   std::optional<Problem> problem;
   if (!result) problem = Problem{std::string(result.description()), result.offset};
   else problem = structureProblem(*d.doc_);

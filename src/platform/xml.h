@@ -41,6 +41,12 @@ class XmlElement {
   XmlElement nextSibling() const;                   // next sibling element of any name
   // The text content of the element.
   std::string text() const;
+  // The text of every text and CDATA node below the element, joined in document order.
+  std::string innerText() const;
+  // Child elements in document order up to the first child node that is not an element
+  // (text, CDATA, or a comment or processing instruction that ParseKeepingAllNodes kept).
+  // `allElements` (optional) tells whether every child node was an element.
+  std::vector<XmlElement> childrenUntilNonElement(bool* allElements = nullptr) const;
 
   XmlElement appendChild(const std::string& name);
   bool removeChild(const XmlElement& child);
@@ -68,6 +74,9 @@ class XmlDocument {
   // element, no text outside it, a declaration only at the start and no repeated
   // attribute. Comments and processing instructions are dropped.
   static std::optional<XmlDocument> Parse(const std::string& text, std::string* error = nullptr);
+  // As Parse, but comments and processing instructions stay in the tree as nodes, for
+  // readers that must notice them (childrenUntilNonElement).
+  static std::optional<XmlDocument> ParseKeepingAllNodes(const std::string& text, std::string* error = nullptr);
 
   // Sets the declaration, adding it before everything else when there is none.
   void setDeclaration(const std::string& version, const std::string& encoding,
@@ -85,6 +94,8 @@ class XmlDocument {
   std::string declarationAttribute(const std::string& name) const;
 
  private:
+  // Parse with pugixml's flags beyond the default ones (comments, instructions).
+  static std::optional<XmlDocument> ParseWithFlags(const std::string& text, std::string* error, unsigned extraFlags);
   std::unique_ptr<pugi::xml_document> doc_;
 };
 

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/weak.h"
 
 namespace platform {
 class Image;
+namespace net {
+struct HttpResponse;
 }
+}  // namespace platform
 
 namespace promotion {
 
@@ -31,6 +35,9 @@ class ParseXML : public platform::Component {
   // Addresses: the settings of the run (the app's wiring sets them). `Url`/`Url2` are the
   // addresses actually used; an empty one is filled from `XMLUrl`/`XMLUrl2` on first use.
   static std::string mediaBase;  // prefix of every media path of the catalogue
+  // Runs when a catalogue was read whole (after the pre-fetches started): the home
+  // promotion marks itself ready and, when it exists, initialises.
+  static std::function<void()> onCatalogueRead;
   std::string XMLUrl, XMLUrl2, Url, Url2;
 
   std::map<std::string, Attributes> Dic_XML, Dic_XML_noExist;
@@ -58,8 +65,26 @@ class ParseXML : public platform::Component {
 
   // Reads a catalogue text (also used by tests); entries read before a fault are kept.
   void Parsexml(const std::string& text);
+  // Fills the cache for `packageName` followed by `attribute` (nothing when it is there).
+  void IE_perstrainImage(const std::string& packageName, const std::string& attribute);
+  // The packages installed on the device (the phone's store service); partial on a failure.
+  static std::vector<std::string> GetAllApk();
 
+  // Clears the entries and fetches the catalogue (`Url`, else `Url2`).
   void Start() override;
+
+ private:
+  using TextStep = std::function<void(ParseXML&, const std::string& text)>;
+  // GETs `url` and hands its text on ("" for an empty address, no reply, a non-2xx reply).
+  void requestText(const std::string& url, TextStep then);
+  void readFallback();
+  // Downloads the picture of `attribute`; with `forImage` it then shows it in `image` (while
+  // that lives) and runs `done`.
+  void fetchPicture(const std::string& packageName, const std::string& attribute, platform::Weak<platform::Image> image,
+                    bool forImage, std::function<void()> done);
+  // Registers the downloaded picture as a sprite and caches it under `key` unless a picture
+  // is cached there already; the new sprite's name, or nullopt when there is no picture.
+  std::optional<std::string> addPicture(const std::string& key, const platform::net::HttpResponse& reply);
 };
 
 }  // namespace promotion

@@ -25,6 +25,8 @@ struct RouteContext {
 void AddAccountRoutes(httplib::Server& http, RouteContext& context);  // /third, /user/b2msg, uploads
 void AddRankRoutes(httplib::Server& http, RouteContext& context);     // /rank/b2rank
 void AddPictureRoutes(httplib::Server& http, RouteContext& context);  // /picture/<id>.png
+// /promotion/V2/GameAndroid.xml and its media, /protocol/privacy.txt, /protocol/tos.txt
+void AddPromotionRoutes(httplib::Server& http, RouteContext& context);
 
 // Reply helpers.
 // {"head":{"msg":"success"}} followed by the members of `body`.

@@ -41,6 +41,7 @@ bool Server::start(std::string* error) {
   AddAccountRoutes(http, context);
   AddRankRoutes(http, context);
   AddPictureRoutes(http, context);
+  AddPromotionRoutes(http, context);
 
   // A broken database (full disk, ...) answers a failure instead of ending the process.
   http.set_exception_handler([&context](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {

@@ -3,6 +3,7 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 #include "platform/widgets/animation_switch.h"
+#include "platform/widgets/gif_player.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/slider.h"
 #include "platform/widgets/text_field.h"
@@ -16,6 +17,7 @@ void RegisterWidgetTypes(ComponentRegistry& registry) {
   registry.add<ToggleSwitch>("ToggleSwitch");
   registry.add<AnimationSwitch>("AnimationSwitch");
   registry.add<TextField>("TextField");
+  registry.add<GifPlayer>("GifPlayer");
 }
 
 }  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// Reading the promotion catalogue: an XML document "giftList" whose child elements are the
+// entries; each child element of an entry is one attribute (element name -> inner text), and
+// the entry's key is the text of its "packagename" child. Entries are kept in document order
+// of first appearance; a later entry with a package name already seen adds no position and
+// replaces values key by key. Every child of "giftList" and of an entry must be an element:
+// reading stops at the first node that is not (entries read until then stay).
+//
+// The catalogue component of the promotion panels and the second, smaller copy of the video
+// and pacing controller both read with this.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace economy {
+
+using CatalogueAttributes = std::map<std::string, std::string>;
+using CatalogueEntries = std::map<std::string, CatalogueAttributes>;
+
+// The attribute names the game reads.
+namespace catalogue_attribute {
+inline constexpr const char* packagename = "packagename";
+inline constexpr const char* title = "title";
+inline constexpr const char* info = "info";
+inline constexpr const char* icon_imagePath = "icon_imagePath";
+inline constexpr const char* icon_gifPath = "icon_gifPath";
+inline constexpr const char* icon_bannerPath = "icon_bannerPath";
+}  // namespace catalogue_attribute
+
+// Where entries are written: a map by package name and the names in order of first
+// appearance. A target with no map or list is left out.
+struct CatalogueTarget {
+  CatalogueEntries* entries = nullptr;
+  std::vector<std::string>* order = nullptr;
+  explicit operator bool() const { return entries && order; }
+};
+
+// Asked once per reading, after the document element was found: the packages installed on
+// the device.
+using InstalledPackagesQuery = std::function<std::vector<std::string>()>;
+
+struct CatalogueReading {
+  bool complete = false;  // the whole document was read
+  std::string problem;    // why reading stopped, for the log
+};
+
+// Reads `text` into `all` (every entry) and `notInstalled` (the entries whose package is
+// not in the installed list), adding to what the targets hold already. Without `all`, an
+// installed package is not stored at all.
+CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQuery& installed, CatalogueTarget all,
+                               CatalogueTarget notInstalled);
+
+}  // namespace economy

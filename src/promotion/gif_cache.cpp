@@ -1,0 +1,124 @@
+#include "promotion/gif_cache.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "persistence/prefs_access.h"
+#include "platform/log.h"
+#include "platform/net/http_client.h"
+#include "platform/object.h"
+#include "platform/weak.h"
+#include "platform/widgets/gif_player.h"
+#include "promotion/package_names.h"
+
+namespace promotion {
+
+std::string cacheFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGifFile = "gifData.bytes";
+
+platform::GifPlayer& PlayerOn(platform::Object& target) {
+  if (auto* player = target.get<platform::GifPlayer>()) return *player;
+  return *target.add<platform::GifPlayer>();
+}
+
+fs::path GifPath(const std::string& packageName) { return fs::path(cacheFolder) / packageName / kGifFile; }
+
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Writes next to the file and renames over it, so the file is either the old one or the
+// whole new one. True when the new file is in place.
+bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  fs::path folder = path.parent_path();
+  if (!fs::is_directory(folder, ec)) {
+    platform::log::info("文件夹不存在,创建");
+    fs::create_directories(folder, ec);
+    if (ec) {
+      platform::log::error("GIF cache: cannot create {}: {}", folder.string(), ec.message());
+      return false;
+    }
+  }
+  fs::path temp = path;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+      platform::log::error("GIF cache: cannot write {}", temp.string());
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    platform::log::error("GIF cache: cannot move {} into place: {}", path.string(), ec.message());
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+// Downloads the GIF into the target's player; with `cache` the bytes that played are kept
+// on the device and the package's marker is set.
+void Download(platform::Object& target, const std::string& url, bool autoplay, const std::string& packageName,
+              bool cache) {
+  platform::Weak<platform::Object> weakTarget(&target);
+  platform::net::Http().get(url, [weakTarget, autoplay, packageName, cache](const platform::net::HttpResponse& r) {
+    if (!r.ok() || !r.hasText()) {
+      platform::log::error("GIF of {} not downloaded: {}", packageName,
+                           r.networkError ? r.error : "status " + std::to_string(r.status));
+      return;
+    }
+    platform::Object* target = weakTarget.get();
+    if (!target || target->destroyRequested()) return;  // the panel closed meanwhile
+    platform::GifPlayer& player = PlayerOn(*target);
+    std::vector<uint8_t> bytes = r.bytes();
+    if (!player.loadBytes(bytes)) return;  // logged by the player; nothing is cached
+    if (autoplay) player.play();
+    if (cache && WriteFileWhole(GifPath(packageName), bytes))
+      persistence::Set(persistence::keys::saveHomeAd, packageName, 1);
+  });
+}
+
+}  // namespace
+
+void LoadGif(platform::Object& target, const std::string& url, bool autoplay, const std::string& packageName) {
+  platform::GifPlayer& player = PlayerOn(target);
+  bool cache = true;
+  if (!IsSafePackageName(packageName)) {
+    platform::log::warn("GIF of package \"{}\" played without the cache: not a safe folder name", packageName);
+    cache = false;
+  } else if (cacheFolder.empty()) {
+    platform::log::warn("GIF of {} played without the cache: no cache folder", packageName);
+    cache = false;
+  }
+
+  if (cache && persistence::Get(persistence::keys::saveHomeAd, packageName) == 1) {
+    auto bytes = ReadFile(GifPath(packageName));
+    if (bytes && player.loadBytes(*bytes)) {
+      if (autoplay) player.play();
+      return;
+    }
+    platform::log::warn("cached GIF of {} is missing or damaged; downloading it again", packageName);
+    persistence::Delete(persistence::keys::saveHomeAd, packageName);
+  }
+  Download(target, url, autoplay, packageName, cache);
+}
+
+}  // namespace promotion
