@@ -12,6 +12,12 @@
 #include "online/register_components.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/register_components.h"
+#include "promotion/gif_cache.h"
+#include "promotion/home_app_ad.h"
+#include "promotion/new_more_game.h"
+#include "promotion/parse_xml.h"
+#include "promotion/register_components.h"
+#include "platform/services/store_listing.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/memory_preferences.h"
@@ -69,6 +75,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   results::RegisterComponents();
   economy::RegisterComponents();
   online::RegisterComponents();
+  promotion::RegisterComponents();
   settings::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
   online::OnlineSettings& onlineSettings = online::Online();
@@ -86,8 +93,26 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   persistent->add<persistence::GameDataManager>();
   persistent->add<economy::adsManager>()->settings = s;
   persistent->add<online::fbController>();
+  persistent->add<promotion::newMoreGame>();
+
+  // The catalogue of the publisher's other games sits on the canvas, where the promotion
+  // panels look for it; the game's own package counts as installed.
+  std::vector<std::string> installed = s.installedPackages;
+  installed.push_back(s.packageName);
+  platform::SetDesktopInstalledPackages(std::move(installed));
+  promotion::cacheFolder = s.dataDir;
+  promotion::ParseXML::mediaBase = s.promotionMediaBase;
+  promotion::ConnectHomePromotion();
+  auto* catalogue = rt.root().add<promotion::ParseXML>();
+  catalogue->XMLUrl = s.catalogueUrl;
+  catalogue->XMLUrl2 = s.fallbackCatalogueUrl;
   if (platform::Object* pacing = rt.layouts().instantiate("Ads/PlayADVideo", &rt.root()))
-    if (auto* video = pacing->get<economy::PlayADVideo>()) video->analyticsAppKey = s.analyticsAppKey;
+    if (auto* video = pacing->get<economy::PlayADVideo>()) {
+      video->analyticsAppKey = s.analyticsAppKey;
+      video->XMLUrl = s.catalogueUrl;
+      video->XMLUrl2 = s.fallbackCatalogueUrl;
+      video->mediaBase = s.promotionMediaBase;
+    }
   // The shop panel sits beside the screens for the whole run, hidden until opened.
   if (platform::Object* shop = rt.layouts().instantiate("UIScreens/Shop", &rt.root())) {
     shop->setName("Shop");

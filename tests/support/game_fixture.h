@@ -58,6 +58,8 @@ class GameTest : public ::testing::Test {
     options.settings.seed = seed;
     // No test reaches a profile server unless it starts one: port 1 refuses at once.
     options.settings.profileServer = "http://127.0.0.1:1";
+    options.settings.promotionMediaBase = "http://127.0.0.1:1/promotion/";
+    options.settings.catalogueUrl = "http://127.0.0.1:1/promotion/V2/GameAndroid.xml";
     if (configure) configure(options.settings);
     game = std::make_unique<app::GameApp>(options);
     frames(1);
