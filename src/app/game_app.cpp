@@ -31,6 +31,8 @@
 #include "platform/image_codec.h"
 #include "platform/synth/standard_sounds.h"
 #include "results/register_components.h"
+#include "settings/quit_on_close.h"
+#include "settings/rate_panel.h"
 #include "settings/register_components.h"
 #include "settings/theme_camera_handler.h"
 #include "settings/themes.h"
@@ -83,6 +85,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   while (!onlineSettings.profileServer.empty() && onlineSettings.profileServer.back() == '/') onlineSettings.profileServer.pop_back();
   onlineSettings.guestUserId = s.guestUserId;
   onlineSettings.dataDir = s.dataDir;
+  settings::ratePanel::appPackageName = s.packageName;
+  // Closing the window asks first, as the back key on the menu does.
+  settings::ConfirmQuitOnWindowClose(rt);
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
 

@@ -82,6 +82,12 @@ class Runtime {
 
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // The desktop window's close button. The handler returns true when the game took the
+  // request (it asks the player first); without one, or when it declines, the run quits.
+  void setCloseRequestHandler(std::function<bool()> handler) { closeRequestHandler_ = std::move(handler); }
+  void requestClose() {
+    if (!closeRequestHandler_ || !closeRequestHandler_()) requestQuit();
+  }
 
   // Counts for tests and the soak player.
   size_t liveObjectCount() const { return liveObjects_; }
@@ -157,6 +163,7 @@ class Runtime {
   bool networkReachable_ = true;
   bool waitForWorkers_ = false;
   bool quitRequested_ = false;
+  std::function<bool()> closeRequestHandler_;
   bool sweepNeeded_ = false;
   Runtime* previous_ = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "settings/drop_down_menu.h"
 #include "settings/hex_help_theme.h"
 #include "settings/quit_confirm.h"
+#include "settings/rate_panel.h"
 #include "settings/res_theme.h"
+#include "settings/review_dialogue.h"
 #include "settings/text_color.h"
 #include "settings/theme_board_handler.h"
 #include "settings/theme_button.h"
@@ -33,6 +35,10 @@ void RegisterComponents() {
   registry.add<Settings>("Settings");
   registry.add<QuitconfirmPlay>("QuitconfirmPlay");
   registry.add<QuitconfirmGame>("QuitconfirmGame");
+  registry.add<ratePanel>("ratePanel");
+  registry.add<rateControl>("rateControl");
+  registry.add<ReviewDailogue>("ReviewDailogue");
+  registry.add<RateButton>("RateButton");
 }
 
 }  // namespace settings

@@ -19,6 +19,13 @@ constexpr int kMousePointer = 0;
 
 double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
+// BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME=1 ends the game once its first frame is on screen: the
+// start-up benchmark (bench/startup/) times exactly that.
+bool ExitAfterFirstFrame() {
+  const char* value = SDL_getenv("BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME");
+  return value && value[0] != '\0' && value[0] != '0';
+}
+
 }  // namespace
 
 SdlWindowApp::SdlWindowApp(Runtime& runtime, Options options)
@@ -117,7 +124,7 @@ void SdlWindowApp::handle(const SDL_Event& e) {
   Input& input = runtime_.input();
   switch (e.type) {
     case SDL_QUIT:
-      runtime_.requestQuit();
+      runtime_.requestClose();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -208,6 +215,8 @@ void SdlWindowApp::frame(double dt) {
 int SdlWindowApp::run() {
   if (!open()) return 1;
   double last = Seconds(), next = last;
+  const bool exitAfterFirstFrame = ExitAfterFirstFrame();
+  bool presented = false;
   while (!runtime_.quitRequested()) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
@@ -218,6 +227,11 @@ int SdlWindowApp::run() {
     double now = Seconds();
     frame(now - last);
     last = now;
+    if (!presented) {
+      presented = true;
+      log::info("first frame presented");
+      if (exitAfterFirstFrame) runtime_.requestQuit();
+    }
 
     // Vsync may be off or faster than the target; sleep off the rest of the frame.
     int rate = runtime_.clock().targetFrameRate;
