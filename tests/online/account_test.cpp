@@ -68,9 +68,11 @@ class AccountTest : public testing_support::GameTest {
                            R"(","picture":{"data":{"height":"100","is_silhouette":false,"url":")" + server.url() +
                            "/picture/" + id + R"(.png","width":"100"}}})");
   }
+  // Taps the menu's login and lets the whole chain run: login, profile, match, game
+  // record, merge, uploads (each reply lands the frame after its request).
   void loginFromMenu() {
     run("tap btn_facebook\n");
-    frames(6);
+    frames(12);
   }
 };
 
