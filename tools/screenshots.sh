@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
 # Draws the README's screenshots with the headless game: the menu, a classic, a hexagonal and
 # a bomb game and the shop, in the dark and the light theme, into docs/screenshots/.
-# Usage: tools/screenshots.sh [BINARY]   (default build/dev/blockpuzzle; CI runs it)
+# The local profile server runs beside it on a free port, so the promotion places show its
+# demo catalogue.
+# Usage: tools/screenshots.sh [BUILD_DIR]   (default build/dev; CI runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin="${1:-build/dev/blockpuzzle}"
+build="${1:-build/dev}"
+bin="$build/blockpuzzle"
 out=docs/screenshots
 mkdir -p "$out"
 data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$data"
+}
+trap cleanup EXIT
+
+"$build/tools/profile_server/blockpuzzle-profile-server" --port 0 --database :memory: --demo-players 30 \
+  > "$data/server.log" 2>&1 &
+server_pid=$!
+url=""
+for _ in $(seq 50); do
+  url=$(sed -n 's/^serving on \(http:[^ ]*\).*/\1/p' "$data/server.log")
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "screenshots: the profile server did not start" >&2; cat "$data/server.log" >&2; exit 1; }
 
 # A dozen drops spread over the square board (a drop that does not fit is refused, as in play).
 moves() {
@@ -74,7 +93,9 @@ SCRIPT
   echo "wait 1"
   shots light
   echo "quit"
-} | "$bin" --headless --data-dir "$data" --seed 11 --screen 540x960 --script -
+} | "$bin" --headless --data-dir "$data/game" --seed 11 --screen 540x960 --script - \
+    --profile-server "$url" --promotion-media-base "$url/promotion/" \
+    --catalogue-url "$url/promotion/V2/GameAndroid.xml"
 
 # Every picture must exist and be more than a blank frame.
 for f in menu shop classic hexa bomb; do
