@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgif-dev libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  desktop-file-utils
 )
 
 missing=()

@@ -1,12 +1,18 @@
 #pragma once
-// The command line of the game: window or headless runner, script, data folder, seed,
-// screen size, and every setting as --key=value.
+// The command line of the game: window or headless runner, script, screen size, settings
+// file, and every setting as --key value (the settings-file key with dashes). It follows
+// the usual conventions: --help and --version print to standard output and exit 0; an
+// unknown option or a bad value prints the problem and "Run with --help" to standard error
+// and exits 2.
 
 #include <map>
 #include <optional>
 #include <string>
 
 namespace app {
+
+// Exit status for a command line the game cannot run with.
+inline constexpr int kUsageError = 2;
 
 struct CommandLine {
   bool headless = false;
@@ -15,7 +21,7 @@ struct CommandLine {
   std::optional<std::string> seed;
   std::optional<std::string> screen;  // WxH
   std::string configFile;
-  std::map<std::string, std::string> settingOverrides;
+  std::map<std::string, std::string> settingOverrides;  // settings key -> value, checked
   int exitCode = -1;  // >= 0: exit at once with this status (help, version, bad usage)
 };
 
@@ -23,5 +29,8 @@ CommandLine ParseCommandLine(int argc, char** argv);
 
 // "1080x1920" -> (1080, 1920); nullopt when malformed or out of range.
 std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
+
+// "profile_server" -> "--profile-server".
+std::string SettingFlag(const std::string& key);
 
 }  // namespace app

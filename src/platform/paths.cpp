@@ -78,7 +78,12 @@ std::string FindAssetsDir() {
 #endif
   std::string tried;
   for (const fs::path& candidate : candidates) {
-    if (isDir(candidate)) return candidate.lexically_normal().string();
+    if (isDir(candidate)) {
+      // Said once at start-up, so that an installed game shows it does not lean on the source tree.
+      std::string found = candidate.lexically_normal().string();
+      log::info("paths: assets from {}", found);
+      return found;
+    }
     tried += (tried.empty() ? "" : ", ") + candidate.string();
   }
   log::error("paths: no assets folder found (tried {}); set BLOCKPUZZLE_ASSETS", tried.empty() ? "nothing" : tried);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 
 #include "platform/graphic.h"
 #include "platform/log.h"
@@ -26,6 +28,11 @@ bool ExitAfterFirstFrame() {
   return value && value[0] != '\0' && value[0] != '0';
 }
 
+// A termination signal (logout, `kill`) ends the game at once, saving as a quit does; only the
+// window's close button asks first. SDL's own handlers would turn the signal into a close.
+std::atomic<bool> terminationSignalled{false};
+extern "C" void OnTerminationSignal(int) { terminationSignalled = true; }
+
 }  // namespace
 
 SdlWindowApp::SdlWindowApp(Runtime& runtime, Options options)
@@ -43,6 +50,9 @@ SdlWindowApp::~SdlWindowApp() {
 
 bool SdlWindowApp::open() {
   if (window_) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::signal(SIGTERM, OnTerminationSignal);
+  std::signal(SIGINT, OnTerminationSignal);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error("cannot start SDL video: {}", SDL_GetError());
     return false;
@@ -218,6 +228,10 @@ int SdlWindowApp::run() {
   const bool exitAfterFirstFrame = ExitAfterFirstFrame();
   bool presented = false;
   while (!runtime_.quitRequested()) {
+    if (terminationSignalled) {
+      log::info("termination signal: quitting");
+      break;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (runtime_.quitRequested()) break;

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Checks that the game installs and runs as players get it: builds the release preset, makes
+# the .deb, unpacks it into a throw-away root (dpkg-deb -x: no root rights, the real system is
+# not touched) and runs the unpacked game headless from there with empty data and config
+# folders; then does the same for `cmake --install` into a temporary prefix. The game must find
+# its assets in the installed share folder, never in the source tree.
+#
+#   tools/check-install.sh                  # build/release, as `cmake --preset release` makes it
+#   BLOCKPUZZLE_BUILD_DIR=build/x tools/check-install.sh   # the release preset in another folder
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+say() { echo "check-install: $*"; }
+fail() {
+  echo "check-install: FAILED: $*" >&2
+  exit 1
+}
+
+# ---- Build and package ------------------------------------------------------------------
+if [ -n "${BLOCKPUZZLE_BUILD_DIR:-}" ]; then
+  build=$BLOCKPUZZLE_BUILD_DIR
+  cmake --preset release -B "$build" >/dev/null
+  cmake --build "$build"
+else
+  build=build/release
+  cmake --preset release >/dev/null
+  cmake --build --preset release
+fi
+build=$(cd "$build" && pwd)
+
+version=$("$build/blockpuzzle" --version)
+version=${version#blockpuzzle }
+arch=$(dpkg --print-architecture)
+deb="$build/blockpuzzle_${version}_${arch}.deb"
+rm -f "$build"/blockpuzzle_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+[ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+say "made $(basename "$deb")"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bp-check-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# ---- The package's control fields ------------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = blockpuzzle ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the game says $version"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+for needed in fonts-dejavu-core libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libcurl4; do
+  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+# Every dependency names a package this machine has installed, or one that an installed
+# package provides (libspdlog1.10 provides libspdlog1.10-fmt9), so the list is real.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' | awk '$1 == "ii" { $1 = ""; print }' |
+            tr ', ' '\n\n' | sed 's/(.*//; /^$/d' | sort -u)
+while IFS= read -r dep; do
+  name=${dep%% *}
+  grep -qxF "$name" <<<"$installed" || fail "Depends names $name, which no package installed here provides"
+done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+say "control fields fine; Depends: $depends"
+
+# Only the two programs go to bin/: no tests, benchmarks or build tools.
+programs=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -E '^\./usr/bin/.+' | sort | tr '\n' ' ')
+[ "$programs" = "./usr/bin/blockpuzzle ./usr/bin/blockpuzzle-profile-server " ] ||
+  fail "unexpected programs in the package: $programs"
+
+# ---- One installed tree ------------------------------------------------------------------
+png_size() {  # width x height from a PNG's header
+  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+}
+
+check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
+  local prefix=$1 what=$2
+  say "$what: $prefix"
+  for f in bin/blockpuzzle bin/blockpuzzle-profile-server share/blockpuzzle/assets/UIScreens/MainScreen.json \
+           share/applications/blockpuzzle.desktop; do
+    [ -e "$prefix/$f" ] || fail "$what: $f is missing"
+  done
+  for size in 64 256; do
+    local icon="$prefix/share/icons/hicolor/${size}x${size}/apps/blockpuzzle.png"
+    [ -f "$icon" ] || fail "$what: no ${size}x${size} icon"
+    [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$what: $icon is $(png_size "$icon")"
+  done
+
+  local desktop="$prefix/share/applications/blockpuzzle.desktop"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "$what: desktop-file-validate rejects the menu entry"
+  else
+    say "desktop-file-validate is not installed (package desktop-file-utils); skipping that check"
+  fi
+  for line in "Name=Block Puzzle" "Exec=blockpuzzle" "Icon=blockpuzzle" "Terminal=false" "Categories=Game;LogicGame;"; do
+    grep -qxF "$line" "$desktop" || fail "$what: the menu entry lacks '$line'"
+  done
+
+  [ "$("$prefix/bin/blockpuzzle" --version)" = "blockpuzzle $version" ] || fail "$what: --version"
+  "$prefix/bin/blockpuzzle-profile-server" --help >/dev/null || fail "$what: the profile server does not start"
+
+  # The game as a player starts it: no flags, no BLOCKPUZZLE_ASSETS, fresh data and config
+  # folders, started from an unrelated folder.
+  local home="$work/home-$RANDOM"
+  mkdir -p "$home/data" "$home/config"
+  local out
+  out=$(cd "$home" && env -u BLOCKPUZZLE_ASSETS HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+          SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+          "$prefix/bin/blockpuzzle" --headless --script - 2>"$home/stderr" <<<$'wait 1\nprint stack\nquit') ||
+    { cat "$home/stderr" >&2; fail "$what: the headless run failed"; }
+  [ "$out" = MainScreen ] || { cat "$home/stderr" >&2; fail "$what: expected MainScreen, got '$out'"; }
+  local log="$home/data/blockpuzzle/blockpuzzle.log"
+  [ -f "$log" ] || fail "$what: no log in the fresh data folder"
+  local assets
+  assets=$(realpath "$prefix/share/blockpuzzle/assets")
+  grep -qF "paths: assets from $assets" "$log" ||
+    { grep -F "paths:" "$log" >&2 || true; fail "$what: the game did not take its assets from $assets"; }
+  ! grep -qF "$repo/assets" "$log" || fail "$what: the log mentions the source tree's assets"
+  say "$what: opens on MainScreen with the assets from $assets"
+}
+
+# The package, unpacked into a throw-away root, then moved elsewhere: nothing in it may
+# depend on where it was unpacked.
+dpkg-deb -x "$deb" "$work/root"
+check_tree "$work/root/usr" "unpacked .deb"
+cp -a "$work/root" "$work/moved-root"
+rm -rf "$work/root"
+check_tree "$work/moved-root/usr" "unpacked .deb, moved"
+
+# cmake --install into a temporary prefix.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check_tree "$work/prefix" "cmake --install"
+
+say "all fine"
