@@ -341,6 +341,15 @@ void BlockTrayManager::SpawnSuggetedBlocks() {
     if (int index = TemplateIndex(wanted); index >= 0) placeClone(index, s);
     platform::log::info("撤回之前的方块：{}", recorded);
   }
+  // A snapshot made before the first deal of a game names no piece; an empty tray would
+  // never be refilled, so the game's recorded deal comes back instead.
+  if (occupiedSlots() == 0) {
+    platform::log::info("undo: the snapshot names no piece; dealing the recorded deal again");
+    for (int s = 0; s < kSlots; ++s)
+      if (int index = TemplateIndex("block_" + Prefs().getString(SlotKey(s), "")); index >= 0) placeClone(index, s);
+  }
+  // The recorded deal may differ from the snapshot's names; the document follows the tray.
+  recordTrayInDocument();
 }
 
 // --- Reset prop and new game ---------------------------------------------------------
@@ -372,6 +381,7 @@ void BlockTrayManager::ResetGameBlock() {
       tray->placeClone(index, s);
     }
     platform::log::info("重置下方方块");
+    tray->recordTrayInDocument();
     tray->Invoke("ShowBlocks", 0.05f, [tray] { tray->ShowBlocks(); });
 
     // Slide the new tray up from 100 units below while it fades back in.

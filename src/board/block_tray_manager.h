@@ -68,6 +68,8 @@ class BlockTrayManager : public platform::Component {
   platform::Object* PieceInSlot(int index) const { return PieceIn(Slot(index)); }
   // Index in blockList of the template named exactly `name`, or -1.
   int TemplateIndex(const std::string& name) const;
+  // Writes the names of the pieces now in the slots into the saved-game document.
+  void recordTrayInDocument();
 
   void load(const platform::Properties& props) override;
   void Start() override;
@@ -85,7 +87,6 @@ class BlockTrayManager : public platform::Component {
   platform::Object* placeClone(int index, int slot);
   // Stores the piece's name under "Key_Block" + slot and counts it.
   void recordDealt(const platform::Object& piece, int slot);
-  void recordTrayInDocument();
 };
 
 // "block_1x1(Clone)" -> "block_1x1".

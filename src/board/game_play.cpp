@@ -434,11 +434,21 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
       StartRoutine(UpdateScore(points));
       persistence::Set(keys::KeyScore, points);
     }
-    Invoke("SaveBoardData", 0.2f, [this] { SaveBoardData(); });
+    // The snapshot is of the finished move: when lines are still clearing (or the tray is
+    // not refilled yet) 0.2 s later, it waits for the end of the placement.
+    Invoke("SaveBoardData", 0.2f, [this] {
+      if (placing_ > 0) saveAfterPlacing_ = true;
+      else SaveBoardData();
+    });
   }
   blockSelected = false;
   if (piece) Object::Destroy(piece);
   SelectedObject.reset();
+  struct Placing {
+    int& n;
+    explicit Placing(int& c) : n(c) { ++n; }
+    ~Placing() { --n; }
+  } placing(placing_);
 
   StartCheckForRowColumn();
   co_await platform::Until([this] { return !lineCheckRunning(); });
@@ -453,6 +463,10 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   if (!IsGameOvers) CheckForRestObjectPlacing();
   IsOnDrag = false;
   ++TotalMoves;
+  if (saveAfterPlacing_ && placing_ == 1) {
+    saveAfterPlacing_ = false;
+    SaveBoardData();
+  }
 }
 
 void GamePlay::SaveBoardData() {

@@ -196,6 +196,10 @@ class GamePlay : public platform::Component,
   platform::Routine EntranceAnimation();
   platform::Routine ComboEffect();
   int lineChecks_ = 0;
+  // Placements still running (lines clearing, the tray refilling), and whether the
+  // snapshot of the move waits for them.
+  int placing_ = 0;
+  bool saveAfterPlacing_ = false;
 };
 
 }  // namespace board

@@ -105,6 +105,8 @@ void GamePlay::chooseScissorObj(const std::string& buttonName) {
     Object::Destroy(cut, 1.5f);
   }
   if (piece) piece->setActive(true);
+  // A game saved from now on keeps the cut piece.
+  tray->recordTrayInDocument();
   cancelMaskOfScissor();
   int left = persistence::Get(keys::currentCountScissor) - 1;
   persistence::Set(keys::currentCountScissor, left);

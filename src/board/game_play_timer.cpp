@@ -43,6 +43,8 @@ void GamePlay::BarProgress(float progress) {
 
 void GamePlay::OnBarCompelete() {
   if (hooks.gameOverShowing && hooks.gameOverShowing()) return;
+  // A game that already ended (nothing fitted while the bar still ran) ends only once.
+  if (IsGameOvers) return;
   if (Object* clock = clockBG.get()) {
     platform::tween::KillTweensOf(*clock);
     clock->rect().setLocalRotation(0);

@@ -15,6 +15,7 @@
 #include "platform/image_codec.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
+#include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/weak.h"
 #include "results/game_over.h"
@@ -227,6 +228,8 @@ void fbController::downloadPicture(const std::string& url) {
         if (!file.empty()) platform::EncodePng(*bitmap, file);
         me->spriteFromRequest = SpriteNameFor(me->facebookID);
         platform::Runtime::current().sprites().add(me->spriteFromRequest, std::move(*bitmap));
+      } else {
+        platform::log::error("profile picture download failed: the answer is not a picture");
       }
     } else {
       platform::log::error("profile picture download failed: {}", reply.networkError ? reply.error : "HTTP status");
@@ -273,14 +276,19 @@ void fbController::setFBDetails(const std::string& name, const std::string& spri
   if (settingPanel.showDetails) settingPanel.showDetails(name, sprite);
 }
 
-void fbController::showLoadingOnMenu() {
-  if (shell::MainScreen::instance) shell::MainScreen::instance->showLoading();
+void fbController::showLoadingOnMenu(bool shown) {
+  // The menu's symbol flips. A menu opened while the match ran (or none at its start)
+  // does not show it, so it is flipped only when it is not as wanted: a slow answer never
+  // leaves it spinning.
+  shell::MainScreen* menu = shell::MainScreen::instance;
+  platform::Object* symbol = menu ? menu->loadingSymbol.get() : nullptr;
+  if (symbol && symbol->activeSelf() != shown) menu->showLoading();
 }
 
 void fbController::matchInfoFromServer(const std::string& userID, const std::string& name) {
   if (isLoading) return;
   isLoading = true;
-  showLoadingOnMenu();
+  showLoadingOnMenu(true);
   const std::string url = platform::net::BuildUrl(Online().profileServer, "/third");
   Weak<fbController> self(this);
   platform::net::Http().postForm(
@@ -288,16 +296,20 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
       [self](const platform::net::HttpResponse& reply) {
         fbController* me = self.get();
         if (!me) return;
-        if (reply.networkError || !reply.hasText()) {
+        // An error status is no answer, whatever its body says.
+        if (!reply.ok() || !reply.hasText()) {
           economy::PlayADVideo::ShowErrorTatel("Error,please check your network");
           me->isLoading = false;
-          me->showLoadingOnMenu();
+          me->showLoadingOnMenu(false);
           return;
         }
         me->isLoading = false;
-        me->showLoadingOnMenu();
+        me->showLoadingOnMenu(false);
         const json answer = Parse(reply.body);
-        if (!HeadSucceeded(answer)) return;
+        if (!HeadSucceeded(answer)) {
+          platform::log::error("match: the server's answer is not a success");
+          return;
+        }
         const json& user = Child(Child(answer, "data"), "user");
         auto id = TextOf(user, "user_id");
         if (!id) {
@@ -317,7 +329,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
 void fbController::requestGameRecord(const std::string& serverCoin) {
   const std::string url = platform::net::BuildUrl(Online().profileServer, "/user/b2msg", {{"user_id", serverID}});
   platform::net::Http().get(url, [serverCoin](const platform::net::HttpResponse& reply) {
-    if (reply.networkError || !reply.hasText()) return;
+    if (!reply.ok() || !reply.hasText()) return;
     const json answer = Parse(reply.body);
     const json& data = Child(answer, "data");
     // The merge refuses a coin value that is missing or not an integer.
@@ -340,7 +352,7 @@ void fbController::updateUserInfo(const UserFields& fields, bool isMore) {
   for (const auto& [name, value] : fields) form.emplace_back(name, std::to_string(value));
   const std::string url = platform::net::BuildUrl(Online().profileServer, isMore ? "/b2update" : "/userupdate");
   platform::net::Http().postForm(url, form, [](const platform::net::HttpResponse& reply) {
-    if (reply.networkError || !reply.hasText()) return;
+    if (!reply.ok() || !reply.hasText()) return;
     if (HeadSucceeded(Parse(reply.body)))
       platform::log::info("========本地数据上传至服务器成功 ");
     else

@@ -74,7 +74,7 @@ class fbController : public platform::Component {
   void downloadPicture(const std::string& url);
   void finishLogin();
   void requestGameRecord(const std::string& serverCoin);
-  void showLoadingOnMenu();
+  void showLoadingOnMenu(bool shown);
 };
 
 }  // namespace online

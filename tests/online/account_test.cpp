@@ -23,6 +23,9 @@ namespace keys = persistence::keys;
 
 class AccountTest : public testing_support::GameTest {
  protected:
+  // Declared before the server: its threads log into them until the server is destroyed.
+  std::mutex logMutex;
+  std::vector<std::string> serverLog;
   profile_server::Server server{[this] {
     profile_server::Options o;
     o.log = [this](const std::string& line) {
@@ -31,8 +34,6 @@ class AccountTest : public testing_support::GameTest {
     };
     return o;
   }()};
-  std::mutex logMutex;
-  std::vector<std::string> serverLog;
 
   void SetUp() override {
     ASSERT_TRUE(server.start());

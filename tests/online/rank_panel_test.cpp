@@ -59,11 +59,20 @@ std::string Param(const LoopbackServer::Received& r, const std::string& name) {
 }
 
 class RankPanelTest : public testing_support::GameTest {
+  // Declared before the server: its threads answer through them until it is destroyed.
+  std::mutex replyMutex_;
+  std::function<LoopbackServer::Reply(const LoopbackServer::Received&)> reply_;
+
  protected:
   LoopbackServer server;
   std::vector<std::string> logLines;
-  // The own place sent to a known player: rank and score, or none.
+  // The own place sent to a known player: rank and score, or none. The server's threads
+  // read it: set it through setOwnPlace.
   std::optional<std::pair<int, int>> ownPlace;
+  void setOwnPlace(std::pair<int, int> place) {
+    std::lock_guard lock(replyMutex_);
+    ownPlace = place;
+  }
 
   void SetUp() override {
     online::RegisterComponents();
@@ -184,9 +193,6 @@ class RankPanelTest : public testing_support::GameTest {
            own().rect().anchoredPosition() == RankPanel::kPinnedPosition;
   }
 
- private:
-  std::mutex replyMutex_;
-  std::function<LoopbackServer::Reply(const LoopbackServer::Received&)> reply_;
 };
 
 TEST_F(RankPanelTest, LoggedOutOpensWithTheGuestIdAndFillsTheRowsWithMedals) {
@@ -244,7 +250,7 @@ TEST_F(RankPanelTest, OwnRowIsDockedOrPinnedByRank) {
   logIn();
   for (const Case& c : cases) {
     SCOPED_TRACE("own rank " + std::to_string(c.rank));
-    ownPlace = {c.rank, c.score};
+    setOwnPlace({c.rank, c.score});
     RankPanel& p = openBoard();
     EXPECT_EQ(Param(requests().back(), "user_id"), "42");
     EXPECT_FALSE(p.facebookPanel->activeSelf());
@@ -274,7 +280,7 @@ TEST_F(RankPanelTest, OwnRowIsDockedOrPinnedByRank) {
 
 TEST_F(RankPanelTest, PinnedOwnRowDocksWhenTheListBringsItsRowAndPinsAgainOnTheWayBack) {
   logIn();
-  ownPlace = {40, 99600};
+  setOwnPlace({40, 99600});
   RankPanel& p = openBoard();
   ASSERT_TRUE(pinned());
   const Vec2 pinnedAt = own().rect().worldPosition();
@@ -307,7 +313,7 @@ TEST_F(RankPanelTest, RecyclingKeepsThePoolOnTheVisibleRowsDownToRankHundredAndB
   for (bool below : {false, true}) {
     SCOPED_TRACE(below ? "own rank 350" : "logged out");
     if (below) logIn();
-    ownPlace = {350, 1200};
+    setOwnPlace({350, 1200});
     RankPanel& p = openBoard();
     for (float y : {800.0f, 2237.0f, 5000.0f}) {
       SCOPED_TRACE("y " + std::to_string(y));
@@ -398,7 +404,7 @@ TEST_F(RankPanelTest, LoginFromTheInvitationResetsThePanelOnceTheServerIdIsKnown
   auto* account = online::fbController::instance;
   ASSERT_TRUE(account->serverDoneAction);
   // The account finishes its match with the profile server.
-  ownPlace = {12, 99880};
+  setOwnPlace({12, 99880});
   account->isFacebookState = true;
   account->serverID = "42";
   auto done = std::move(account->serverDoneAction);
@@ -442,7 +448,7 @@ TEST_F(RankPanelTest, RepliesThatAreNoLeaderboardLeaveTheListEmptyUntilAnotherMo
       {"a server error", 500, Page(1).dump()},
   };
   logIn();
-  ownPlace = {40, 99600};
+  setOwnPlace({40, 99600});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     answerWith(c.status, c.body);

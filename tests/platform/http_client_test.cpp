@@ -130,8 +130,9 @@ TEST_F(HttpClientTest, ErrorStatusKeepsItsBody) {
 
 TEST_F(HttpClientTest, FailuresBecomeNetworkErrors) {
   const std::string big(4096, 'x');
-  server.onGet("/big", [&](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, big}; });
-  server.onGet("/big-chunked", [&](const LoopbackServer::Received&) {
+  // By value: the server's threads may still answer after this test's body has ended.
+  server.onGet("/big", [big](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, big}; });
+  server.onGet("/big-chunked", [big](const LoopbackServer::Received&) {
     LoopbackServer::Reply reply{200, big};
     reply.chunked = true;
     return reply;

@@ -46,11 +46,12 @@ std::string Catalogue(const std::string& entries) {
 
 class CatalogueTest : public testing_support::RuntimeTest {
  protected:
-  LoopbackServer server;
   std::shared_ptr<platform::FakeStore> store = std::make_shared<platform::FakeStore>();
   const std::string png = profile_server::DemoIconPng(profile_server::DemoGames().at(0));
   int catalogueReads = 0;
   std::function<void()> previousHook = ParseXML::onCatalogueRead;
+  // After what its handlers read: its threads answer until it is destroyed, first.
+  LoopbackServer server;
 
   CatalogueTest() {
     runtime.setWaitForWorkers(true);

@@ -46,8 +46,9 @@ struct InfoLines {
 
 class GifCacheTest : public testing_support::GameTest {
  protected:
-  LoopbackServer server;
   std::vector<uint8_t> gif = PlainGif(3);
+  // After what its handlers read: its threads answer until it is destroyed, first.
+  LoopbackServer server;
 
   GifCacheTest() {
     server.onGet("/media/ad.gif", [this](const LoopbackServer::Received&) {

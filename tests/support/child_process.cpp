@@ -91,7 +91,7 @@ InteractiveChild::InteractiveChild(const std::string& program, const std::vector
 
 InteractiveChild::~InteractiveChild() {
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   if (in_ >= 0) close(in_);
@@ -129,6 +129,10 @@ int InteractiveChild::finish() {
   waitpid(pid_, &status, 0);
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void InteractiveChild::kill(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
 }
 
 TempDir::TempDir() {

@@ -25,6 +25,8 @@ class InteractiveChild {
   std::string readLine(int timeoutMs, bool& ok);
   // Closes standard input and waits for the exit status.
   int finish();
+  // Sends `signal` to the child (SIGKILL ends it on the spot); finish() then reaps it.
+  void kill(int signal);
 
  private:
   int pid_ = -1, in_ = -1, out_ = -1;

@@ -1,10 +1,14 @@
 #include "app/automation/script_runner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
+#include "app/automation/auto_player.h"
 #include "app/automation/game_hooks.h"
 #include "app/automation/object_path.h"
 #include "platform/json_text.h"
@@ -67,13 +71,19 @@ std::string RestAfterWords(const std::string& line, int n) {
 
 ScriptRunner::ScriptRunner(platform::Runtime& runtime, GameHooks& hooks, Screenshotter screenshot, std::ostream& out,
                            std::ostream& err)
-    : runtime_(runtime), hooks_(hooks), screenshot_(std::move(screenshot)), out_(out), err_(err) {}
+    : runtime_(&runtime), hooks_(&hooks), screenshot_(std::move(screenshot)), out_(out), err_(err) {}
 
 void ScriptRunner::line(const std::string& text) { out_ << text << std::endl; }
 
 void ScriptRunner::frames(int n) {
-  for (int i = 0; i < n && !runtime_.quitRequested(); ++i) runtime_.step(kFrame);
+  for (int i = 0; i < n && !runtime_->quitRequested(); ++i) {
+    auto start = std::chrono::steady_clock::now();
+    runtime_->step(kFrame);
+    slowestFrame_ = std::max(slowestFrame_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
 }
+
+double ScriptRunner::takeSlowestFrame() { return std::exchange(slowestFrame_, 0.0); }
 
 int ScriptRunner::run(std::istream& in) {
   std::string raw;
@@ -88,7 +98,7 @@ int ScriptRunner::run(std::istream& in) {
       platform::log::error("script line {}: {}", number, error);
       return kCommandFailed;
     }
-    if (runtime_.quitRequested()) break;
+    if (runtime_->quitRequested()) break;
   }
   return 0;
 }
@@ -125,13 +135,13 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   }
   if (cmd == "spawn") {
     if (!need(1, "spawn NAME")) return false;
-    if (!hooks_.spawnScreen(w[1], error)) return false;
+    if (!hooks_->spawnScreen(w[1], error)) return false;
     frames(1);
     return true;
   }
   if (cmd == "mode") {
     if (!need(1, "mode NAME")) return false;
-    return hooks_.setMode(w[1], error);
+    return hooks_->setMode(w[1], error);
   }
   if (cmd == "tap") {
     if (!need(1, "tap PATH")) return false;
@@ -145,7 +155,7 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
       error = "drag: SLOT must be 0-2, ROW and COL 0-8";
       return false;
     }
-    auto cell = hooks_.boardCellPoint(row, col, error);
+    auto cell = hooks_->boardCellPoint(row, col, error);
     if (!cell) return false;
     return drag(slot, cell->first, cell->second, true, error);
   }
@@ -161,7 +171,7 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   }
   if (cmd == "back") {
     if (!need(0, "back")) return false;
-    runtime_.input().pressBack();
+    runtime_->input().pressBack();
     frames(1);
     return true;
   }
@@ -171,11 +181,11 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
       error = "usage: type TEXT";
       return false;
     }
-    if (!runtime_.input().textFocus()) {
+    if (!runtime_->input().textFocus()) {
       error = "type: no text field has the focus";
       return false;
     }
-    runtime_.input().typeText(typed);
+    runtime_->input().typeText(typed);
     frames(1);
     return true;
   }
@@ -188,17 +198,17 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
       error = "key: unknown key " + w[1] + " (enter or backspace)";
       return false;
     }
-    if (!runtime_.input().textFocus()) {
+    if (!runtime_->input().textFocus()) {
       error = "key: no text field has the focus";
       return false;
     }
-    runtime_.input().pressEditKey(key);
+    runtime_->input().pressEditKey(key);
     frames(1);
     return true;
   }
   if (cmd == "focus-lost") {
     if (!need(0, "focus-lost")) return false;
-    runtime_.input().focusChanged(false);
+    runtime_->input().focusChanged(false);
     frames(1);
     return true;
   }
@@ -227,6 +237,7 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     }
     return screenshot_(path, error);
   }
+  if (cmd == "autoplay") return autoplay(w, error);
   if (cmd == "quit") {
     quit_ = true;
     return true;
@@ -236,43 +247,43 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
 }
 
 bool ScriptRunner::tap(const std::string& path, std::string& error) {
-  Object* o = FindByPathTail(runtime_.root(), path, true);
+  Object* o = FindByPathTail(runtime_->root(), path, true);
   if (!o) {
     error = "tap: no active object " + path;
     return false;
   }
-  Vec2 pixel = runtime_.screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center()));
-  runtime_.input().pointerDown(pixel);
+  Vec2 pixel = runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center()));
+  runtime_->input().pointerDown(pixel);
   frames(1);
-  runtime_.input().pointerUp(pixel);
+  runtime_->input().pointerUp(pixel);
   frames(1);
   return true;
 }
 
 bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::string& error) {
-  auto from = hooks_.traySlotPoint(slot, error);
+  auto from = hooks_->traySlotPoint(slot, error);
   if (!from) return false;
   auto toPixel = [&](float px, float py) {
-    return runtime_.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({px, py}));
+    return runtime_->screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({px, py}));
   };
   Vec2 start = toPixel(from->first, from->second);
-  runtime_.input().pointerDown(start);
+  runtime_->input().pointerDown(start);
   // Hold still while the piece lifts and grows to its dragging size.
   frames(kHoldFrames);
-  hooks_.pointerPressedAt(*from);
-  auto target = anchorThere ? hooks_.pointerForAnchor(slot, {x, y}) : std::make_pair(x, y);
+  hooks_->pointerPressedAt(*from);
+  auto target = anchorThere ? hooks_->pointerForAnchor(slot, {x, y}) : std::make_pair(x, y);
   // Several moves, one per frame, as a finger would make them.
   constexpr int kSteps = 8;
   for (int i = 1; i <= kSteps; ++i) {
     float t = float(i) / kSteps;
-    runtime_.input().pointerMove(toPixel(from->first + (target.first - from->first) * t,
+    runtime_->input().pointerMove(toPixel(from->first + (target.first - from->first) * t,
                                          from->second + (target.second - from->second) * t));
     frames(1);
   }
-  runtime_.input().pointerUp(toPixel(target.first, target.second));
+  runtime_->input().pointerUp(toPixel(target.first, target.second));
   frames(1);
   // Let the move finish (lines clear, the tray refills) before the next command.
-  for (int i = 0; i < kSettleFrames && hooks_.settling(); ++i) frames(1);
+  for (int i = 0; i < kSettleFrames && hooks_->settling(); ++i) frames(1);
   return true;
 }
 
@@ -280,12 +291,12 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
   const std::string& what = w[1];
   if (what == "stack") {
     std::string joined;
-    for (auto& name : hooks_.windowStack()) joined += (joined.empty() ? "" : " ") + name;
+    for (auto& name : hooks_->windowStack()) joined += (joined.empty() ? "" : " ") + name;
     line(joined);
     return true;
   }
   if (what == "prefs") {
-    line(platform::PreferencesToJson(runtime_.prefs().all()));
+    line(platform::PreferencesToJson(runtime_->prefs().all()));
     return true;
   }
   if (what == "text" || what == "active") {
@@ -293,7 +304,7 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
       error = "usage: print " + what + " PATH";
       return false;
     }
-    Object* o = FindByPathTail(runtime_.root(), rest, false);
+    Object* o = FindByPathTail(runtime_->root(), rest, false);
     if (!o) {
       error = "print " + what + ": no object " + rest;
       return false;
@@ -316,13 +327,13 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     return true;
   }
   if (what == "board") {
-    auto rows = hooks_.board(error);
+    auto rows = hooks_->board(error);
     if (!rows) return false;
     for (auto& r : *rows) line(r);
     return true;
   }
   if (what == "tray") {
-    auto names = hooks_.tray(error);
+    auto names = hooks_->tray(error);
     if (!names) return false;
     std::string joined;
     for (auto& n : *names) joined += (joined.empty() ? "" : " ") + n;
@@ -330,7 +341,7 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     return true;
   }
   if (what == "timer") {
-    auto t = hooks_.timer(error);
+    auto t = hooks_->timer(error);
     if (!t) return false;
     char width[32];
     std::snprintf(width, sizeof width, "%.1f", t->second);
@@ -338,13 +349,64 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     return true;
   }
   if (what == "score") {
-    auto s = hooks_.score(error);
+    auto s = hooks_->score(error);
     if (!s) return false;
     line(std::to_string(s->first) + " " + std::to_string(s->second));
     return true;
   }
   error = "print: unknown item " + what;
   return false;
+}
+
+}  // namespace app
+
+namespace app {
+
+namespace {
+
+// The automatic player acting through this runner's own commands.
+class RunnerDriver : public AutoPlayDriver {
+ public:
+  RunnerDriver(ScriptRunner& runner, platform::Runtime*& runtime, GameHooks*& hooks,
+               const ScriptRunner::Relauncher& relauncher)
+      : runner_(runner), runtime_(runtime), hooks_(hooks), relauncher_(relauncher) {}
+  platform::Runtime& runtime() override { return *runtime_; }
+  GameHooks& hooks() override { return *hooks_; }
+  bool execute(const std::string& command, std::string& error) override { return runner_.execute(command, error); }
+  double takeSlowestFrame() override { return runner_.takeSlowestFrame(); }
+  bool relaunch(uint64_t seed) override { return relauncher_ && relauncher_(seed, runtime_, hooks_); }
+
+ private:
+  ScriptRunner& runner_;
+  platform::Runtime*& runtime_;
+  GameHooks*& hooks_;
+  const ScriptRunner::Relauncher& relauncher_;
+};
+
+}  // namespace
+
+bool ScriptRunner::autoplay(const std::vector<std::string>& w, std::string& error) {
+  int games;
+  if (w.size() < 2 || w.size() > 3 || !ParseInt(w[1], games) || games < 1) {
+    error = "usage: autoplay GAMES [MODE|all] (GAMES at least 1)";
+    return false;
+  }
+  std::vector<shell::GameMode> modes = AutoPlayer::AllModes();
+  if (w.size() == 3 && w[2] != "all") {
+    auto mode = shell::GameModeFromName(w[2]);
+    if (!mode || std::find(modes.begin(), modes.end(), *mode) == modes.end()) {
+      error = "autoplay: not a mode to play: " + w[2] + " (classic, plus, bomb, hexa, timer or all)";
+      return false;
+    }
+    modes = {*mode};
+  }
+  RunnerDriver driver(*this, runtime_, hooks_, relauncher_);
+  AutoPlayer player(driver);
+  takeSlowestFrame();
+  bool ok = player.play(games, modes, error);
+  for (const std::string& text : player.report()) line(text);
+  if (!ok) error = "autoplay: " + error;
+  return ok;
 }
 
 }  // namespace app

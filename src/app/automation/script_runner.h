@@ -2,6 +2,7 @@
 // Runs an automation script against the headless game: one command per line, blank lines
 // and '#' comments skipped. See docs/automation.md for the commands and their output.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -23,8 +24,15 @@ class ScriptRunner {
   // `screenshot` draws the current frame into a PNG file; it returns false on failure.
   using Screenshotter = std::function<bool(const std::string& path, std::string& error)>;
 
+  // `autoplay` restarts the program mid-game through this: it ends the game, starts it
+  // again on the same data folder with the menu open and the random source seeded with
+  // `seed`, and hands back the new runtime and hooks. Without one, the automatic player
+  // leaves and resumes games through the in-game settings panel.
+  using Relauncher = std::function<bool(uint64_t seed, platform::Runtime*& runtime, GameHooks*& hooks)>;
+
   ScriptRunner(platform::Runtime& runtime, GameHooks& hooks, Screenshotter screenshot, std::ostream& out,
                std::ostream& err);
+  void setRelauncher(Relauncher relauncher) { relauncher_ = std::move(relauncher); }
 
   // Reads and runs commands until the end of input or `quit`. Output lines are flushed at
   // once, so another program can drive the game through a pipe. Returns the exit status.
@@ -32,6 +40,8 @@ class ScriptRunner {
   // Runs one command line (already stripped of comments); false with `error` on failure.
   bool execute(const std::string& line, std::string& error);
   bool quitRequested() const { return quit_; }
+  // Real time of the slowest frame the runner ran since the last call, in seconds.
+  double takeSlowestFrame();
 
  private:
   void frames(int n);
@@ -40,10 +50,13 @@ class ScriptRunner {
   // otherwise the pointer is released at (x, y).
   bool drag(int slot, float x, float y, bool anchorThere, std::string& error);
   bool print(const std::vector<std::string>& args, const std::string& rest, std::string& error);
+  bool autoplay(const std::vector<std::string>& args, std::string& error);
   void line(const std::string& text);
 
-  platform::Runtime& runtime_;
-  GameHooks& hooks_;
+  platform::Runtime* runtime_;
+  GameHooks* hooks_;
+  Relauncher relauncher_;
+  double slowestFrame_ = 0;
   Screenshotter screenshot_;
   std::ostream& out_;
   std::ostream& err_;

@@ -130,6 +130,8 @@ struct Request {
 
 struct HttpClient::Worker {
   HttpOptions options;
+  // Read by the worker as each transfer starts; changed from the main thread.
+  std::atomic<long> connectTimeoutMs, totalTimeoutMs;
   CURLM* multi = nullptr;
   std::atomic<size_t> inFlight{0};
 
@@ -140,7 +142,8 @@ struct HttpClient::Worker {
   std::map<CURL*, std::unique_ptr<Request>> active;  // the worker thread's only
   std::thread thread;
 
-  explicit Worker(HttpOptions o) : options(o), multi(curl_multi_init()) {
+  explicit Worker(HttpOptions o)
+      : options(o), connectTimeoutMs(o.connectTimeoutMs), totalTimeoutMs(o.totalTimeoutMs), multi(curl_multi_init()) {
     if (multi) thread = std::thread([this] { run(); });
     else log::error("http: curl_multi_init failed; every request will fail");
   }
@@ -220,8 +223,8 @@ struct HttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, SchemeOf(r.url).c_str());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs.load());
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs.load());
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, options.verifyTls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, options.verifyTls ? 2L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
@@ -334,6 +337,18 @@ void HttpClient::postForm(const std::string& url, const Fields& form, HttpCallba
 }
 
 size_t HttpClient::inFlight() const { return worker_->inFlight.load(); }
+
+HttpOptions HttpClient::options() const {
+  HttpOptions o = worker_->options;
+  o.connectTimeoutMs = worker_->connectTimeoutMs.load();
+  o.totalTimeoutMs = worker_->totalTimeoutMs.load();
+  return o;
+}
+
+void HttpClient::setTimeouts(long connectTimeoutMs, long totalTimeoutMs) {
+  worker_->connectTimeoutMs.store(connectTimeoutMs);
+  worker_->totalTimeoutMs.store(totalTimeoutMs);
+}
 
 HttpClient& Http() {
   static HttpClient client;

@@ -68,6 +68,9 @@ class HttpClient {
 
   // Requests sent and not yet handed to the dispatcher.
   size_t inFlight() const;
+  // The timeouts of requests sent from now on (tests of slow servers shorten them).
+  HttpOptions options() const;
+  void setTimeouts(long connectTimeoutMs, long totalTimeoutMs);
 
  private:
   struct Worker;

@@ -1,0 +1,619 @@
+#include "app/automation/auto_player.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <tuple>
+
+#include "app/automation/game_hooks.h"
+#include "app/automation/object_path.h"
+#include "board/block.h"
+#include "board/block_manager.h"
+#include "board/block_tray_manager.h"
+#include "board/game_play.h"
+#include "persistence/game_data_manager.h"
+#include "persistence/prefs_access.h"
+#include "platform/object.h"
+#include "platform/runtime.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/xml.h"
+#include "shell/game_controller.h"
+#include "shell/main_screen.h"
+
+namespace app {
+
+using board::BlockManager;
+using board::BlockTrayManager;
+using board::GamePlay;
+using persistence::GameDataManager;
+using shell::GameMode;
+namespace keys = persistence::keys;
+
+namespace {
+
+constexpr int kMaxMovesPerGame = 400;
+// How often the player does each thing, per placement.
+constexpr float kGreedy = 0.3f, kUndo = 0.06f, kScissor = 0.03f, kReset = 0.03f, kLeave = 0.02f;
+constexpr float kRetry = 0.4f;
+
+const char* ModeButton(GameMode mode) {
+  switch (mode) {
+    case GameMode::plus: return "btn_plus";
+    case GameMode::bomb: return "BtnTop_bomb";
+    case GameMode::hexa: return "btn_hexa";
+    case GameMode::timer: return "BtnTop_timer";
+    default: return "btn_classic";
+  }
+}
+
+std::string Cell(int row, int col) { return std::to_string(row) + "," + std::to_string(col); }
+
+// Filled cells of the runner's board picture: bombs count as filled.
+std::vector<std::string> Filled(std::vector<std::string> rows) {
+  for (auto& r : rows) std::replace(r.begin(), r.end(), '*', '#');
+  return rows;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(AutoPlayDriver& driver) : driver_(driver) {}
+
+std::vector<GameMode> AutoPlayer::AllModes() {
+  return {GameMode::classic, GameMode::plus, GameMode::bomb, GameMode::hexa, GameMode::timer};
+}
+
+std::vector<std::string> AutoPlayer::report() const {
+  std::vector<std::string> lines;
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "autoplay: games %d moves %d slowest-frame %.2f ms (%s)", figures_.games,
+                figures_.moves, figures_.slowestFrameSeconds * 1000, figures_.slowestFrameDuring.c_str());
+  lines.push_back(buf);
+  for (auto& [mode, m] : figures_.modes) {
+    std::snprintf(buf, sizeof buf,
+                  "autoplay %s: games %d moves %d undos %d scissors %d resets %d resumes %d retries %d best %lld",
+                  shell::GameModeName(mode), m.games, m.moves, m.undos, m.scissors, m.resets, m.resumes, m.retries,
+                  m.bestScore);
+    lines.push_back(buf);
+  }
+  return lines;
+}
+
+std::string AutoPlayer::where() const {
+  return "game " + std::to_string(game_) + " (" + shell::GameModeName(mode_) + ") move " + std::to_string(moveInGame_) +
+         ": ";
+}
+
+bool AutoPlayer::chance(float p) { return driver_.runtime().random().value01() < p; }
+
+bool AutoPlayer::run(const std::string& command, std::string& error) {
+  if (driver_.execute(command, error)) {
+    const double slowest = driver_.takeSlowestFrame();
+    if (slowest > figures_.slowestFrameSeconds) {
+      figures_.slowestFrameSeconds = slowest;
+      figures_.slowestFrameDuring = command;
+    }
+    return true;
+  }
+  error = where() + command + ": " + error;
+  return false;
+}
+
+bool AutoPlayer::topIs(const std::string& window) const {
+  auto stack = driver_.hooks().windowStack();
+  return !stack.empty() && stack.back() == window;
+}
+
+bool AutoPlayer::waitFor(const std::string& window, float seconds, std::string& error) {
+  for (int i = 0; i < int(seconds * 60); ++i) {
+    if (topIs(window)) return true;
+    if (!frames(1, error)) return false;
+  }
+  if (topIs(window)) return true;
+  std::string stack;
+  for (auto& n : driver_.hooks().windowStack()) stack += " " + n;
+  error = where() + "the window " + window + " did not open within " + std::to_string(int(seconds)) +
+          " s (stack:" + stack + ")";
+  return false;
+}
+
+// The adverts the game shows between games are closed as a player closes them.
+bool AutoPlayer::closeCovers(std::string& error) {
+  for (const char* close : {"Interstitial/btn_closeAd", "RewardedVideo/btn_closeAd"})
+    if (FindByPathTail(driver_.runtime().root(), close, true))
+      if (!run(std::string("tap ") + close, error) || !frames(30, error)) return false;
+  return true;
+}
+
+AutoPlayer::Counts AutoPlayer::counts() {
+  platform::Runtime& rt = driver_.runtime();
+  return {rt.liveObjectCount(), rt.tweens().activeCount(), rt.timedCallCount()};
+}
+
+// ---- the player ------------------------------------------------------------------------
+
+bool AutoPlayer::setUpPlayer(std::string& error) {
+  // A returning player: terms accepted, every introduction seen, every mode open, a best
+  // above the Survival threshold, and coins and props bought in the shop.
+  auto atLeast = [](const keys::IntKey& key, int value) {
+    if (persistence::Get(key) < value) persistence::Set(key, value);
+  };
+  persistence::Set(keys::protoAccept, 1);
+  atLeast(keys::Classic_playedBefore, 1);
+  atLeast(keys::Timer_playedBefore, 1);
+  atLeast(keys::Plus_playedbefore, 1);
+  atLeast(keys::Bomb_playedbefore, 1);
+  atLeast(keys::Play_Hexa, 1);
+  atLeast(keys::Play_HexHelp, 1);
+  atLeast(keys::Key_GameOverCount, 1);
+  persistence::Set(keys::playTimes, -1);
+  persistence::Set(keys::ifShowTimeFirst, -1);
+  const std::string classic = shell::GameModeName(GameMode::classic);
+  const int unlock = shell::MainScreen::ScoreToUnlockedTime;
+  if (persistence::Get(keys::bestscore, classic) < unlock) persistence::Set(keys::bestscore, classic, unlock);
+  const std::string suffix = persistence::ModeSuffix(GameMode::classic);
+  if (std::atoi(persistence::Get(keys::BestFor, suffix).c_str()) < unlock)
+    persistence::Set(keys::BestFor, suffix, std::to_string(unlock));
+  atLeast(keys::MyCoins, 100000);
+  atLeast(keys::currentCountScissor, 100000);
+  atLeast(keys::currentCountReset, 100000);
+  scissorsOwned_ = persistence::Get(keys::currentCountScissor);
+  resetsOwned_ = persistence::Get(keys::currentCountReset);
+
+  // A menu built before the player was set up shows the locks and panels of a new one.
+  if (!driver_.relaunch(uint64_t(driver_.runtime().random().range(1, 1 << 30)))) {
+    auto* stack = shell::GameController::instance;
+    if (!stack) {
+      error = "autoplay: the screen stack is not running";
+      return false;
+    }
+    while (platform::Object* top = stack->PopWindow()) platform::Object::Destroy(top);
+    if (!driver_.hooks().spawnScreen("MainScreen", error)) return false;
+  }
+  return atMenu(error);
+}
+
+bool AutoPlayer::play(int gamesPerMode, const std::vector<GameMode>& modes, std::string& error) {
+  if (!setUpPlayer(error)) return false;
+  for (int round = 0; round < gamesPerMode; ++round)
+    for (GameMode mode : modes) {
+      ++game_;
+      mode_ = mode;
+      if (!playOneGame(mode, error)) return false;
+    }
+  return true;
+}
+
+// At the menu with everything settled: the counts must be those of the first visit.
+bool AutoPlayer::atMenu(std::string& error) {
+  if (!waitFor("MainScreen", 5, error)) return false;
+  if (!frames(150, error) || !closeCovers(error) || !frames(30, error)) return false;
+  Counts now = counts();
+  if (!baseline_) {
+    baseline_ = now;
+    return true;
+  }
+  if (now == *baseline_) return true;
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "back at the menu with %zu objects, %zu tweens and %zu timed calls; the first visit had %zu, %zu and %zu",
+                now.objects, now.tweens, now.timedCalls, baseline_->objects, baseline_->tweens, baseline_->timedCalls);
+  error = where() + buf;
+  return false;
+}
+
+bool AutoPlayer::playOneGame(GameMode mode, std::string& error) {
+  moveInGame_ = 0;
+  if (!startFromMenu(mode, error)) return false;
+  for (;;) {
+    if (!playMoves(mode, error)) return false;
+    bool retried = false;
+    if (!finishGame(mode, retried, error)) return false;
+    if (!retried) break;
+    // A retry is a new game on the same screen.
+    ++figures_.games;
+    ++figures_.modes[mode].games;
+    ++figures_.modes[mode].retries;
+    ++game_;
+    moveInGame_ = 0;
+  }
+  ++figures_.games;
+  ++figures_.modes[mode].games;
+  return atMenu(error);
+}
+
+// Taps the mode on the menu. A saved game of the mode comes back as the player left it;
+// otherwise a new game starts.
+bool AutoPlayer::startFromMenu(GameMode mode, std::string& error) {
+  const bool pending = persistence::Get(keys::Key_Date) != "Null";
+  if (!run(std::string("tap ") + ModeButton(mode), error) || !waitFor("GamePlay", 3, error)) return false;
+  if (!frames(60, error)) return false;
+  auto* data = GameDataManager::instance;
+  auto* play = GamePlay::instance;
+  if (!data || !play) {
+    error = where() + "the gameplay screen has no game";
+    return false;
+  }
+  auto saved = saved_.find(mode);
+  const bool expectResume = pending && saved != saved_.end() && !saved->second.empty() && saved->second.back().score > 0;
+  if (data->ActivingLastSession != expectResume) {
+    error = where() + (expectResume ? "the saved game with score " + std::to_string(saved->second.back().score) +
+                                          " was not resumed"
+                                    : std::string("a game was resumed although none was saved"));
+    return false;
+  }
+  if (expectResume) {
+    states_ = saved->second;
+    ++figures_.modes[mode].resumes;
+    if (!checkBoard(states_.back().board, "the resume", error)) return false;
+  } else {
+    std::string e;
+    states_ = {State{0, currentBoard(e)}};
+    for (auto& row : states_.back().board)
+      if (row.find('#') != std::string::npos) {
+        error = where() + "a new game starts on a board with filled cells";
+        return false;
+      }
+  }
+  return checkGame(expectResume ? "the resume" : "the start", error);
+}
+
+bool AutoPlayer::playMoves(GameMode mode, std::string& error) {
+  auto& m = figures_.modes[mode];
+  while (moveInGame_ < kMaxMovesPerGame) {
+    GamePlay* play = GamePlay::instance;
+    if (!play) {
+      error = where() + "the gameplay screen went away";
+      return false;
+    }
+    if (play->IsGameOvers) return true;
+    // Something other than a placement now and then.
+    // Each of them also happens at least once per mode, early, so that a short run has
+    // them all.
+    const bool timer = mode == GameMode::timer;
+    platform::Object* undoButton = FindByPathTail(driver_.runtime().root(), "btn_undo", true);
+    if (!timer && undoButton && states_.size() > 1 && (chance(kUndo) || (m.undos == 0 && moveInGame_ >= 3))) {
+      if (!undo(error)) return false;
+      ++m.undos;
+      continue;
+    }
+    if (scissorsOwned_ > 0 && (chance(kScissor) || (m.scissors == 0 && moveInGame_ >= 2))) {
+      if (!useScissor(error)) return false;
+      ++m.scissors;
+      continue;
+    }
+    if (resetsOwned_ > 0 && (chance(kReset) || (m.resets == 0 && moveInGame_ >= 4))) {
+      if (!useReset(error)) return false;
+      ++m.resets;
+      continue;
+    }
+    if (states_.size() > 1 && (chance(kLeave) || (m.resumes == 0 && moveInGame_ >= 5))) {
+      if (!leaveAndResume(mode, error)) return false;
+      continue;
+    }
+    bool placed = false;
+    if (!placeOne(mode, placed, error)) return false;
+    if (!placed) continue;
+    ++m.moves;
+    ++figures_.moves;
+    m.bestScore = std::max(m.bestScore, states_.back().score);
+  }
+  // A game that goes on and on is left through the settings panel; its copy stays saved.
+  bool left = false;
+  if (!leaveThroughSettings(left, error)) return false;
+  if (left) saved_[mode] = states_;
+  return true;
+}
+
+// The in-game settings panel's home: the game is saved as it stands and the menu opens.
+// Not when the game has just ended (its banner takes the taps).
+bool AutoPlayer::leaveThroughSettings(bool& left, std::string& error) {
+  left = false;
+  if (!run("tap btn_setting", error) || !frames(60, error)) return false;
+  if (!FindByPathTail(driver_.runtime().root(), "SettingPanel/btn_rateOrHome", true)) {
+    if (GamePlay::instance && GamePlay::instance->IsGameOvers) return true;
+    error = where() + "the gear did not open the settings panel";
+    return false;
+  }
+  if (!run("tap SettingPanel/btn_rateOrHome", error)) return false;
+  left = true;
+  return true;
+}
+
+bool AutoPlayer::placeOne(GameMode mode, bool& placed, std::string& error) {
+  placed = false;
+  auto moves = possibleMoves();
+  GamePlay* play = GamePlay::instance;
+  if (moves.empty()) {
+    // Nothing fits: the game must end by itself.
+    for (int i = 0; i < 120 && play && !play->IsGameOvers; ++i) {
+      if (!frames(1, error)) return false;
+      play = GamePlay::instance;
+    }
+    if (play && !play->IsGameOvers) {
+      std::string e, tray;
+      for (auto& name : driver_.hooks().tray(e).value_or(std::vector<std::string>{})) tray += " " + name;
+      error = where() + "no tray piece fits anywhere, yet the game goes on (tray:" + tray + ")";
+      return false;
+    }
+    return true;
+  }
+  const Move* chosen = &moves[size_t(driver_.runtime().random().range(0, int(moves.size())))];
+  if (chance(kGreedy))
+    chosen = &*std::max_element(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.points < b.points; });
+  const Move move = *chosen;
+
+  // The placement saves the game as it is before the piece lands.
+  saved_[mode] = states_;
+  const int before = play->TotalMoves;
+  const bool overBefore = play->IsGameOvers;
+  if (!run("drag " + std::to_string(move.slot) + " " + std::to_string(move.row) + " " + std::to_string(move.col), error))
+    return false;
+  ++moveInGame_;
+  // Let the save after the placement happen (0.2 s) before anything else is done.
+  if (!frames(15, error)) return false;
+  play = GamePlay::instance;
+  if (!play) {
+    error = where() + "the gameplay screen went away during a placement";
+    return false;
+  }
+  if (play->TotalMoves == before) {
+    // Only the end of a timer or bomb game during the drag may refuse a fitting piece.
+    if (play->IsGameOvers && !overBefore) return true;
+    error = where() + "the piece of slot " + std::to_string(move.slot) + " did not go to " + Cell(move.row, move.col) +
+            " although it fits there";
+    return false;
+  }
+  placed = true;
+  states_.push_back(State{states_.back().score + move.points, move.after});
+  if (play->IsGameOvers) return true;  // an exploded bomb or an empty time bar changes the board on its own
+  return checkBoard(move.after, "the placement", error) && checkGame("the placement", error);
+}
+
+bool AutoPlayer::undo(std::string& error) {
+  const bool snapshot = GameDataManager::instance && !GameDataManager::instance->lastMoveData.empty();
+  if (!run("tap btn_undo", error) || !frames(30, error)) return false;
+  if (snapshot) {
+    states_.pop_back();
+  } else {
+    std::string e;
+    Board empty = currentBoard(e);
+    for (auto& row : empty) std::replace(row.begin(), row.end(), '#', '.');
+    states_ = {State{0, empty}};
+  }
+  if (GamePlay::instance && GamePlay::instance->IsGameOvers) return true;
+  return checkBoard(states_.back().board, "the undo", error) && checkGame("the undo", error);
+}
+
+bool AutoPlayer::useScissor(std::string& error) {
+  auto* tray = BlockTrayManager::instance;
+  std::vector<int> slots;
+  for (int s = 0; tray && s < BlockTrayManager::kSlots; ++s)
+    if (tray->PieceInSlot(s)) slots.push_back(s);
+  if (slots.empty()) return frames(1, error);
+  const int slot = slots[size_t(driver_.runtime().random().range(0, int(slots.size())))];
+  if (!run("tap Btn_Scissor", error) || !frames(5, error)) return false;
+  if (!FindByPathTail(driver_.runtime().root(), "choose_layout", true)) {
+    if (GamePlay::instance && GamePlay::instance->IsGameOvers) return true;
+    error = where() + "the scissor did not offer the pieces to cut";
+    return false;
+  }
+  if (!run("tap choose_layout/choose" + std::to_string(slot), error) || !frames(20, error)) return false;
+  if (GamePlay::instance && GamePlay::instance->IsGameOvers) {
+    // The game ended meanwhile (a timer game); the tap may have met the game-over banner.
+    scissorsOwned_ = persistence::Get(keys::currentCountScissor);
+    return true;
+  }
+  --scissorsOwned_;
+  if (persistence::Get(keys::currentCountScissor) != scissorsOwned_) {
+    error = where() + "the scissor count is " + std::to_string(persistence::Get(keys::currentCountScissor)) +
+            " after one use, not " + std::to_string(scissorsOwned_);
+    return false;
+  }
+  return checkGame("the scissor", error);
+}
+
+bool AutoPlayer::useReset(std::string& error) {
+  // The reset ignores a second press within 0.8 s; wait past that first.
+  if (!frames(50, error) || !run("tap Btn_Reset", error) || !frames(60, error)) return false;
+  if (GamePlay::instance && GamePlay::instance->IsGameOvers) {
+    resetsOwned_ = persistence::Get(keys::currentCountReset);
+    return true;
+  }
+  --resetsOwned_;
+  if (persistence::Get(keys::currentCountReset) != resetsOwned_) {
+    error = where() + "the reset count is " + std::to_string(persistence::Get(keys::currentCountReset)) +
+            " after one use, not " + std::to_string(resetsOwned_);
+    return false;
+  }
+  return checkGame("the reset", error);
+}
+
+// Quits half-way and comes back: a restart of the program when the driver can do it (the
+// saved copy is the one made when the last piece was picked up), the in-game settings'
+// home otherwise (which saves the game as it stands).
+bool AutoPlayer::leaveAndResume(GameMode mode, std::string& error) {
+  if (driver_.relaunch(uint64_t(driver_.runtime().random().range(1, 1 << 30)))) {
+    baseline_.reset();
+  } else {
+    bool left = false;
+    if (!leaveThroughSettings(left, error)) return false;
+    if (!left) return true;  // the game ended meanwhile
+    saved_[mode] = states_;
+  }
+  if (!atMenu(error)) return false;
+  return startFromMenu(mode, error);
+}
+
+bool AutoPlayer::finishGame(GameMode mode, bool& retried, std::string& error) {
+  retried = false;
+  GamePlay* play = GamePlay::instance;
+  if (!play || !play->IsGameOvers) return true;  // left through the settings panel
+  saved_.erase(mode);
+  if (!waitFor("GameOver", 8, error) || !frames(40, error) || !closeCovers(error)) return false;
+  if (chance(kRetry) || figures_.modes[mode].retries == 0) {
+    // The tray slides back in over the first second of the new game.
+    if (!run("tap btn_retry", error) || !frames(90, error)) return false;
+    if (!topIs("GamePlay")) return waitFor("GamePlay", 2, error);
+    std::string e;
+    Board empty = currentBoard(e);
+    states_ = {State{0, empty}};
+    retried = true;
+    return checkBoard(empty, "the retry", error) && checkGame("the retry", error);
+  }
+  return run("tap btn_home", error);
+}
+
+// ---- what the player sees and expects --------------------------------------------------
+
+AutoPlayer::Board AutoPlayer::currentBoard(std::string& error) const {
+  auto rows = driver_.hooks().board(error);
+  return rows ? Filled(*rows) : Board{};
+}
+
+std::vector<AutoPlayer::Move> AutoPlayer::possibleMoves() const {
+  std::vector<Move> moves;
+  auto* tray = BlockTrayManager::instance;
+  std::string e;
+  const Board board = currentBoard(e);
+  if (!tray || board.size() != 9) return moves;
+  auto empty = [&](int r, int c) { return r >= 0 && r < 9 && c >= 0 && c < 9 && board[size_t(r)][size_t(c)] == '.'; };
+  for (int s = 0; s < BlockTrayManager::kSlots; ++s) {
+    platform::Object* piece = tray->PieceInSlot(s);
+    auto* block = piece ? piece->get<board::Block>() : nullptr;
+    if (!block) continue;
+    const auto& cells = block->ObjectDetails.objectBlocksids;
+    for (int r = 0; r < 9; ++r)
+      for (int c = 0; c < 9; ++c) {
+        if (!empty(r, c)) continue;
+        bool fits = std::all_of(cells.begin(), cells.end(), [&](auto& d) { return empty(r + d.rowID, c + d.columnId); });
+        if (!fits) continue;
+        Move m{s, r, c, 0, board};
+        int placed = 0;
+        for (auto& d : cells) {
+          char& cell = m.after[size_t(r + d.rowID)][size_t(c + d.columnId)];
+          if (cell == '.') ++placed;
+          cell = '#';
+        }
+        if (placed == 0) continue;
+        m.points = 10 * int(cells.size()) + linePoints(m.after);
+        moves.push_back(std::move(m));
+      }
+  }
+  return moves;
+}
+
+// The lines of the board's kind that are complete, cleared together: 50 * n * (n + 1).
+int AutoPlayer::linePoints(Board& board) const {
+  std::vector<std::vector<std::pair<int, int>>> lines;
+  auto complete = [&](std::vector<std::pair<int, int>> cells) {
+    bool any = false;
+    for (auto [r, c] : cells) {
+      char ch = board[size_t(r)][size_t(c)];
+      if (ch == '.') return;
+      any = any || ch == '#';
+    }
+    if (any) lines.push_back(std::move(cells));
+  };
+  auto existing = [&](int r, int c) { return r >= 0 && r < 9 && c >= 0 && c < 9 && board[size_t(r)][size_t(c)] != ' '; };
+  if (mode_ == GameMode::hexa) {
+    if (GamePlay* play = GamePlay::instance)
+      for (const auto* list : {&play->column1List, &play->column2List})
+        for (const auto& line : *list) {
+          if (line.AddtoRow <= 0 && line.AddtoColumn <= 0) continue;
+          std::vector<std::pair<int, int>> cells;
+          for (int r = line.RowStartIndex, c = line.columnStartIndex; r <= line.rowLastElement && c <= line.columnLastElement;
+               r += line.AddtoRow, c += line.AddtoColumn)
+            if (existing(r, c)) cells.emplace_back(r, c);
+          complete(cells);
+        }
+  } else {
+    for (int c = 0; c < 9; ++c) {
+      std::vector<std::pair<int, int>> cells;
+      for (int r = 0; r < 9; ++r)
+        if (existing(r, c)) cells.emplace_back(r, c);
+      complete(cells);
+    }
+  }
+  for (int r = 0; r < 9; ++r) {
+    std::vector<std::pair<int, int>> cells;
+    for (int c = 0; c < 9; ++c)
+      if (existing(r, c)) cells.emplace_back(r, c);
+    complete(cells);
+  }
+  const int n = int(lines.size());
+  for (auto& line : lines)
+    for (auto [r, c] : line) board[size_t(r)][size_t(c)] = '.';
+  return 50 * n * (n + 1);
+}
+
+bool AutoPlayer::checkBoard(const Board& expected, const std::string& after, std::string& error) const {
+  std::string e;
+  Board now = currentBoard(e);
+  if (now == expected) return true;
+  std::string text = where() + "after " + after + " the board is\n";
+  for (auto& r : now) text += "  " + r + "\n";
+  text += "but the player expected\n";
+  for (auto& r : expected) text += "  " + r + "\n";
+  error = text;
+  return false;
+}
+
+bool AutoPlayer::checkGame(const std::string& after, std::string& error) const {
+  auto fail = [&](const std::string& what) {
+    error = where() + "after " + after + " " + what;
+    return false;
+  };
+  GamePlay* play = GamePlay::instance;
+  BlockManager* board = BlockManager::instance;
+  GameDataManager* data = GameDataManager::instance;
+  BlockTrayManager* tray = BlockTrayManager::instance;
+  if (!play || !board || !data || !tray) return fail("the gameplay screen is not complete");
+  platform::XmlElement root = data->GameDoc.root();
+  if (!root) return fail("the saved-game document has no root");
+
+  // The board and the cell records.
+  for (const auto& cell : board->BlockList) {
+    platform::XmlElement record = data->findBlock(cell.rowId, cell.columnId);
+    if (!record) return fail("the cell " + Cell(cell.rowId, cell.columnId) + " has no record in the saved-game document");
+    const int t = record.child("Type").intAttribute("t", -1);
+    const bool recordedFilled = t >= 0 && t < int(play->blockSprites.size());
+    if (recordedFilled != cell.isFilled)
+      return fail("the cell " + Cell(cell.rowId, cell.columnId) + " is " + (cell.isFilled ? "filled" : "empty") +
+                  " but its record says t=" + std::to_string(t));
+  }
+
+  // The score: the player's own sum of placement and line points.
+  if (play->Score != states_.back().score)
+    return fail("the score is " + std::to_string(play->Score) + " but the placements and lines make " +
+                std::to_string(states_.back().score));
+
+  // The tray and the three names of the document.
+  for (int s = 0; s < BlockTrayManager::kSlots; ++s) {
+    platform::Object* piece = tray->PieceInSlot(s);
+    const std::string shown = piece ? piece->name() : "";
+    const std::string recorded = root.child("suggestedObject" + std::to_string(s + 1)).attribute("objectName");
+    if (shown != recorded)
+      return fail("tray slot " + std::to_string(s) + " holds \"" + shown + "\" but the document names \"" + recorded + "\"");
+  }
+
+  // The bombs and the bomb records.
+  std::set<std::tuple<int, int, int>> live, recorded;
+  for (const auto& bomb : play->bombPlacingDetails) {
+    live.emplace(bomb.block.rowId, bomb.block.columnId, bomb.counter);
+    const board::BlockData* cell = board->FindCell(bomb.block.rowId, bomb.block.columnId);
+    if (!cell || !cell->isFilled) return fail("the bomb on " + Cell(bomb.block.rowId, bomb.block.columnId) + " lies on an empty cell");
+  }
+  for (platform::XmlElement b : root.children("bomb"))
+    recorded.emplace(b.intAttribute("row", -1), b.intAttribute("col", -1), b.intAttribute("number", -1));
+  if (live != recorded) {
+    auto list = [](const std::set<std::tuple<int, int, int>>& s) {
+      std::string out;
+      for (auto [r, c, n] : s) out += " " + Cell(r, c) + "=" + std::to_string(n);
+      return out.empty() ? std::string(" none") : out;
+    };
+    return fail("the bombs are" + list(live) + " but the document records" + list(recorded));
+  }
+  return true;
+}
+
+}  // namespace app
