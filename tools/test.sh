@@ -1,8 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset and runs the whole test suite.
+# Installs what is missing, then runs the checks, in this order:
+#   1. dev      the debug build and the whole test suite
+#   2. install  the .deb and cmake --install, run from throw-away folders (tools/check-install.sh)
+#   3. shots    the README's screenshots, drawn by the headless game (tools/screenshots.sh)
+#   4. asan     (--all) the whole test suite under the address and undefined-behaviour sanitizers
+#   5. tsan     (--all) the tests whose work crosses threads, under ThreadSanitizer
+#   6. fuzz     (--all) every fuzz program for a bounded time (tools/fuzz.sh)
+# Stops at the first step that fails. Times of the steps are printed at the end.
+#
+#   tools/test.sh            steps 1 to 3 (what .ci/run does)
+#   tools/test.sh --all      every step
+#   tools/test.sh --quick    the dev step only (also: BLOCKPUZZLE_QUICK=1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=${BLOCKPUZZLE_QUICK:-}
+all=""
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    --all) all=1 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    *) echo "test.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
+  esac
+done
+
 tools/install-deps.sh
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev
+
+timings=()
+step() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  echo "==== $name"
+  "$@"
+  timings+=("$(printf '%-6s %4d s' "$name" $((SECONDS - start)))")
+}
+
+dev() {
+  cmake --preset dev
+  cmake --build --preset dev
+  ctest --preset dev
+}
+sanitized() {  # the asan and tsan presets: build, then the preset's tests
+  cmake --preset "$1"
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
+
+step dev dev
+if [ -z "$quick" ]; then
+  step install tools/check-install.sh
+  step shots tools/screenshots.sh build/dev
+fi
+if [ -z "$quick" ] && [ -n "$all" ]; then
+  step asan sanitized asan
+  step tsan sanitized tsan
+  step fuzz tools/fuzz.sh
+fi
+
+echo "==== times"
+printf '%s\n' "${timings[@]}"

@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// Pictures wider or taller than this are refused before they are decoded.
+inline constexpr int kMaxPictureSide = 4096;
+
 std::optional<Bitmap> DecodeImageFile(const std::string& path);
 std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes);
 // Writes `bitmap` as a PNG, creating the folder if needed. False (and a log line) on failure.

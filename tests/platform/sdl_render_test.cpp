@@ -413,6 +413,22 @@ TEST_F(ImageCodecTest, PngRoundTripKeepsStraightAlphaExactly) {
   EXPECT_EQ(fromBytes->rgba, original.rgba);
 }
 
+TEST_F(ImageCodecTest, PicturesBeyondTheSideLimitAreRefusedBeforeDecoding) {
+  struct Case {
+    int width, height;
+    bool decodes;
+  };
+  for (const Case& c : {Case{kMaxPictureSide, 1, true}, Case{kMaxPictureSide + 1, 1, false},
+                        Case{1, kMaxPictureSide + 1, false}}) {
+    std::string path = (dir / ("wide-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png")).string();
+    ASSERT_TRUE(EncodePng(Bitmap(c.width, c.height), path));
+    ErrorLog errors;
+    EXPECT_EQ(DecodeImageBytes(ReadBytes(path)).has_value(), c.decodes) << c.width << " x " << c.height;
+    EXPECT_EQ(DecodeImageFile(path).has_value(), c.decodes) << c.width << " x " << c.height;
+    EXPECT_EQ(errors.lines.empty(), c.decodes);
+  }
+}
+
 TEST_F(ImageCodecTest, ScreenshotFileMatchesTheFrame) {
   DrawList list;
   list.commands.push_back(Quad(nullptr, {100, 100}, {300, 300}, kRed));
@@ -444,8 +460,25 @@ TEST_F(ImageCodecTest, DamagedDataIsRefusedWithALogLine) {
       {"empty", {}},
       {"text", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
       {"signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+      {"half a signature", std::vector<uint8_t>(png.begin(), png.begin() + 6)},
       {"cut in half", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)},
       {"scrambled body", flipped},
+      // Well-formed pictures of formats SDL_image knows but the game never downloads.
+      {"BMP", {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+               0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}},
+      {"SVG", [] {
+         std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"/>";
+         return std::vector<uint8_t>(svg.begin(), svg.end());
+       }()},
+      // A palette PNG cut inside its tRNS chunk: libpng behind SDL_image read it for ever.
+      {"cut inside a chunk",
+       {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x00, 0x00, 0x00, 0xc9, 0x9a, 0x46, 0x55, 0x00, 0x00, 0x00,
+        0x0c, 0x50, 0x4c, 0x54, 0x45, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0xfb,
+        0x00, 0x60, 0xf6, 0x00, 0x00, 0x00, 0x03, 0x74, 0x52, 0x4e, 0x53, 0xff, 0x44, 0xae, 0x42, 0x60, 0x82}},
+      // A JPEG whose frame header claims 30000 x 30000 pixels in a few bytes.
+      {"JPEG too big", {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x75, 0x30, 0x75, 0x30, 0x03, 0x01, 0x22, 0x00,
+                        0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9}},
   };
   for (const Case& c : cases) {
     ErrorLog errors;

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/log.h"
@@ -34,22 +37,105 @@ std::optional<Bitmap> ToBitmap(SDL_Surface* surface, const std::string& source) 
   return bitmap;
 }
 
-}  // namespace
+struct PictureSize {
+  uint32_t width = 0, height = 0;
+};
 
-std::optional<Bitmap> DecodeImageFile(const std::string& path) { return ToBitmap(IMG_Load(path.c_str()), path); }
+uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes) {
+// The size in the IHDR chunk of a PNG whose chunks all lie whole within the data up to
+// IEND; nullopt otherwise. SDL_image ignores a short read, so a PNG cut inside a chunk
+// makes libpng read the same stale bytes for ever; such a file never reaches it.
+std::optional<PictureSize> PngSize(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kSignature = 8, kFrame = 12;  // length, type, ..., CRC
+  std::optional<PictureSize> size;
+  // IMG_isPNG looks at four bytes only: the data may be shorter than the signature.
+  for (size_t at = kSignature; at <= bytes.size() && bytes.size() - at >= kFrame;) {
+    const uint32_t length = BigEndian32(&bytes[at]);
+    if (length > 0x7fffffffu || length > bytes.size() - at - kFrame) return std::nullopt;
+    const uint8_t* type = &bytes[at + 4];
+    if (at == kSignature) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return std::nullopt;
+      size = PictureSize{BigEndian32(&bytes[at + 8]), BigEndian32(&bytes[at + 12])};
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) return size;
+    at += kFrame + length;
+  }
+  return std::nullopt;
+}
+
+// The size in the first frame header (SOFn) of a JPEG, read the way libjpeg walks the
+// markers; nullopt when the data reaches a scan, its end or something else first.
+std::optional<PictureSize> JpegSize(const std::vector<uint8_t>& bytes) {
+  for (size_t at = 2; at + 4 <= bytes.size();) {
+    if (bytes[at] != 0xFF) return std::nullopt;
+    const uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+    const size_t length = size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || at + 9 > bytes.size()) return std::nullopt;
+      return PictureSize{uint32_t(bytes[at + 7]) << 8 | bytes[at + 8], uint32_t(bytes[at + 5]) << 8 | bytes[at + 6]};
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+// Pictures come from the asset folder, the network and cache files. Only the two formats
+// the game uses are read (SDL_image would try a dozen more, whose readers are far less
+// hardened against hostile data), and only once their headers show a whole file of a
+// sensible size: SDL_image allocates the picture before it reads the pixels, so a few
+// hundred bytes could otherwise claim gigabytes.
+std::optional<Bitmap> Decode(const std::vector<uint8_t>& bytes, const std::string& source) {
   if (bytes.empty()) {
-    log::error("cannot decode image (in memory): no data");
+    log::error("cannot decode image {}: no data", source);
     return std::nullopt;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) {
-    log::error("cannot decode image (in memory): {}", SDL_GetError());
+    log::error("cannot decode image {}: {}", source, SDL_GetError());
     return std::nullopt;
   }
-  return ToBitmap(IMG_Load_RW(rw, 1), "(in memory)");
+  const bool png = IMG_isPNG(rw), jpeg = !png && IMG_isJPG(rw);
+  std::optional<PictureSize> size = png ? PngSize(bytes) : jpeg ? JpegSize(bytes) : std::nullopt;
+  const char* refusal = !png && !jpeg ? "neither PNG nor JPEG"
+                        : !size       ? "damaged or cut short"
+                        : size->width == 0 || size->height == 0 || size->width > uint32_t(kMaxPictureSide) ||
+                                  size->height > uint32_t(kMaxPictureSide)
+                            ? "no picture or bigger than the game takes"
+                            : nullptr;
+  if (refusal) {
+    SDL_RWclose(rw);
+    if (size) log::error("cannot decode image {}: {} ({} x {})", source, refusal, size->width, size->height);
+    else log::error("cannot decode image {}: {}", source, refusal);
+    return std::nullopt;
+  }
+  return ToBitmap(IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "JPG"), source);
 }
+
+}  // namespace
+
+std::optional<Bitmap> DecodeImageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error("cannot decode image {}: the file cannot be read", path);
+    return std::nullopt;
+  }
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return Decode(bytes, path);
+}
+
+std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes) { return Decode(bytes, "(in memory)"); }
 
 bool EncodePng(const Bitmap& bitmap, const std::string& path) {
   if (bitmap.empty() || bitmap.rgba.size() < size_t(bitmap.width) * bitmap.height * 4) {

@@ -24,7 +24,8 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
   size_t left = reader->bytes->size() - reader->offset;
   size_t n = std::min(left, size_t(std::max(length, 0)));
-  std::memcpy(out, reader->bytes->data() + reader->offset, n);
+  // An empty file has no buffer at all: memcpy must not see its null pointer.
+  if (n > 0) std::memcpy(out, reader->bytes->data() + reader->offset, n);
   reader->offset += n;
   return int(n);
 }

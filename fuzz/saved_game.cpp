@@ -1,0 +1,64 @@
+// Fuzzes the rebuild of a game from a saved-game document: the input is the text of a
+// move snapshot, which the undo turns back into the board, its bombs, the score, the time
+// left and the tray, followed by the game-over and line checks on the rebuilt board.
+//
+// The gameplay screen stays open from one input to the next (building it costs far more
+// than a rebuild); it is opened again when the document names another mode than the one
+// on screen, or when the previous input ended the game. saved_game_resume.cpp fuzzes the
+// whole resume from the menu, screen included.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board/block_manager.h"
+#include "board/game_play.h"
+#include "persistence/game_data_manager.h"
+#include "platform/object.h"
+#include "shell/game_controller.h"
+#include "shell/game_mode.h"
+#include "support/headless_game.h"
+
+namespace {
+
+using persistence::GameDataManager;
+
+// The mode a document names, read as the resume reads it.
+shell::GameMode ModeOf(const std::string& text) {
+  std::optional<platform::XmlDocument> doc = GameDataManager::ReadStoredDocument(text);
+  const int m = doc ? doc->root().child("currentMode").intAttribute("modeId", 0) : 0;
+  return m == 2 ? shell::GameMode::bomb
+         : m == 1 ? shell::GameMode::plus
+         : m == 0 ? shell::GameMode::classic
+         : m == 3 ? shell::GameMode::hexa
+                  : shell::GameMode::timer;
+}
+
+bool ScreenShowsGame() {
+  auto* stack = shell::GameController::instance;
+  platform::Object* top = stack ? stack->PeekWindow() : nullptr;
+  return board::GamePlay::instance && board::BlockManager::instance && !board::GamePlay::instance->IsGameOvers &&
+         top && top->name() == "GamePlay";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::optional<shell::GameMode> screenMode;
+  fuzzing::HeadlessGame& game = fuzzing::HeadlessGame::instance();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  const shell::GameMode mode = ModeOf(text);
+  if (screenMode != mode || !ScreenShowsGame()) {
+    game.closeAllWindows();
+    const bool hexa = mode == shell::GameMode::hexa;
+    if (!game.open(shell::GameModeName(mode), hexa ? "GamePlay_hex" : "GamePlay")) std::abort();
+    game.frames(1);
+    screenMode = mode;
+  }
+  GameDataManager::instance->lastMoveData = text;
+  board::BlockManager::instance->ProcessUndo();
+  game.frames(2);
+  return 0;
+}
