@@ -61,4 +61,14 @@ CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQ
   return {true, ""};
 }
 
+std::optional<std::string> CatalogueValue(const CatalogueEntries& entries, const std::string& packageName,
+                                          const std::string& attribute) {
+  if (packageName.empty() || attribute.empty()) return std::nullopt;
+  auto entry = entries.find(packageName);
+  if (entry == entries.end()) return std::nullopt;
+  auto value = entry->second.find(attribute);
+  if (value == entry->second.end()) return std::nullopt;
+  return value->second;
+}
+
 }  // namespace economy

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,10 @@ struct CatalogueReading {
 // installed package is not stored at all.
 CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQuery& installed, CatalogueTarget all,
                                CatalogueTarget notInstalled);
+
+// The value of `attribute` of the entry `packageName`; nullopt when either is empty, the
+// package is not in `entries` or the entry lacks the attribute.
+std::optional<std::string> CatalogueValue(const CatalogueEntries& entries, const std::string& packageName,
+                                          const std::string& attribute);
 
 }  // namespace economy

@@ -387,12 +387,7 @@ std::optional<std::string> PlayADVideo::GetAttribute(int number) {
 
 std::optional<std::string> PlayADVideo::GetDataFormDic(const std::string& packageName,
                                                        const std::string& attribute) const {
-  if (packageName.empty() || attribute.empty()) return std::nullopt;
-  auto entry = Dic_XML.find(packageName);
-  if (entry == Dic_XML.end()) return std::nullopt;
-  auto value = entry->second.find(attribute);
-  if (value == entry->second.end()) return std::nullopt;
-  return value->second;
+  return CatalogueValue(Dic_XML, packageName, attribute);
 }
 
 std::optional<std::string> PlayADVideo::GetSprite(const std::string& packageName) const {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include <nlohmann/json.hpp>
+#include "platform/json.h"
 
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
@@ -26,7 +26,7 @@ namespace online {
 
 namespace keys = persistence::keys;
 using platform::Weak;
-using nlohmann::json;
+using json = platform::Json;
 
 fbController* fbController::instance = nullptr;
 fbController::SettingPanelHooks fbController::settingPanel;
@@ -45,7 +45,7 @@ std::optional<std::string> TextOf(const json& parent, const char* key) {
   return std::nullopt;
 }
 
-json Parse(const std::string& text) { return json::parse(text, nullptr, false); }
+json Parse(const std::string& text) { return platform::ParseJson(text); }
 
 // The member `key` of an object, or null when `parent` is not an object or lacks it.
 const json& Child(const json& parent, const char* key) {

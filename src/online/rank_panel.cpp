@@ -21,7 +21,7 @@
 
 namespace online {
 
-using nlohmann::json;
+using json = platform::Json;
 using platform::Ease;
 using platform::Object;
 using platform::Vec2;
@@ -187,7 +187,7 @@ void RankPanel::onReply(const platform::net::HttpResponse& reply) {
     platform::log::error("leaderboard: the server answered {}", reply.status);
     return showFailure();
   }
-  json data = json::parse(reply.body, nullptr, false);
+  json data = platform::ParseJson(reply.body);
   if (data.is_discarded() || !data.is_object() || !data.contains("data") || !data["data"].is_array()) {
     platform::log::error("leaderboard: the reply is not a leaderboard (no \"data\" list)");
     return showFailure();

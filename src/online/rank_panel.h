@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json.h"
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -78,7 +78,7 @@ class RankPanel : public platform::Component {
   int myRankIndex = -1;
   bool myRankVisible = false;  // the own row is pinned at the bottom of the panel
   std::vector<platform::Weak<platform::Object>> childList;  // the row pool, top first
-  nlohmann::json currentJsonData;                            // the last usable reply
+  platform::Json currentJsonData;                            // the last usable reply
   float lastPosY = 0;
   int modeTextIndex = 0;
   bool isSwitching = false;
@@ -115,7 +115,7 @@ class RankPanel : public platform::Component {
   void showFailure();
   // The entries of the reply that the list may show (at most maxSizeChild).
   int listCount() const;
-  const nlohmann::json* entryAt(int index) const;
+  const platform::Json* entryAt(int index) const;
   void showEntry(platform::Object& row, const std::string& rank, int entryIndex);
   void showMedal(platform::Object& row, int rank, const char* path = "img_sign");
   void hideOwnRow();

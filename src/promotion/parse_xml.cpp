@@ -124,12 +124,7 @@ std::optional<std::string> ParseXML::GetAttribute(int number) {
 
 std::optional<std::string> ParseXML::GetDataFormDic(const std::string& packageName,
                                                     const std::string& attribute) const {
-  if (packageName.empty() || attribute.empty()) return std::nullopt;
-  auto entry = Dic_XML.find(packageName);
-  if (entry == Dic_XML.end()) return std::nullopt;
-  auto value = entry->second.find(attribute);
-  if (value == entry->second.end()) return std::nullopt;
-  return value->second;
+  return economy::CatalogueValue(Dic_XML, packageName, attribute);
 }
 
 std::string ParseXML::GetAppGifUrl(const std::string& packageName) const {

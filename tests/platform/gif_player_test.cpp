@@ -21,7 +21,7 @@ namespace {
 
 using platform::GifPlayer;
 using testing_support::GifFrameSpec;
-using testing_support::GifSpec;
+using testing_support::GifPicture;
 using testing_support::PlainGif;
 using testing_support::WriteGif;
 using Rgba = std::array<int, 4>;
@@ -32,7 +32,7 @@ constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 25
 // 0.25 s, then put back ("previous"); a blue corner with delay 0 (so 0.1 s), then cleared
 // ("background"); a green dot for 0.02 s.
 std::vector<uint8_t> FourFrames() {
-  GifSpec spec{4, 4, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}, {}};
+  GifPicture spec{4, 4, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}, {}};
   spec.frames.push_back({0, 0, 4, 4, std::vector<uint8_t>(16, 0), 10, DISPOSE_DO_NOT});
   spec.frames.push_back({1, 1, 2, 2, {1, 3, 1, 1}, 25, DISPOSE_PREVIOUS, 3});
   spec.frames.push_back({0, 0, 1, 1, {2}, 0, DISPOSE_BACKGROUND});
@@ -94,7 +94,7 @@ TEST_F(GifPlayerTest, CompositesFramesWithDisposalAndTransparency) {
 }
 
 TEST_F(GifPlayerTest, InterlacedRowsLandWhereTheyBelong) {
-  GifSpec spec{2, 8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}, {}};
+  GifPicture spec{2, 8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}, {}};
   GifFrameSpec frame{0, 0, 2, 8, {}, 10};
   frame.interlace = true;
   for (int y = 0; y < 8; ++y) frame.indices.insert(frame.indices.end(), 2, uint8_t(y % 3));
@@ -143,8 +143,8 @@ TEST_F(GifPlayerTest, RefusesDamagedAndOversizedFilesAndKeepsWhatItShowed) {
   std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 6);
   std::vector<uint8_t> noise(200);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 37 + 11);
-  GifSpec wide{platform::kGifMaxSide + 1, 2, {{0, 0, 0}, {255, 255, 255}}, {{0, 0, 1, 1, {1}}}};
-  GifSpec wideFrame{4, 4, {{0, 0, 0}, {255, 255, 255}}, {}};
+  GifPicture wide{platform::kGifMaxSide + 1, 2, {{0, 0, 0}, {255, 255, 255}}, {{0, 0, 1, 1, {1}}}};
+  GifPicture wideFrame{4, 4, {{0, 0, 0}, {255, 255, 255}}, {}};
   wideFrame.frames.push_back({0, 0, platform::kGifMaxSide + 1, 1, std::vector<uint8_t>(platform::kGifMaxSide + 1, 1)});
   const std::pair<const char*, std::vector<uint8_t>> damaged[] = {
       {"empty", {}},
@@ -175,7 +175,7 @@ TEST_F(GifPlayerTest, LongFilesAreCutAtTheFrameLimit) {
   ASSERT_TRUE(player->loadBytes(PlainGif(int(platform::kGifMaxFrames) + 5, 1, 1)));
   EXPECT_EQ(size_t(player->frameCount()), platform::kGifMaxFrames);
   // Big canvases are cut by the pixel budget instead (small frames on a big canvas).
-  GifSpec big{platform::kGifMaxSide, platform::kGifMaxSide, {{0, 0, 0}, {255, 255, 255}}, {}};
+  GifPicture big{platform::kGifMaxSide, platform::kGifMaxSide, {{0, 0, 0}, {255, 255, 255}}, {}};
   big.frames.assign(40, GifFrameSpec{0, 0, 1, 1, {1}});
   ASSERT_TRUE(player->loadBytes(WriteGif(big)));
   EXPECT_EQ(size_t(player->frameCount()),

@@ -132,7 +132,7 @@ class NetworkFaultsTest : public testing_support::GameTest {
                        "</game></giftList>\n",
               "application/xml"};
     if (path == "/promotion/gifs/other.gif") {
-      testing_support::GifSpec spec;
+      testing_support::GifPicture spec;
       spec.width = spec.height = 2;
       spec.palette = {{0, 0, 0}, {255, 255, 255}};
       spec.frames = {{0, 0, 2, 2, {0, 1, 1, 0}}, {0, 0, 2, 2, {1, 0, 0, 1}}};

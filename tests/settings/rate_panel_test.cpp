@@ -80,7 +80,7 @@ std::string Png(const std::filesystem::path& scratch) {
 
 // A two-frame GIF.
 std::string Gif() {
-  testing_support::GifSpec spec;
+  testing_support::GifPicture spec;
   spec.width = spec.height = 4;
   spec.palette = {{255, 140, 26}, {46, 194, 126}};
   spec.frames = {{0, 0, 4, 4, std::vector<uint8_t>(16, 0)}, {0, 0, 4, 4, std::vector<uint8_t>(16, 1)}};

@@ -21,7 +21,7 @@ struct GifFrameSpec {
   bool interlace = false;
 };
 
-struct GifSpec {
+struct GifPicture {
   int width = 1, height = 1;
   std::vector<GifColorType> palette;  // the global colour table; a power of two, or empty
   std::vector<GifFrameSpec> frames;
@@ -33,7 +33,7 @@ inline int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
   return length;
 }
 
-inline std::vector<uint8_t> WriteGif(const GifSpec& spec) {
+inline std::vector<uint8_t> WriteGif(const GifPicture& spec) {
   std::vector<uint8_t> bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendBytes, &error);
@@ -70,7 +70,7 @@ inline std::vector<uint8_t> WriteGif(const GifSpec& spec) {
 
 // A canvas of one colour per frame: `count` frames of `width` x `height`, each `delay`.
 inline std::vector<uint8_t> PlainGif(int count, int width = 2, int height = 2, int delay = 10) {
-  GifSpec spec{width, height, {{255, 0, 0}, {0, 255, 0}}, {}};
+  GifPicture spec{width, height, {{255, 0, 0}, {0, 255, 0}}, {}};
   for (int i = 0; i < count; ++i)
     spec.frames.push_back({0, 0, width, height, std::vector<uint8_t>(size_t(width) * height, uint8_t(i % 2)), delay});
   return WriteGif(spec);
