@@ -1,6 +1,7 @@
 #include "shell/game_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "persistence/pref_keys.h"
 #include "platform/game/audio_manager.h"
@@ -235,7 +236,9 @@ int GameController::getLaunchCount() const {
 void GameController::UpdateLaunchFrequency() {
   auto& prefs = Runtime::current().prefs();
   const auto& key = persistence::keys::LaunchCountForUpdate;
-  prefs.setInt(key.name, prefs.getInt(key.name, key.defaultValue) + 1);
+  // A damaged or edited store may hold the largest integer: the count stays there.
+  const int launches = prefs.getInt(key.name, key.defaultValue);
+  prefs.setInt(key.name, launches < std::numeric_limits<int>::max() ? launches + 1 : launches);
 }
 
 void GameController::compareToCurrent(const std::vector<std::string>& listStr) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "persistence/pref_keys.h"
 #include "platform/layout.h"
 #include "platform/object.h"
+#include "platform/preferences.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "support/runtime_fixture.h"
@@ -192,6 +195,11 @@ TEST_F(GameControllerTest, LaunchCountDefaults) {
   EXPECT_EQ(stack->getLaunchCount(), 1) << "the counter itself starts from 0";
   stack->UpdateLaunchFrequency();
   EXPECT_EQ(stack->getLaunchCount(), 2);
+
+  // A stored count at the top of the integer range stays there instead of overflowing.
+  runtime.prefs().setInt(persistence::keys::LaunchCount.name, std::numeric_limits<int>::max());
+  stack->UpdateLaunchFrequency();
+  EXPECT_EQ(stack->getLaunchCount(), std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 //   - the tray equals the document's three "suggestedObject" names,
 //   - the bombs equal the document's "bomb" records,
 // and every time it is back at the menu the counts of live objects, tweens and timed
-// calls equal those of the first visit. The first broken rule ends the run.
+// calls equal those of the first visit since the program started. The first broken rule
+// ends the run.
 
 #include <cstdint>
 #include <map>
