@@ -23,6 +23,7 @@ ARTIFACTS="$BUILD_DIR/artifacts"
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz
+  echo "fuzz: built in $SECONDS s"
 fi
 
 if [ $# -gt 0 ]; then
@@ -65,6 +66,7 @@ run_one() {
 }
 
 echo "fuzz: ${#targets[@]} programs, ${SECONDS_EACH} s each, $JOBS at a time"
+started=$SECONDS
 running=0
 for name in "${targets[@]}"; do
   run_one "$name" &
@@ -75,6 +77,7 @@ for name in "${targets[@]}"; do
   fi
 done
 wait
+echo "fuzz: ran in $((SECONDS - started)) s"
 
 failed=0
 printf '%-20s %8s %9s %7s %8s  %s\n' program runs exec/s cov corpus result
