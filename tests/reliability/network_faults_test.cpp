@@ -79,13 +79,14 @@ const char* const kBelongings[] = {"MyCoins", "currentCountScissor", "currentCou
 
 class NetworkFaultsTest : public testing_support::GameTest {
  protected:
-  std::unique_ptr<LoopbackServer> serverPtr = std::make_unique<LoopbackServer>();
-  LoopbackServer& server() { return *serverPtr; }
   std::mutex logMutex;
   std::vector<std::string> problems;  // warnings and errors logged
   const long savedConnect = platform::net::Http().options().connectTimeoutMs;
   const long savedTotal = platform::net::Http().options().totalTimeoutMs;
   const std::string png = profile_server::DemoIconPng(profile_server::DemoGames().at(0));
+  // After what its handlers read: its threads answer until it is destroyed, first.
+  std::unique_ptr<LoopbackServer> serverPtr = std::make_unique<LoopbackServer>();
+  LoopbackServer& server() { return *serverPtr; }
 
   // Warnings and errors, and the upload's own failure line.
   static void observe(std::string_view level, std::string_view message, void* self) {
