@@ -20,7 +20,7 @@
 namespace {
 
 using platform::GifPlayer;
-using testing_support::GifFrameSpec;
+using testing_support::GifFrame;
 using testing_support::GifPicture;
 using testing_support::PlainGif;
 using testing_support::WriteGif;
@@ -32,12 +32,12 @@ constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 25
 // 0.25 s, then put back ("previous"); a blue corner with delay 0 (so 0.1 s), then cleared
 // ("background"); a green dot for 0.02 s.
 std::vector<uint8_t> FourFrames() {
-  GifPicture spec{4, 4, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}, {}};
-  spec.frames.push_back({0, 0, 4, 4, std::vector<uint8_t>(16, 0), 10, DISPOSE_DO_NOT});
-  spec.frames.push_back({1, 1, 2, 2, {1, 3, 1, 1}, 25, DISPOSE_PREVIOUS, 3});
-  spec.frames.push_back({0, 0, 1, 1, {2}, 0, DISPOSE_BACKGROUND});
-  spec.frames.push_back({3, 3, 1, 1, {1}, 2, DISPOSAL_UNSPECIFIED});
-  return WriteGif(spec);
+  GifPicture picture{4, 4, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}, {}};
+  picture.frames.push_back({0, 0, 4, 4, std::vector<uint8_t>(16, 0), 10, DISPOSE_DO_NOT});
+  picture.frames.push_back({1, 1, 2, 2, {1, 3, 1, 1}, 25, DISPOSE_PREVIOUS, 3});
+  picture.frames.push_back({0, 0, 1, 1, {2}, 0, DISPOSE_BACKGROUND});
+  picture.frames.push_back({3, 3, 1, 1, {1}, 2, DISPOSAL_UNSPECIFIED});
+  return WriteGif(picture);
 }
 
 struct ErrorCount {
@@ -94,12 +94,12 @@ TEST_F(GifPlayerTest, CompositesFramesWithDisposalAndTransparency) {
 }
 
 TEST_F(GifPlayerTest, InterlacedRowsLandWhereTheyBelong) {
-  GifPicture spec{2, 8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}, {}};
-  GifFrameSpec frame{0, 0, 2, 8, {}, 10};
+  GifPicture picture{2, 8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}, {}};
+  GifFrame frame{0, 0, 2, 8, {}, 10};
   frame.interlace = true;
   for (int y = 0; y < 8; ++y) frame.indices.insert(frame.indices.end(), 2, uint8_t(y % 3));
-  spec.frames.push_back(frame);
-  ASSERT_TRUE(player->loadBytes(WriteGif(spec)));
+  picture.frames.push_back(frame);
+  ASSERT_TRUE(player->loadBytes(WriteGif(picture)));
   const Rgba byIndex[] = {kRed, kGreen, kBlue};
   for (int y = 0; y < 8; ++y) EXPECT_EQ(pixel(0, 1, y), byIndex[y % 3]) << "row " << y;
 }
@@ -176,7 +176,7 @@ TEST_F(GifPlayerTest, LongFilesAreCutAtTheFrameLimit) {
   EXPECT_EQ(size_t(player->frameCount()), platform::kGifMaxFrames);
   // Big canvases are cut by the pixel budget instead (small frames on a big canvas).
   GifPicture big{platform::kGifMaxSide, platform::kGifMaxSide, {{0, 0, 0}, {255, 255, 255}}, {}};
-  big.frames.assign(40, GifFrameSpec{0, 0, 1, 1, {1}});
+  big.frames.assign(40, GifFrame{0, 0, 1, 1, {1}});
   ASSERT_TRUE(player->loadBytes(WriteGif(big)));
   EXPECT_EQ(size_t(player->frameCount()),
             platform::kGifMaxTotalPixels / (size_t(platform::kGifMaxSide) * platform::kGifMaxSide));

@@ -133,11 +133,11 @@ class NetworkFaultsTest : public testing_support::GameTest {
                        "</game></giftList>\n",
               "application/xml"};
     if (path == "/promotion/gifs/other.gif") {
-      testing_support::GifPicture spec;
-      spec.width = spec.height = 2;
-      spec.palette = {{0, 0, 0}, {255, 255, 255}};
-      spec.frames = {{0, 0, 2, 2, {0, 1, 1, 0}}, {0, 0, 2, 2, {1, 0, 0, 1}}};
-      auto bytes = testing_support::WriteGif(spec);
+      testing_support::GifPicture picture;
+      picture.width = picture.height = 2;
+      picture.palette = {{0, 0, 0}, {255, 255, 255}};
+      picture.frames = {{0, 0, 2, 2, {0, 1, 1, 0}}, {0, 0, 2, 2, {1, 0, 0, 1}}};
+      auto bytes = testing_support::WriteGif(picture);
       return {200, std::string(bytes.begin(), bytes.end()), "image/gif"};
     }
     return {404, "not found", "text/plain"};

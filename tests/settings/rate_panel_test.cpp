@@ -80,11 +80,11 @@ std::string Png(const std::filesystem::path& scratch) {
 
 // A two-frame GIF.
 std::string Gif() {
-  testing_support::GifPicture spec;
-  spec.width = spec.height = 4;
-  spec.palette = {{255, 140, 26}, {46, 194, 126}};
-  spec.frames = {{0, 0, 4, 4, std::vector<uint8_t>(16, 0)}, {0, 0, 4, 4, std::vector<uint8_t>(16, 1)}};
-  std::vector<uint8_t> bytes = testing_support::WriteGif(spec);
+  testing_support::GifPicture picture;
+  picture.width = picture.height = 4;
+  picture.palette = {{255, 140, 26}, {46, 194, 126}};
+  picture.frames = {{0, 0, 4, 4, std::vector<uint8_t>(16, 0)}, {0, 0, 4, 4, std::vector<uint8_t>(16, 1)}};
+  std::vector<uint8_t> bytes = testing_support::WriteGif(picture);
   return {bytes.begin(), bytes.end()};
 }
 

@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-struct GifFrameSpec {
+struct GifFrame {
   int left = 0, top = 0, width = 1, height = 1;
   std::vector<uint8_t> indices;  // width * height palette indices, rows top to bottom
   int delay = 10;                // 1/100 s
@@ -24,7 +24,7 @@ struct GifFrameSpec {
 struct GifPicture {
   int width = 1, height = 1;
   std::vector<GifColorType> palette;  // the global colour table; a power of two, or empty
-  std::vector<GifFrameSpec> frames;
+  std::vector<GifFrame> frames;
 };
 
 inline int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
@@ -33,17 +33,17 @@ inline int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
   return length;
 }
 
-inline std::vector<uint8_t> WriteGif(const GifPicture& spec) {
+inline std::vector<uint8_t> WriteGif(const GifPicture& picture) {
   std::vector<uint8_t> bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendBytes, &error);
   if (!gif) throw std::runtime_error("EGifOpen failed");
   EGifSetGifVersion(gif, true);
   ColorMapObject* map =
-      spec.palette.empty() ? nullptr : GifMakeMapObject(int(spec.palette.size()), spec.palette.data());
-  bool ok = EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, map) == GIF_OK;
+      picture.palette.empty() ? nullptr : GifMakeMapObject(int(picture.palette.size()), picture.palette.data());
+  bool ok = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) == GIF_OK;
   GifFreeMapObject(map);
-  for (const GifFrameSpec& f : spec.frames) {
+  for (const GifFrame& f : picture.frames) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = f.disposal;
     gcb.DelayTime = f.delay;
@@ -70,10 +70,10 @@ inline std::vector<uint8_t> WriteGif(const GifPicture& spec) {
 
 // A canvas of one colour per frame: `count` frames of `width` x `height`, each `delay`.
 inline std::vector<uint8_t> PlainGif(int count, int width = 2, int height = 2, int delay = 10) {
-  GifPicture spec{width, height, {{255, 0, 0}, {0, 255, 0}}, {}};
+  GifPicture picture{width, height, {{255, 0, 0}, {0, 255, 0}}, {}};
   for (int i = 0; i < count; ++i)
-    spec.frames.push_back({0, 0, width, height, std::vector<uint8_t>(size_t(width) * height, uint8_t(i % 2)), delay});
-  return WriteGif(spec);
+    picture.frames.push_back({0, 0, width, height, std::vector<uint8_t>(size_t(width) * height, uint8_t(i % 2)), delay});
+  return WriteGif(picture);
 }
 
 }  // namespace testing_support

@@ -1,7 +1,6 @@
 #include "profile_server/identicon.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "profile_server/png_bytes.h"
 
 #include <array>
 #include <memory>
@@ -51,10 +50,6 @@ std::optional<Rgb> BlockPixel(int x, int y, Rgb colour) {
   return colour;
 }
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
 }  // namespace
 
 bool IsPictureId(std::string_view id) {
@@ -74,16 +69,9 @@ std::string IdenticonPng(std::string_view id, std::string* error) {
   Rgb main = kBlockColours[(h >> 16) % kBlockColours.size()];
   Rgb middle = kBlockColours[((h >> 16) % kBlockColours.size() + 1 + (h >> 24) % 5) % kBlockColours.size()];
 
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, kIdenticonSize, kIdenticonSize, 32, SDL_PIXELFORMAT_RGBA32));
-  auto failed = [error] {
-    if (error) *error = SDL_GetError();
-    return std::string();
-  };
-  if (!surface) return failed();
+  std::vector<std::uint8_t> rgba(size_t(kIdenticonSize) * kIdenticonSize * 4);
   auto put = [&](int x, int y, Rgb c) {
-    auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::uint8_t* p = row + x * 4;
+    std::uint8_t* p = &rgba[(size_t(y) * kIdenticonSize + x) * 4];
     p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
   };
   for (int y = 0; y < kIdenticonSize; ++y)
@@ -100,15 +88,7 @@ std::string IdenticonPng(std::string_view id, std::string* error) {
           if (auto c = BlockPixel(x, y, colour)) put(left + x, top + y, *c);
     }
 
-  // A PNG of this size is never larger than its raw pixels plus a little framing.
-  std::vector<char> buffer(kIdenticonSize * kIdenticonSize * 4 * 2);
-  SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-  if (!out) return failed();
-  bool saved = IMG_SavePNG_RW(surface.get(), out, 0) == 0;
-  Sint64 size = SDL_RWtell(out);
-  SDL_RWclose(out);
-  if (!saved || size <= 0) return failed();
-  return std::string(buffer.data(), static_cast<size_t>(size));
+  return PngBytes(rgba.data(), kIdenticonSize, kIdenticonSize, error);
 }
 
 }  // namespace profile_server

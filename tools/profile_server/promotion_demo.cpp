@@ -1,7 +1,7 @@
 #include "profile_server/promotion_demo.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "profile_server/png_bytes.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -89,10 +89,6 @@ void DrawShape(Canvas& canvas, const std::vector<std::string>& shape, int centre
         DrawBlock(canvas, left + (c - minCol) * (cell + gap), top + (r - minRow) * (cell + gap), cell, fill);
 }
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
 std::string EncodePng(const Canvas& canvas, std::string* error) {
   std::vector<std::uint8_t> rgba(canvas.pixels.size() * 4);
   for (size_t i = 0; i < canvas.pixels.size(); ++i) {
@@ -101,22 +97,7 @@ std::string EncodePng(const Canvas& canvas, std::string* error) {
     rgba[i * 4 + 2] = canvas.pixels[i].b;
     rgba[i * 4 + 3] = canvas.covered[i] ? 255 : 0;
   }
-  auto failed = [error] {
-    if (error) *error = SDL_GetError();
-    return std::string();
-  };
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-      rgba.data(), canvas.width, canvas.height, 32, canvas.width * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!surface) return failed();
-  // A PNG of these pictures is never larger than their raw pixels plus a little framing.
-  std::vector<char> buffer(rgba.size() * 2 + 4096);
-  SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-  if (!out) return failed();
-  bool saved = IMG_SavePNG_RW(surface.get(), out, 0) == 0;
-  Sint64 size = SDL_RWtell(out);
-  SDL_RWclose(out);
-  if (!saved || size <= 0) return failed();
-  return std::string(buffer.data(), static_cast<size_t>(size));
+  return PngBytes(rgba.data(), canvas.width, canvas.height, error);
 }
 
 std::string EscapeXml(const std::string& text) {
