@@ -8,8 +8,8 @@
 #   6. fuzz     (--all) every fuzz program for a bounded time (tools/fuzz.sh)
 # Stops at the first step that fails. Times of the steps are printed at the end.
 #
-#   tools/test.sh            steps 1 to 3 (what .ci/run does)
-#   tools/test.sh --all      every step
+#   tools/test.sh            steps 1 to 3
+#   tools/test.sh --all      every step (what .ci/run does)
 #   tools/test.sh --quick    the dev step only (also: BLOCKPUZZLE_QUICK=1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
