@@ -354,14 +354,14 @@ void BlockTrayManager::SpawnSuggetedBlocks() {
 
 // --- Reset prop and new game ---------------------------------------------------------
 
-void BlockTrayManager::ResetGameBlock() {
+void BlockTrayManager::ResetGameBlock(std::function<void()> onDealt) {
   Object* tray = blockContainer.get();
   if (!tray) return;
   platform::FadeGroup* group = tray->get<platform::FadeGroup>();
   if (!group) group = tray->add<platform::FadeGroup>();
   group->setBlocksTouches(false);
   platform::Weak<BlockTrayManager> self(this);
-  platform::tween::Fade(*group, 0, 0.4f).onComplete([self] {
+  platform::tween::Fade(*group, 0, 0.4f).onComplete([self, onDealt = std::move(onDealt)] {
     BlockTrayManager* tray = self.get();
     platform::FadeGroup* group = tray && tray->blockContainer ? tray->blockContainer->get<platform::FadeGroup>() : nullptr;
     if (!group) return;
@@ -382,6 +382,8 @@ void BlockTrayManager::ResetGameBlock() {
     }
     platform::log::info("重置下方方块");
     tray->recordTrayInDocument();
+    if (onDealt) onDealt();
+    if (GamePlay* play = GamePlay::instance) play->SaveAfterProp();
     tray->Invoke("ShowBlocks", 0.05f, [tray] { tray->ShowBlocks(); });
 
     // Slide the new tray up from 100 units below while it fades back in.

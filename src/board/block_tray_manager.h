@@ -10,6 +10,7 @@
 // blockList [{"ref"}, ...] (the templates, in order: a template's index is its number
 // in the pool), blockTransitionTime (seconds, default 0.5).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ class BlockTrayManager : public platform::Component {
   void OnPlacingBlock();
   // Rebuilds the tray for an undo from the previous move snapshot.
   void SpawnSuggetedBlocks();
-  // The reset prop: fades the tray out, deals three new pieces and slides it back in.
-  void ResetGameBlock();
+  // The reset prop: fades the tray out, deals three new pieces and slides it back in. With
+  // the new pieces dealt, runs `onDealt` and saves the game.
+  void ResetGameBlock(std::function<void()> onDealt = {});
   // A new game on the same screen: empty board, new document, score 0, first deal.
   void ResetGame();
   // Runs the game-over check.

@@ -467,6 +467,29 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
     saveAfterPlacing_ = false;
     SaveBoardData();
   }
+  if (savePropAfterPlacing_ && placing_ == 1) {
+    savePropAfterPlacing_ = false;
+    saveGameNow();
+  }
+}
+
+void GamePlay::SaveAfterProp() {
+  // Mid-placement the document holds rows still clearing; the saved copy waits for the end.
+  if (placing_ > 0) {
+    savePropAfterPlacing_ = true;
+    return;
+  }
+  saveGameNow();
+}
+
+void GamePlay::saveGameNow() {
+  auto* data = persistence::GameDataManager::instance;
+  if (!data || !data->GameDoc.root()) return;
+  // The move's own snapshot may not have run yet; the saved copy carries the score shown.
+  platform::XmlElement root = data->GameDoc.root();
+  root.child("totalScore").setAttribute("score", std::to_string(BestScore));
+  root.child("currentScore").setAttribute("score", std::to_string(Score));
+  data->SaveDates();
 }
 
 void GamePlay::SaveBoardData() {

@@ -149,6 +149,9 @@ class GamePlay : public platform::Component,
   void cancelMaskOfScissor();
   void resetAction();
   void openShop(float normalizedPosition);
+  // Saves the game as it stands after a prop changed the tray, so that a sudden end of the
+  // program keeps what the spent unit bought. Waits for a placement still running.
+  void SaveAfterProp();
 
   // Bomb mode: the countdown after every placement, new bombs, the explosion.
   void BombCounter();
@@ -200,6 +203,8 @@ class GamePlay : public platform::Component,
   // snapshot of the move waits for them.
   int placing_ = 0;
   bool saveAfterPlacing_ = false;
+  bool savePropAfterPlacing_ = false;
+  void saveGameNow();
 };
 
 }  // namespace board

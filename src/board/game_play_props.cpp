@@ -111,6 +111,7 @@ void GamePlay::chooseScissorObj(const std::string& buttonName) {
   int left = persistence::Get(keys::currentCountScissor) - 1;
   persistence::Set(keys::currentCountScissor, left);
   ShowCount(scissorPropText.get(), left);
+  SaveAfterProp();
 }
 
 void GamePlay::cancelMaskOfScissor() {
@@ -130,9 +131,11 @@ void GamePlay::resetAction() {
   int count = persistence::Get(keys::currentCountReset);
   if (count != 0) {
     platform::Analytics().use("propReset", 1, 100);
-    persistence::Set(keys::currentCountReset, count - 1);
     ShowCount(resetPropText.get(), count - 1);
-    if (auto* tray = BlockTrayManager::instance) tray->ResetGameBlock();
+    // The unit is spent with the new deal, in the same save: a game that ends during the
+    // fade keeps both its old pieces and its unit.
+    if (auto* tray = BlockTrayManager::instance)
+      tray->ResetGameBlock([] { persistence::Set(keys::currentCountReset, persistence::Get(keys::currentCountReset) - 1); });
     return;
   }
   openShop(1);

@@ -5,6 +5,7 @@
 #include "board/block.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "persistence/game_data_manager.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
 #include "support/game_fixture.h"
@@ -31,6 +32,19 @@ class PropsTest : public testing_support::GameTest {
     seconds(1);
   }
   bool active(const char* path) { return GamePlay::instance->object().find(path)->activeSelf(); }
+  std::string tray() {
+    std::string names;
+    for (int slot = 0; slot < 3; ++slot) {
+      Object* piece = BlockTrayManager::instance->PieceInSlot(slot);
+      names += (piece ? piece->name() : "-") + " ";
+    }
+    return names;
+  }
+  int firstOccupiedSlot() {
+    for (int slot = 0; slot < 3; ++slot)
+      if (BlockTrayManager::instance->PieceInSlot(slot)) return slot;
+    return -1;
+  }
   size_t cellsOf(int slot) {
     Object* piece = BlockTrayManager::instance->PieceInSlot(slot);
     return piece ? piece->get<board::Block>()->ObjectDetails.objectBlocksids.size() : 0;
@@ -72,6 +86,41 @@ TEST_F(PropsTest, AResetWithNoneLeftOpensTheShop) {
   startWith(0, 0);
   run("tap Btn_Reset\n");
   EXPECT_TRUE(shop->activeSelf());
+}
+
+// A prop spent is never lost to a sudden kill: the game that comes back shows what it
+// bought, or the prop is still there.
+TEST_F(PropsTest, AKillRightAfterAPropKeepsThePropOrWhatItDid) {
+  struct Case {
+    const char* what;
+    std::string (*script)(int slot);
+  };
+  const Case cases[] = {
+      {"a cut", [](int slot) { return "tap Btn_Scissor\ntap choose_layout/choose" + std::to_string(slot) + "\nframes 2\n"; }},
+      {"a reset", [](int) { return std::string("tap Btn_Reset\nwait 1\n"); }},
+      {"a reset still fading", [](int) { return std::string("tap Btn_Reset\nframes 6\n"); }},
+  };
+  startWith(3, 3);
+  ASSERT_TRUE(placeAnywhere(2));  // a saved game worth resuming
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::Preferences& prefs = runtime().prefs();
+    const std::string trayBefore = tray();
+    const int propsBefore = prefs.getInt("currentCountScissor", 0) + prefs.getInt("currentCountReset", 0);
+    run(c.script(firstOccupiedSlot()));
+    const std::string shown = tray();
+
+    launchAfterKill();
+    runtime().prefs().setString("KeyGotoMode", "classes");
+    persistence::GameDataManager::instance->CheckForLastStatus();
+    frames(2);
+    ASSERT_NE(GamePlay::instance, nullptr);
+    seconds(1);
+    platform::Preferences& after = runtime().prefs();
+    const int propsAfter = after.getInt("currentCountScissor", 0) + after.getInt("currentCountReset", 0);
+    EXPECT_EQ(tray(), shown);
+    EXPECT_EQ(propsAfter, shown == trayBefore ? propsBefore : propsBefore - 1);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,25 @@ class GameTest : public ::testing::Test {
     if (configure) configure(options.settings);
     game = std::make_unique<app::GameApp>(options);
     frames(1);
+  }
+
+  // Starts the game again as after a sudden kill: the data folder comes back as it stood
+  // after the last frame's commit, and nothing the game saves on its way out is kept. (The
+  // store's shared-memory index is left behind; the database rebuilds it from its log.)
+  void launchAfterKill(uint64_t seed = 7) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir.path() + "/data", copy = dir.path() + "/killed";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+      const fs::path target = copy / fs::relative(entry.path(), data);
+      if (entry.is_directory()) fs::create_directories(target);
+      else if (!entry.path().string().ends_with("-shm")) fs::copy_file(entry.path(), target);
+    }
+    game.reset();
+    fs::remove_all(data);
+    fs::rename(copy, data);
+    launch(seed);
   }
 
   // Opens the first screen of a run, as the program does after start-up.

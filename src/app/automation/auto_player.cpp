@@ -409,6 +409,7 @@ bool AutoPlayer::useScissor(std::string& error) {
             " after one use, not " + std::to_string(scissorsOwned_);
     return false;
   }
+  saved_[mode_] = states_;  // a prop saves the game as it stands, tray and all
   return checkGame("the scissor", error);
 }
 
@@ -425,12 +426,13 @@ bool AutoPlayer::useReset(std::string& error) {
             " after one use, not " + std::to_string(resetsOwned_);
     return false;
   }
+  saved_[mode_] = states_;
   return checkGame("the reset", error);
 }
 
 // Quits half-way and comes back: a restart of the program when the driver can do it (the
-// saved copy is the one made when the last piece was picked up), the in-game settings'
-// home otherwise (which saves the game as it stands).
+// saved copy is the one made when the last piece was picked up or the last prop was used),
+// the in-game settings' home otherwise (which saves the game as it stands).
 bool AutoPlayer::leaveAndResume(GameMode mode, std::string& error) {
   if (driver_.relaunch(uint64_t(driver_.runtime().random().range(1, 1 << 30)))) {
     baseline_.reset();
