@@ -483,21 +483,22 @@ void GamePlay::SaveAfterProp() {
 }
 
 void GamePlay::saveGameNow() {
-  auto* data = persistence::GameDataManager::instance;
-  if (!data || !data->GameDoc.root()) return;
   // The move's own snapshot may not have run yet; the saved copy carries the score shown.
+  if (auto* data = writeScoresToDocument()) data->SaveDates();
+}
+
+persistence::GameDataManager* GamePlay::writeScoresToDocument() {
+  auto* data = persistence::GameDataManager::instance;
+  if (!data || !data->GameDoc.root()) return nullptr;
   platform::XmlElement root = data->GameDoc.root();
   root.child("totalScore").setAttribute("score", std::to_string(BestScore));
   root.child("currentScore").setAttribute("score", std::to_string(Score));
-  data->SaveDates();
+  return data;
 }
 
 void GamePlay::SaveBoardData() {
-  auto* data = persistence::GameDataManager::instance;
-  if (!data || !data->GameDoc.root()) return;
-  platform::XmlElement root = data->GameDoc.root();
-  root.child("totalScore").setAttribute("score", std::to_string(BestScore));
-  root.child("currentScore").setAttribute("score", std::to_string(Score));
+  auto* data = writeScoresToDocument();
+  if (!data) return;
   data->lastMoveData = data->currentMoveData;
   data->currentMoveData = data->DocumentText();
 }

@@ -21,6 +21,9 @@ namespace platform {
 class Object;
 class Text;
 }  // namespace platform
+namespace persistence {
+class GameDataManager;
+}  // namespace persistence
 
 namespace board {
 
@@ -205,6 +208,8 @@ class GamePlay : public platform::Component,
   bool saveAfterPlacing_ = false;
   bool savePropAfterPlacing_ = false;
   void saveGameNow();
+  // Puts the scores into the saved-game document; the manager, or null without a document.
+  persistence::GameDataManager* writeScoresToDocument();
 };
 
 }  // namespace board
