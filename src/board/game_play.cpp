@@ -484,10 +484,10 @@ void GamePlay::SaveAfterProp() {
 
 void GamePlay::saveGameNow() {
   // The move's own snapshot may not have run yet; the saved copy carries the score shown.
-  if (auto* data = writeScoresToDocument()) data->SaveDates();
+  if (auto* data = putScoresInDocument()) data->SaveDates();
 }
 
-persistence::GameDataManager* GamePlay::writeScoresToDocument() {
+persistence::GameDataManager* GamePlay::putScoresInDocument() {
   auto* data = persistence::GameDataManager::instance;
   if (!data || !data->GameDoc.root()) return nullptr;
   platform::XmlElement root = data->GameDoc.root();
@@ -497,7 +497,7 @@ persistence::GameDataManager* GamePlay::writeScoresToDocument() {
 }
 
 void GamePlay::SaveBoardData() {
-  auto* data = writeScoresToDocument();
+  auto* data = putScoresInDocument();
   if (!data) return;
   data->lastMoveData = data->currentMoveData;
   data->currentMoveData = data->DocumentText();

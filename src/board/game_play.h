@@ -209,7 +209,7 @@ class GamePlay : public platform::Component,
   bool savePropAfterPlacing_ = false;
   void saveGameNow();
   // Puts the scores into the saved-game document; the manager, or null without a document.
-  persistence::GameDataManager* writeScoresToDocument();
+  persistence::GameDataManager* putScoresInDocument();
 };
 
 }  // namespace board
