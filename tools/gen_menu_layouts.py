@@ -46,6 +46,11 @@ def node(name, pos=(0, 0), size=(100, 100), components=None, children=None, acti
         rect["pivot"] = list(pivot)
     if scale is not None:
         rect["scale"] = scale
+    return with_rect(name, rect, components, children, active)
+
+
+def with_rect(name, rect, components=None, children=None, active=True):
+    """An object with a rect given as it is stored (anchors, pivot, ...)."""
     o = {"name": name, "rect": rect}
     if not active:
         o["active"] = False
@@ -54,6 +59,10 @@ def node(name, pos=(0, 0), size=(100, 100), components=None, children=None, acti
     if children:
         o["children"] = children
     return o
+
+
+def ref(path):
+    return {"ref": path}
 
 
 def stretch(name, components=None, children=None, active=True):
@@ -437,12 +446,16 @@ def hex_help(doc):
     return doc
 
 
-def write(name, doc):
-    # The bomb's counter stays white on the bomb.
-    themes.apply(doc, skip={"bomb"})
+def save(name, doc):
+    """Writes a finished layout (its themes already applied) as assets/UIScreens/<name>.json."""
     with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
+
+
+def write(name, doc):
+    # The bomb's counter stays white on the bomb.
+    save(name, themes.apply(doc, skip={"bomb"}))
 
 
 if __name__ == "__main__":

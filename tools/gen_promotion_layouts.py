@@ -8,13 +8,11 @@ panel's look and commit the result.
 
 The home promotion tile of the main menu is built by gen_menu_layouts.py (home_promotion).
 """
-import json
-import os
 
 import themes
-from gen_menu_layouts import CARD, MUTED, PANEL, SOFT, WHITE, image, label, node, picture, shadow, stretch
+from gen_menu_layouts import (CARD, MUTED, PANEL, SOFT, WHITE, image, label, node, picture, ref, save,
+                              shadow, stretch)
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 WELL = "#222537"
 CARD_SIZE = (660, 808)
@@ -22,10 +20,6 @@ VIEW_SIZE = (620, 616)  # three rows of tiles with a 16-unit margin above and be
 TILE = 184
 STEP = 200  # the component's own step between tiles; the tile size leaves a 16-unit gap
 ICON = 124
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def mini_blocks(size, pitch, alpha):
@@ -100,10 +94,7 @@ LIGHT_PANEL = {PANEL: "#F3EFE7"}
 
 
 def main():
-    doc = themes.apply(panel(), images=LIGHT_PANEL)
-    with open(os.path.join(ROOT, "MoreGamePanel.json"), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    save("MoreGamePanel", themes.apply(panel(), images=LIGHT_PANEL))
 
 
 if __name__ == "__main__":

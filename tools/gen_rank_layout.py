@@ -9,13 +9,11 @@ Geometry (units inside "Panel", origin at its centre): the own row is pinned at
 (the view starts 6 x 75 units higher, at 202), so a pinned row sits exactly where the
 list shows a row and docks into the list without a jump.
 """
-import json
-import os
 
 import themes
-from gen_menu_layouts import BUTTON, CARD, GOLD, PANEL, PRIMARY, QUIET, SOFT, WHITE, image, node, shadow, stretch
+from gen_menu_layouts import (BUTTON, CARD, GOLD, PANEL, PRIMARY, QUIET, SOFT, WHITE, image, node, ref, save,
+                              shadow, stretch)
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 # The numbers the leaderboard component works with.
 GAP_Y = 75
@@ -50,10 +48,6 @@ def picture(name, sprite, pos, size, color=WHITE, active=True, rotation=None, sl
     if rotation is not None:
         o["rect"]["rotation"] = rotation
     return o
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def row_parts(text_color, points_color, rank_color, name=""):
@@ -187,10 +181,7 @@ LIGHT_RANK = {WELL: "#F1EDE5"}
 
 
 def main():
-    doc = themes.apply(rank_screen(), images=LIGHT_RANK)
-    with open(os.path.join(ROOT, "RankScreen.json"), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    save("RankScreen", themes.apply(rank_screen(), images=LIGHT_RANK))
 
 
 if __name__ == "__main__":

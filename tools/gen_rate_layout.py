@@ -10,12 +10,10 @@ and the card's height is set by the component.
 The five stars sit over the slider's track, each above the middle of its star band of the
 slider value, so that a tap on a star rates with that star.
 """
-import json
-import os
 
 import themes
-from gen_menu_layouts import (GOLD, PANEL, PRIMARY, ROOT, SOFT, WELL, WHITE, button, close_button, image,
-                              label, node, picture, stretch, text_button)
+from gen_menu_layouts import (GOLD, PANEL, PRIMARY, SOFT, WELL, WHITE, button, close_button, image,
+                              label, node, picture, save, stretch, text_button, with_rect)
 
 DIM = "#0B0C14B0"
 CARD_WIDTH = 600
@@ -34,17 +32,6 @@ MIDS = [(lo + hi) / 2 for lo, hi in BANDS]
 TRACK_LEFT = -MIDS[2] * TRACK          # the third star in the middle of the card
 TRACK_X = TRACK_LEFT + TRACK / 2
 TRACK_Y = -52
-
-
-def rect(name, rect_values, components=None, children=None, active=True):
-    o = {"name": name, "rect": rect_values}
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def one_line(name, value, size, pos, box, color, bold=False, align="left"):
@@ -68,7 +55,7 @@ def area(name, rolling):
     gif = stretch("ShowGif", [{"type": "Image", "color": "#FFFFFF00"}, {"type": "FadeGroup", "alpha": 0}])
     gif["rect"]["size"] = [-8, -8]
     plate = stretch("plate", [image("ui/white", PLATE, touch=True)])
-    info = rect("Info", {"anchor": "left", "pivot": [0, 0.5], "pos": [0, 0], "size": [240, 36]},
+    info = with_rect("Info", {"anchor": "left", "pivot": [0, 0.5], "pos": [0, 0], "size": [240, 36]},
                 [{"type": "Text", "text": "", "fontSize": 24, "color": SOFT, "align": "left", "valign": "middle",
                   "wrap": False}])
     box = node("InfoBox", (-4, -22), (240, 36), [
@@ -103,11 +90,11 @@ def slider():
     s = "card/Slider/"
     track = {"type": "Image", "sprite": "ui/track", "imageType": "sliced", "color": WELL, "borderScale": 0.5,
              "raycastTarget": False}
-    fill = rect("Fill", {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "pos": [-12, 0],
+    fill = with_rect("Fill", {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "pos": [-12, 0],
                          "size": [24, 0]},
                 [{"type": "Image", "sprite": "ui/track", "imageType": "sliced", "color": GOLD, "borderScale": 0.48,
                   "raycastTarget": False}])
-    handle = rect("Handle", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pos": [0, 0], "size": [56, 56]},
+    handle = with_rect("Handle", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pos": [0, 0], "size": [56, 56]},
                   [{"type": "Image", "sprite": "ui/knob", "raycastTarget": False}])
     # The slider's own clear picture takes the touches over the stars and the track.
     return node("Slider", (0, 0), (540, 176), [
@@ -166,10 +153,7 @@ def rate_us():
 
 
 def write(name, doc):
-    themes.apply(doc, images={PLATE: PLATE_LIGHT})
-    with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    save(name, themes.apply(doc, images={PLATE: PLATE_LIGHT}))
 
 
 if __name__ == "__main__":

@@ -5,13 +5,11 @@ The two prop sections (three packs each, a free-video offer, an info button) are
 repetitive, so they are built here; run this after changing the shop's look and commit
 the result.
 """
-import json
-import os
 
 import themes
-from gen_menu_layouts import BUTTON, CARD, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, image, node, shadow, stretch
+from gen_menu_layouts import (BUTTON, CARD, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, image, node, ref, save,
+                              shadow, stretch)
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 # The house palette is the menu's; these few are the shop's own.
 WELL = "#1E2134"
@@ -54,10 +52,6 @@ def button(name, pos, size, color, children, sprite="ui/button", extra=None, int
 def close_button(pos):
     return button("btn_close", pos, (88, 88), "#FFFFFF12", [picture("icon", "ui/close", (0, 0), (36, 36), SOFT)],
                   sprite="ui/circle")
-
-
-def ref(path):
-    return {"ref": path}
 
 
 # --- The props page -------------------------------------------------------------------
@@ -253,10 +247,7 @@ TAB_LIGHT = "#5A5F7A"
 
 def main():
     tab_labels = {f"content/{t}/label" for t in ("btn_tabProps", "btn_tabCoins")}
-    doc = themes.apply(shop(), accents=[bg for *_, bg in PROPS], skip=tab_labels, images=LIGHT_SHOP)
-    with open(os.path.join(ROOT, "Shop.json"), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    save("Shop", themes.apply(shop(), accents=[bg for *_, bg in PROPS], skip=tab_labels, images=LIGHT_SHOP))
 
 
 if __name__ == "__main__":
