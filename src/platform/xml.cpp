@@ -36,24 +36,23 @@ bool isBlank(const char* s) {
 // Why a parsed document is still not well-formed, and where.
 using Problem = std::pair<std::string, ptrdiff_t>;
 
-// The first element at or below `top` that repeats an attribute name. Walks without
-// recursion, so a deeply nested text cannot exhaust the stack.
+// The node after `node` in document order below `top`, or a null node at the end. Walking
+// with it needs no recursion, so a deeply nested text cannot exhaust the stack.
+pugi::xml_node nextBelow(pugi::xml_node node, pugi::xml_node top) {
+  if (node.first_child()) return node.first_child();
+  while (node && node != top && !node.next_sibling()) node = node.parent();
+  if (!node || node == top) return {};
+  return node.next_sibling();
+}
+
+// The first element at or below `top` that repeats an attribute name.
 std::optional<Problem> repeatedAttribute(pugi::xml_node top) {
-  pugi::xml_node node = top;
-  while (node) {
-    if (node.type() == pugi::node_element) {
-      std::set<std::string_view> names;
-      for (pugi::xml_attribute a : node.attributes())
-        if (!names.insert(a.name()).second)
-          return Problem{fmt::format("Attribute '{}' repeated", a.name()), node.offset_debug()};
-    }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && node != top && !node.next_sibling()) node = node.parent();
-    if (!node || node == top) break;
-    node = node.next_sibling();
+  for (pugi::xml_node node = top; node; node = nextBelow(node, top)) {
+    if (node.type() != pugi::node_element) continue;
+    std::set<std::string_view> names;
+    for (pugi::xml_attribute a : node.attributes())
+      if (!names.insert(a.name()).second)
+        return Problem{fmt::format("Attribute '{}' repeated", a.name()), node.offset_debug()};
   }
   return std::nullopt;
 }
@@ -148,20 +147,10 @@ XmlElement XmlElement::nextSibling() const {
 std::string XmlElement::text() const { return nodeOf(node_).text().get(); }
 
 std::string XmlElement::innerText() const {
-  // Walks without recursion, like repeatedAttribute.
   std::string out;
   pugi::xml_node top = nodeOf(node_);
-  pugi::xml_node node = top.first_child();
-  while (node) {
+  for (pugi::xml_node node = nextBelow(top, top); node; node = nextBelow(node, top))
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) out += node.value();
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && node != top && !node.next_sibling()) node = node.parent();
-    if (!node || node == top) break;
-    node = node.next_sibling();
-  }
   return out;
 }
 
