@@ -1,8 +1,6 @@
 #include "online/fb_controller.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "platform/json.h"
@@ -12,6 +10,7 @@
 #include "online/online_settings.h"
 #include "online/profile_merge.h"
 #include "persistence/prefs_access.h"
+#include "platform/file_bytes.h"
 #include "platform/image_codec.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -259,10 +258,9 @@ std::optional<std::string> fbController::getSpriteFromLocal(const std::string& f
   // Read once per run; a download later in the run replaces the sprite itself.
   const std::string name = SpriteNameFor(fbid);
   if (platform::Runtime::current().sprites().contains(name)) return name;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto bitmap = platform::DecodeImageBytes(bytes);
+  auto bytes = platform::ReadFileBytes(file);
+  if (!bytes) return std::nullopt;
+  auto bitmap = platform::DecodeImageBytes(*bytes);
   if (!bitmap) {
     platform::log::error("profile picture: the cached file of {} is unreadable", fbid);
     return std::nullopt;

@@ -1,13 +1,12 @@
 #include "promotion/gif_cache.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "persistence/prefs_access.h"
+#include "platform/file_bytes.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
 #include "platform/object.h"
@@ -32,46 +31,14 @@ platform::GifPlayer& PlayerOn(platform::Object& target) {
 
 fs::path GifPath(const std::string& packageName) { return fs::path(cacheFolder) / packageName / kGifFile; }
 
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-// Writes next to the file and renames over it, so the file is either the old one or the
-// whole new one. True when the new file is in place.
-bool WriteFileWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
+// Writes the GIF whole (see platform::WriteFileWhole); true when it is in place.
+bool WriteGifFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
-  fs::path folder = path.parent_path();
-  if (!fs::is_directory(folder, ec)) {
-    platform::log::info("文件夹不存在,创建");
-    fs::create_directories(folder, ec);
-    if (ec) {
-      platform::log::error("GIF cache: cannot create {}: {}", folder.string(), ec.message());
-      return false;
-    }
-  }
-  fs::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      platform::log::error("GIF cache: cannot write {}", temp.string());
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    platform::log::error("GIF cache: cannot move {} into place: {}", path.string(), ec.message());
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  if (!fs::is_directory(path.parent_path(), ec)) platform::log::info("文件夹不存在,创建");
+  std::string error;
+  if (platform::WriteFileWhole(path, bytes, error)) return true;
+  platform::log::error("GIF cache: {}", error);
+  return false;
 }
 
 // Downloads the GIF into the target's player; with `cache` the bytes that played are kept
@@ -91,7 +58,7 @@ void Download(platform::Object& target, const std::string& url, bool autoplay, c
     std::vector<uint8_t> bytes = r.bytes();
     if (!player.loadBytes(bytes)) return;  // logged by the player; nothing is cached
     if (autoplay) player.play();
-    if (cache && WriteFileWhole(GifPath(packageName), bytes))
+    if (cache && WriteGifFile(GifPath(packageName), bytes))
       persistence::Set(persistence::keys::saveHomeAd, packageName, 1);
   });
 }
@@ -110,7 +77,7 @@ void LoadGif(platform::Object& target, const std::string& url, bool autoplay, co
   }
 
   if (cache && persistence::Get(persistence::keys::saveHomeAd, packageName) == 1) {
-    auto bytes = ReadFile(GifPath(packageName));
+    auto bytes = platform::ReadFileBytes(GifPath(packageName));
     if (bytes && player.loadBytes(*bytes)) {
       if (autoplay) player.play();
       return;

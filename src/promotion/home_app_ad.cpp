@@ -1,11 +1,11 @@
 #include "promotion/home_app_ad.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "platform/file_bytes.h"
 #include "platform/image_codec.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -48,33 +48,11 @@ std::optional<fs::path> IconFilePath(const std::string& packageName) {
   return fs::path(cacheFolder) / packageName / kIconFile;
 }
 
-// Writes next to the file and renames it over, so a crash never leaves half an icon that
-// would count as cached.
+// Keeps the icon whole (see platform::WriteFileWhole), so a crash never leaves half an
+// icon that would count as cached.
 void WriteIconFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec) {
-    log::error("home promotion: cannot create {}: {}", path.parent_path().string(), ec.message());
-    return;
-  }
-  fs::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      log::error("home promotion: cannot write {}", temp.string());
-      out.close();
-      fs::remove(temp, ec);
-      return;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    log::error("home promotion: cannot move {} into place: {}", path.string(), ec.message());
-    fs::remove(temp, ec);
-  }
+  std::string error;
+  if (!platform::WriteFileWhole(path, bytes, error)) log::error("home promotion: {}", error);
 }
 
 Image* ImageAt(Object& root, const char* path) {
