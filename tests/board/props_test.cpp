@@ -5,7 +5,6 @@
 #include "board/block.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
-#include "persistence/game_data_manager.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
 #include "support/game_fixture.h"
@@ -32,14 +31,6 @@ class PropsTest : public testing_support::GameTest {
     seconds(1);
   }
   bool active(const char* path) { return GamePlay::instance->object().find(path)->activeSelf(); }
-  std::string tray() {
-    std::string names;
-    for (int slot = 0; slot < 3; ++slot) {
-      Object* piece = BlockTrayManager::instance->PieceInSlot(slot);
-      names += (piece ? piece->name() : "-") + " ";
-    }
-    return names;
-  }
   int firstOccupiedSlot() {
     for (int slot = 0; slot < 3; ++slot)
       if (BlockTrayManager::instance->PieceInSlot(slot)) return slot;
@@ -105,20 +96,18 @@ TEST_F(PropsTest, AKillRightAfterAPropKeepsThePropOrWhatItDid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::Preferences& prefs = runtime().prefs();
-    const std::string trayBefore = tray();
+    const auto trayBefore = pieces();
     const int propsBefore = prefs.getInt("currentCountScissor", 0) + prefs.getInt("currentCountReset", 0);
     run(c.script(firstOccupiedSlot()));
-    const std::string shown = tray();
+    const auto shown = pieces();
 
     launchAfterKill();
-    runtime().prefs().setString("KeyGotoMode", "classes");
-    persistence::GameDataManager::instance->CheckForLastStatus();
-    frames(2);
+    resume("classes");
     ASSERT_NE(GamePlay::instance, nullptr);
     seconds(1);
     platform::Preferences& after = runtime().prefs();
     const int propsAfter = after.getInt("currentCountScissor", 0) + after.getInt("currentCountReset", 0);
-    EXPECT_EQ(tray(), shown);
+    EXPECT_EQ(pieces(), shown);
     EXPECT_EQ(propsAfter, shown == trayBefore ? propsBefore : propsBefore - 1);
   }
 }

@@ -37,24 +37,9 @@ class TrayTest : public testing_support::GameTest {
   GameDataManager& data() { return *GameDataManager::instance; }
   platform::Preferences& prefs() { return runtime().prefs(); }
 
-  // Piece names slot by slot, "" for an empty slot.
-  std::vector<std::string> pieces() {
-    std::vector<std::string> out;
-    for (int s = 0; s < 3; ++s) {
-      Object* p = tray().PieceInSlot(s);
-      out.push_back(p ? p->name() : "");
-    }
-    return out;
-  }
   std::vector<std::string> recordedDeal() {
     std::vector<std::string> out;
     for (int s = 0; s < 3; ++s) out.push_back(prefs().getString("Key_Block" + std::to_string(s), "?"));
-    return out;
-  }
-  std::vector<std::string> documentNames() {
-    std::vector<std::string> out;
-    for (int s = 1; s <= 3; ++s)
-      out.push_back(data().GameDoc.root().child("suggestedObject" + std::to_string(s)).attribute("objectName"));
     return out;
   }
   // Takes pieces out as placements do.

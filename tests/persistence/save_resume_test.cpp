@@ -32,11 +32,6 @@ class SaveResumeTest : public testing_support::GameTest {
     return s;
   }
   void play(int moves) { ASSERT_TRUE(placeAnywhere(moves)); }
-  void resume(const char* token) {
-    prefs().setString("KeyGotoMode", token);
-    GameDataManager::instance->CheckForLastStatus();
-    frames(2);
-  }
 };
 
 TEST_F(SaveResumeTest, AGameComesBackAfterTheProgramIsClosedAndStartedAgain) {

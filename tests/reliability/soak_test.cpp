@@ -96,20 +96,6 @@ class SoakFindingsTest : public testing_support::GameTest {
     cell->block->setSprite(GamePlay::instance->blockSprites[1]);
     data().createBlockElement(row, col, 1);
   }
-  std::vector<std::string> pieces() {
-    std::vector<std::string> out;
-    for (int s = 0; s < 3; ++s) {
-      platform::Object* piece = BlockTrayManager::instance->PieceInSlot(s);
-      out.push_back(piece ? piece->name() : "");
-    }
-    return out;
-  }
-  std::vector<std::string> documentNames() {
-    std::vector<std::string> out;
-    for (int s = 1; s <= 3; ++s)
-      out.push_back(data().GameDoc.root().child("suggestedObject" + std::to_string(s)).attribute("objectName"));
-    return out;
-  }
 };
 
 // Clearing a row takes longer than the 0.2 s after which the move is snapshotted; the
@@ -137,9 +123,7 @@ TEST_F(SoakFindingsTest, TheMoveSnapshotWaitsForTheLinesToClear) {
   // The next placement saves that snapshot for the mode; a restart resumes it whole.
   ASSERT_TRUE(placeAnywhere(1));
   launch();
-  prefs().setString("KeyGotoMode", "classes");
-  GameDataManager::instance->CheckForLastStatus();
-  frames(2);
+  resume("classes");
   ASSERT_NE(GamePlay::instance, nullptr);
   EXPECT_EQ(GamePlay::instance->Score, 110);
   EXPECT_EQ(board()[0], ".........");

@@ -16,8 +16,11 @@
 #include "app/automation/script_runner.h"
 #include "app/game_app.h"
 #include "board/block_manager.h"
+#include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "persistence/game_data_manager.h"
 #include "platform/object.h"
+#include "platform/preferences.h"
 #include "platform/runtime.h"
 #include "platform/services/fake_ad_network.h"
 #include "platform/services/fake_social_login.h"
@@ -131,6 +134,31 @@ class GameTest : public ::testing::Test {
     }
     seconds(0.5f);
     return true;
+  }
+  // Asks the menu's way back into a mode ("classes", "plus", ...): its saved game resumes,
+  // or a new game starts.
+  void resume(const std::string& token) {
+    game->runtime().prefs().setString("KeyGotoMode", token);
+    persistence::GameDataManager::instance->CheckForLastStatus();
+    frames(2);
+  }
+  // The tray's piece names slot by slot, "" for an empty slot.
+  std::vector<std::string> pieces() {
+    std::vector<std::string> out;
+    for (int s = 0; s < board::BlockTrayManager::kSlots; ++s) {
+      platform::Object* piece = board::BlockTrayManager::instance->PieceInSlot(s);
+      out.push_back(piece ? piece->name() : "");
+    }
+    return out;
+  }
+  // The tray as the saved-game document names it (its three "suggestedObject" records).
+  std::vector<std::string> documentNames() {
+    std::vector<std::string> out;
+    for (int s = 1; s <= 3; ++s)
+      out.push_back(persistence::GameDataManager::instance->GameDoc.root()
+                        .child("suggestedObject" + std::to_string(s))
+                        .attribute("objectName"));
+    return out;
   }
   std::vector<std::string> board() {
     std::string error;
