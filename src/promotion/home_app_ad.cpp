@@ -55,6 +55,8 @@ void WriteIconFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   if (!platform::WriteFileWhole(path, bytes, error)) log::error("home promotion: {}", error);
 }
 
+std::string IconSprite(const std::string& packageName) { return "promotion/home/" + packageName; }
+
 Image* ImageAt(Object& root, const char* path) {
   Object* o = root.find(path);
   return o ? o->get<Image>() : nullptr;
@@ -119,6 +121,8 @@ void homeAppAd::initGif() {
 
 void homeAppAd::showIcon(ParseXML& parse) {
   const std::string package = packageName_;
+  // The menu is made again on every return home; an icon read once in this run stays a sprite.
+  if (Runtime::current().sprites().contains(IconSprite(package))) return showIconSprite();
   std::optional<fs::path> file = IconFilePath(package);
   std::error_code ec;
   if (file && fs::exists(*file, ec)) {
@@ -155,8 +159,12 @@ void homeAppAd::showIcon(ParseXML& parse) {
 }
 
 void homeAppAd::putIcon(const Bitmap& bitmap) {
-  const std::string sprite = "promotion/home/" + packageName_;
-  Runtime::current().sprites().add(sprite, bitmap);
+  Runtime::current().sprites().add(IconSprite(packageName_), bitmap);
+  showIconSprite();
+}
+
+void homeAppAd::showIconSprite() {
+  const std::string sprite = IconSprite(packageName_);
   if (Image* icon = ImageAt(object(), "mask/Image")) {
     icon->setSprite(sprite);
     icon->setColor({1, 1, 1, icon->alpha()});

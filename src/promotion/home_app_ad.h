@@ -42,7 +42,8 @@ class homeAppAd : public platform::Component {
  private:
   ParseXML* catalogue();
   void showIcon(ParseXML& parse);
-  void putIcon(const platform::Bitmap& bitmap);
+  void putIcon(const platform::Bitmap& bitmap);  // keeps the icon as a sprite and shows it
+  void showIconSprite();
   void startFadeLoop();
   void reveal();
   void onTap();
