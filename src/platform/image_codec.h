@@ -16,7 +16,8 @@ inline constexpr int kMaxPictureSide = 4096;
 
 std::optional<Bitmap> DecodeImageFile(const std::string& path);
 std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes);
-// Writes `bitmap` as a PNG, creating the folder if needed. False (and a log line) on failure.
+// Writes `bitmap` as a PNG, creating the folder if needed; the file is either the old one or
+// the whole new one. False (and a log line) on failure.
 bool EncodePng(const Bitmap& bitmap, const std::string& path);
 
 }  // namespace platform

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/file_bytes.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -126,13 +125,12 @@ std::optional<Bitmap> Decode(const std::vector<uint8_t>& bytes, const std::strin
 }  // namespace
 
 std::optional<Bitmap> DecodeImageFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+  if (!bytes) {
     log::error("cannot decode image {}: the file cannot be read", path);
     return std::nullopt;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return Decode(bytes, path);
+  return Decode(*bytes, path);
 }
 
 std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes) { return Decode(bytes, "(in memory)"); }
@@ -154,9 +152,18 @@ bool EncodePng(const Bitmap& bitmap, const std::string& path) {
     log::error("cannot write {}: {}", path, SDL_GetError());
     return false;
   }
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  // Written next to the file and renamed over it, so a cut write never leaves half a
+  // picture where a whole one is expected.
+  const std::string temp = path + ".part";
+  bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
   if (!ok) log::error("cannot write {}: {}", path, IMG_GetError());
   SDL_FreeSurface(surface);
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (ok && ec) {
+    log::error("cannot move {} into place: {}", path, ec.message());
+    ok = false;
+  }
+  if (!ok) std::filesystem::remove(temp, ec);
   return ok;
 }
 
