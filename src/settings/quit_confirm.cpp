@@ -72,6 +72,18 @@ void QuitconfirmGame::Awake() {
   Bind(object(), "btn_ok", [this] { OnOkButtonPressed(); });
 }
 
+void QuitconfirmGame::OnEnable() {
+  // A game another window already paused (the settings panel) stays that window's to resume.
+  board::GamePlay* play = board::GamePlay::instance;
+  pausedGame_ = play && !play->isGamePaused;
+  if (pausedGame_) play->TogglePauseGame(true);
+}
+
+void QuitconfirmGame::OnDisable() {
+  if (pausedGame_) PauseGame(false);
+  pausedGame_ = false;
+}
+
 void QuitconfirmGame::OnCloseButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
   Click();

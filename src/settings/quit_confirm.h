@@ -17,6 +17,9 @@ class QuitconfirmPlay : public platform::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  bool pausedGame_ = false;
 };
 
 class QuitconfirmGame : public platform::Component {
@@ -27,6 +30,12 @@ class QuitconfirmGame : public platform::Component {
   void OnOkButtonPressed();
 
   void Awake() override;
+  // Closing the window can ask over a running game; the game waits while it asks.
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool pausedGame_ = false;
 };
 
 }  // namespace settings

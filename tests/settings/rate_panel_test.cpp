@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "board/game_play.h"
 #include "economy/play_ad_video.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
@@ -438,6 +439,27 @@ TEST_F(RatePanelTest, ClosingTheWindowAsksFirstAndASecondCloseQuits) {
   EXPECT_FALSE(runtime().quitRequested());
   runtime().requestClose();
   EXPECT_TRUE(runtime().quitRequested());
+}
+
+// Asking over a running timer game stops its time bar until the answer; a game the in-game
+// menu paused stays paused for the menu.
+TEST_F(RatePanelTest, TheQuitQuestionPausesTheGameUntilItIsAnswered) {
+  settings::ConfirmQuitOnWindowClose(runtime());
+  open("timer", "GamePlay");
+  seconds(1);
+  runtime().requestClose();
+  frames(1);
+  ASSERT_EQ(run("print stack\n"), "GamePlay Quit-Confirm-Game\n");
+  EXPECT_TRUE(board::GamePlay::instance->isGamePaused);
+  run("wait 0.6\ntap Quit-Confirm-Game/card/btn_close\nwait 0.6\n");
+  EXPECT_FALSE(board::GamePlay::instance->isGamePaused);
+
+  run("wait 1.1\ntap btn_menu\nwait 0.5\n");
+  ASSERT_TRUE(board::GamePlay::instance->isGamePaused) << "the open menu pauses the game";
+  runtime().requestClose();
+  frames(1);
+  run("wait 0.6\ntap Quit-Confirm-Game/card/btn_close\nwait 0.6\n");
+  EXPECT_TRUE(board::GamePlay::instance->isGamePaused) << "the menu is still open";
 }
 
 }  // namespace
