@@ -19,12 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::GifPlayer* player = platform::Object::Create("Promotion")->add<platform::GifPlayer>();
 
   const std::vector<uint8_t> bytes(data, data + size);
-  std::string error;
-  if (auto animation = platform::DecodeGif(bytes, &error)) {
-    // What the player shows must be what the decoder made of the file.
-    if (animation->frames.empty()) __builtin_trap();
-  }
   if (player->loadBytes(bytes)) {
+    // A player that took the file has something to show.
+    if (player->frameCount() == 0) __builtin_trap();
     player->play();
     for (int i = 0; i < 8; ++i) runtime->step(0.1f);
   }

@@ -24,15 +24,11 @@ namespace {
 
 using persistence::GameDataManager;
 
-// The mode a document names, read as the resume reads it.
+// The mode a document names, read as the resume reads it; a text that does not read is
+// undone on the classic screen.
 shell::GameMode ModeOf(const std::string& text) {
   std::optional<platform::XmlDocument> doc = GameDataManager::ReadStoredDocument(text);
-  const int m = doc ? doc->root().child("currentMode").intAttribute("modeId", 0) : 0;
-  return m == 2 ? shell::GameMode::bomb
-         : m == 1 ? shell::GameMode::plus
-         : m == 0 ? shell::GameMode::classic
-         : m == 3 ? shell::GameMode::hexa
-                  : shell::GameMode::timer;
+  return doc ? GameDataManager::ModeOfDocument(*doc) : shell::GameMode::classic;
 }
 
 bool ScreenShowsGame() {

@@ -20,7 +20,7 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --all) all=1 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -37,25 +37,20 @@ step() {
   timings+=("$(printf '%-6s %4d s' "$name" $((SECONDS - start)))")
 }
 
-dev() {
-  cmake --preset dev
-  cmake --build --preset dev
-  ctest --preset dev
-}
-sanitized() {  # the asan and tsan presets: build, then the preset's tests
+preset() {  # configure, build and run the tests of one preset (dev, asan, tsan)
   cmake --preset "$1"
   cmake --build --preset "$1"
   ctest --preset "$1"
 }
 
-step dev dev
+step dev preset dev
 if [ -z "$quick" ]; then
   step install tools/check-install.sh
   step shots tools/screenshots.sh build/dev
 fi
 if [ -z "$quick" ] && [ -n "$all" ]; then
-  step asan sanitized asan
-  step tsan sanitized tsan
+  step asan preset asan
+  step tsan preset tsan
   step fuzz tools/fuzz.sh
 fi
 

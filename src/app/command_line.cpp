@@ -131,8 +131,6 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   cl.settingOverrides = values;
-  if (auto it = values.find("data_dir"); it != values.end()) cl.dataDir = it->second;
-  if (auto it = values.find("seed"); it != values.end()) cl.seed = it->second;
   return cl;
 }
 

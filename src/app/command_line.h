@@ -17,8 +17,6 @@ inline constexpr int kUsageError = 2;
 struct CommandLine {
   bool headless = false;
   std::string script;  // file, or "-" for standard input
-  std::optional<std::string> dataDir;
-  std::optional<std::string> seed;
   std::optional<std::string> screen;  // WxH
   std::string configFile;
   std::map<std::string, std::string> settingOverrides;  // settings key -> value, checked

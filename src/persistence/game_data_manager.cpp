@@ -75,6 +75,16 @@ XmlDocument GameDataManager::NewDocument() {
 
 std::string GameDataManager::DocumentText() const { return GameDoc.text(); }
 
+shell::GameMode GameDataManager::ModeOfDocument(const platform::XmlDocument& doc) {
+  switch (doc.root().child("currentMode").intAttribute("modeId", -1)) {
+    case 0: return shell::GameMode::classic;
+    case 1: return shell::GameMode::plus;
+    case 2: return shell::GameMode::bomb;
+    case 3: return shell::GameMode::hexa;
+    default: return shell::GameMode::timer;
+  }
+}
+
 std::optional<XmlDocument> GameDataManager::ReadStoredDocument(const std::string& text) {
   std::string reason;
   std::optional<XmlDocument> doc = XmlDocument::Parse(text, &reason);
@@ -249,12 +259,7 @@ void GameDataManager::DataForGame(const std::string& Datatype) {
     return refuse();
   }
   PlayFromLastStatus = true;
-  int m = root.child("currentMode").intAttribute("modeId", -1);
-  shell::GameMode mode = m == 2   ? shell::GameMode::bomb
-                         : m == 1 ? shell::GameMode::plus
-                         : m == 0 ? shell::GameMode::classic
-                         : m == 3 ? shell::GameMode::hexa
-                                  : shell::GameMode::timer;
+  const shell::GameMode mode = ModeOfDocument(GameDoc);
   shell::SetCurrentGameMode(mode);
   Set(keys::Key_Date, shell::GameModeName(mode));
   if (auto* stack = shell::GameController::instance) {

@@ -16,6 +16,7 @@
 
 #include "platform/component.h"
 #include "platform/xml.h"
+#include "shell/game_mode.h"
 
 namespace persistence {
 
@@ -74,6 +75,9 @@ class GameDataManager : public platform::Component {
   // "resources" is logged and gives nullopt, to be treated as no saved game. Missing
   // header elements or attributes are left to the readers' defaults.
   static std::optional<platform::XmlDocument> ReadStoredDocument(const std::string& text);
+  // The mode a document names ("currentMode" modeId: classic 0, plus 1, bomb 2, hexa 3;
+  // anything else, a missing one too, is timer).
+  static shell::GameMode ModeOfDocument(const platform::XmlDocument& doc);
 
  private:
   // True when a game is showing: a gameplay controller exists and the top window is a

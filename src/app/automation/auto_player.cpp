@@ -278,12 +278,10 @@ bool AutoPlayer::playMoves(GameMode mode, std::string& error) {
     }
     if (scissorsOwned_ > 0 && (chance(kScissor) || (m.scissors == 0 && moveInGame_ >= 2))) {
       if (!useScissor(error)) return false;
-      ++m.scissors;
       continue;
     }
     if (resetsOwned_ > 0 && (chance(kReset) || (m.resets == 0 && moveInGame_ >= 4))) {
       if (!useReset(error)) return false;
-      ++m.resets;
       continue;
     }
     if (states_.size() > 1 && (chance(kLeave) || (m.resumes == 0 && moveInGame_ >= 5))) {
@@ -410,6 +408,7 @@ bool AutoPlayer::useScissor(std::string& error) {
     return false;
   }
   saved_[mode_] = states_;  // a prop saves the game as it stands, tray and all
+  ++figures_.modes[mode_].scissors;
   return checkGame("the scissor", error);
 }
 
@@ -427,6 +426,7 @@ bool AutoPlayer::useReset(std::string& error) {
     return false;
   }
   saved_[mode_] = states_;
+  ++figures_.modes[mode_].resets;
   return checkGame("the reset", error);
 }
 
@@ -455,7 +455,7 @@ bool AutoPlayer::finishGame(GameMode mode, bool& retried, std::string& error) {
   if (chance(kRetry) || figures_.modes[mode].retries == 0) {
     // The tray slides back in over the first second of the new game.
     if (!run("tap btn_retry", error) || !frames(90, error)) return false;
-    if (!topIs("GamePlay")) return waitFor("GamePlay", 2, error);
+    if (!topIs("GamePlay") && !waitFor("GamePlay", 2, error)) return false;
     std::string e;
     Board empty = currentBoard(e);
     states_ = {State{0, empty}};
@@ -482,7 +482,7 @@ std::vector<AutoPlayer::Move> AutoPlayer::possibleMoves() const {
   for (int s = 0; s < BlockTrayManager::kSlots; ++s) {
     platform::Object* piece = tray->PieceInSlot(s);
     auto* block = piece ? piece->get<board::Block>() : nullptr;
-    if (!block) continue;
+    if (!block || block->ObjectDetails.objectBlocksids.empty()) continue;
     const auto& cells = block->ObjectDetails.objectBlocksids;
     for (int r = 0; r < 9; ++r)
       for (int c = 0; c < 9; ++c) {
@@ -490,13 +490,7 @@ std::vector<AutoPlayer::Move> AutoPlayer::possibleMoves() const {
         bool fits = std::all_of(cells.begin(), cells.end(), [&](auto& d) { return empty(r + d.rowID, c + d.columnId); });
         if (!fits) continue;
         Move m{s, r, c, 0, board};
-        int placed = 0;
-        for (auto& d : cells) {
-          char& cell = m.after[size_t(r + d.rowID)][size_t(c + d.columnId)];
-          if (cell == '.') ++placed;
-          cell = '#';
-        }
-        if (placed == 0) continue;
+        for (auto& d : cells) m.after[size_t(r + d.rowID)][size_t(c + d.columnId)] = '#';
         m.points = 10 * int(cells.size()) + linePoints(m.after);
         moves.push_back(std::move(m));
       }
@@ -508,13 +502,10 @@ std::vector<AutoPlayer::Move> AutoPlayer::possibleMoves() const {
 int AutoPlayer::linePoints(Board& board) const {
   std::vector<std::vector<std::pair<int, int>>> lines;
   auto complete = [&](std::vector<std::pair<int, int>> cells) {
-    bool any = false;
-    for (auto [r, c] : cells) {
-      char ch = board[size_t(r)][size_t(c)];
-      if (ch == '.') return;
-      any = any || ch == '#';
-    }
-    if (any) lines.push_back(std::move(cells));
+    if (cells.empty()) return;
+    for (auto [r, c] : cells)
+      if (board[size_t(r)][size_t(c)] == '.') return;
+    lines.push_back(std::move(cells));
   };
   auto existing = [&](int r, int c) { return r >= 0 && r < 9 && c >= 0 && c < 9 && board[size_t(r)][size_t(c)] != ' '; };
   if (mode_ == GameMode::hexa) {
