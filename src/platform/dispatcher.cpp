@@ -74,18 +74,6 @@ bool Dispatcher::waitForWork(std::chrono::milliseconds limit) {
   return workRetired_.wait_for(lock, limit, [this] { return outstanding_ == 0; });
 }
 
-bool DispatchSink::alive() const {
-  std::lock_guard lock(mutex_);
-  return target_ != nullptr;
-}
-
-bool DispatchSink::post(std::function<void()> action) {
-  std::lock_guard lock(mutex_);
-  if (!target_) return false;
-  target_->post(std::move(action));
-  return true;
-}
-
 void DispatchSink::beginWork() {
   std::lock_guard lock(mutex_);
   if (target_) target_->beginWork();

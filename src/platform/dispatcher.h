@@ -59,13 +59,11 @@ class Dispatcher {
   std::shared_ptr<DispatchSink> sink_;
 };
 
-// What a worker thread keeps of a dispatcher. Every call is safe from any thread and does
-// nothing once the dispatcher is gone (post and finishWork then drop the action, on the
-// calling thread).
+// What a worker thread keeps of a dispatcher: it counts a piece of work and hands its
+// completion to the main thread. Every call is safe from any thread and does nothing once
+// the dispatcher is gone (finishWork then drops the completion, on the calling thread).
 class DispatchSink {
  public:
-  bool alive() const;
-  bool post(std::function<void()> action);
   void beginWork();
   bool finishWork(std::function<void()> completion);
   void abandonWork();

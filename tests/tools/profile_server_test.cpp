@@ -201,6 +201,24 @@ TEST_F(ProfileServerTest, BadRequestsAreRefusedAndChangeNothing) {
   EXPECT_NE(stranger["head"]["msg"], "success");
   EXPECT_EQ(stranger["data"].size(), 100u);
 
+  // What the transport refuses still answers in the protocol's form, saying why.
+  struct Refusal {
+    httplib::Result reply;
+    int status;
+    const char* msg;
+  };
+  const Refusal refusals[] = {
+      {client_->Get("/nowhere"), 404, "fail: not found"},
+      {client_->Post("/b2update", "user_id=" + uid + "&high_classic=" + std::string(70 * 1024, '9'),
+                     "application/x-www-form-urlencoded"),
+       413, "fail: request too large"},
+  };
+  for (const Refusal& r : refusals) {
+    ASSERT_TRUE(r.reply) << r.msg;
+    EXPECT_EQ(r.reply->status, r.status) << r.msg;
+    EXPECT_EQ(json::parse(r.reply->body, nullptr, false)["head"]["msg"], r.msg);
+  }
+
   const Player after = *server_->player(id);
   EXPECT_EQ(after.userName, before.userName);
   EXPECT_EQ(after.coin, before.coin);

@@ -59,7 +59,11 @@ bool Server::start(std::string* error) {
   // Unknown paths and wrong methods still answer in the protocol's form.
   http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    ReplyJson(res, {{"head", {{"msg", "fail: not found"}}}});
+    const char* why = res.status == 404 ? "fail: not found"
+                      : res.status == 413 ? "fail: request too large"
+                      : res.status < 500  ? "fail: bad request"
+                                          : "fail: server error";
+    ReplyJson(res, {{"head", {{"msg", why}}}});
     return httplib::Server::HandlerResponse::Handled;
   }));
   if (options_.log)
