@@ -1,11 +1,11 @@
 #include "online/profile_merge.h"
 
-#include <charconv>
 #include <optional>
 
 #include "online/fb_controller.h"
 #include "persistence/prefs_access.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "shell/main_screen.h"
 
 namespace online {
@@ -13,14 +13,6 @@ namespace online {
 namespace keys = persistence::keys;
 
 namespace {
-
-std::optional<int> ParseInt(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
 
 void Upload(const UserFields& fields, bool isMore) {
   if (fields.empty()) return;
@@ -39,7 +31,7 @@ void MergeServerProfile(const std::vector<std::string>& listStr) {
 
   std::vector<int> server;
   for (const std::string& text : listStr) {
-    auto value = ParseInt(text);
+    auto value = platform::ParseNumber<int>(text);
     if (!value) {
       platform::log::error("profile merge: the server value \"{}\" is not an integer; nothing merged", text);
       return;

@@ -1,7 +1,6 @@
 #include "online/rank_panel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "online/online_settings.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -44,13 +44,6 @@ std::string TextOf(const json* entry, const char* key) {
   auto it = entry->find(key);
   if (it == entry->end()) return "";
   return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-std::optional<int> ParseRank(const std::string& text) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 platform::Text* LabelAt(const Object& from, const char* path) {
@@ -282,7 +275,7 @@ void RankPanel::turnChildtoEnd(float y) {
   if (childList.empty()) return;
   Object* top = childList.front().get();
   Object* end = childList.back().get();
-  const std::optional<int> n = ParseRank(RankTextOf(end));
+  const std::optional<int> n = platform::ParseNumber<int>(RankTextOf(end));
   if (!top || !end || !n) return;
   if (*n != maxSizeChild) {
     if (*n < 0 || *n >= listCount()) return;  // the reply ends here
@@ -307,7 +300,7 @@ void RankPanel::turnChildtoTop(float y) {
   Object* end = childList.back().get();
   const std::string topRank = RankTextOf(top);
   if (topRank == "1") return;
-  const std::optional<int> m = ParseRank(topRank);
+  const std::optional<int> m = platform::ParseNumber<int>(topRank);
   if (!top || !end || !m || *m < 2) return;
   lastPosY = y;
   end->rect().setLocalPosition(top->rect().localPosition() + Vec2{0, gapY});
@@ -389,7 +382,7 @@ void RankPanel::initMyRank() {
 
   const json* entry = entryAt(maxSizeChild);
   const std::optional<int> rank = entry && entry->is_object() && entry->contains("score")
-                                      ? ParseRank(TextOf(entry, "rank"))
+                                      ? platform::ParseNumber<int>(TextOf(entry, "rank"))
                                       : std::nullopt;
   if (!rank || *rank < 1) {
     platform::log::error("leaderboard: the reply holds no own place at position {}", maxSizeChild);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/number_text.h"
 
 namespace platform {
 namespace {
@@ -76,15 +76,6 @@ std::string lower(std::string_view text) {
   return result;
 }
 
-// Whole-text number parse: "12abc" and "" fail.
-template <class Number>
-std::optional<Number> parseNumber(std::string_view text) {
-  Number value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<bool> parseBool(std::string_view text) {
   std::string word = lower(text);
   if (word == "true" || word == "yes" || word == "on" || word == "1") return true;
@@ -138,7 +129,7 @@ std::optional<std::string> assign(Settings& settings, const Field& field, std::s
           if (!value) return "expected true or false";
           target = *value;
         } else {
-          std::optional<T> value = parseNumber<T>(text);
+          std::optional<T> value = ParseNumber<T>(text);
           if (!value) return std::is_same_v<T, double> ? "expected a number" : "expected a whole number";
           if (static_cast<double>(*value) < field.min || static_cast<double>(*value) > field.max)
             return fmt::format("must lie between {} and {}", field.min, field.max);

@@ -1,12 +1,13 @@
 #include "platform/xml.h"
 
-#include <charconv>
 #include <set>
 #include <sstream>
 #include <string_view>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
+
+#include "platform/number_text.h"
 
 namespace platform {
 
@@ -20,11 +21,7 @@ std::optional<int> parseWholeInt(std::string_view s) {
     s.remove_prefix(1);
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) return std::nullopt;
   }
-  if (s.empty()) return std::nullopt;
-  int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
+  return ParseNumber<int>(s);
 }
 
 bool isBlank(const char* s) {
