@@ -357,8 +357,7 @@ void BlockTrayManager::SpawnSuggetedBlocks() {
 void BlockTrayManager::ResetGameBlock(std::function<void()> onDealt) {
   Object* tray = blockContainer.get();
   if (!tray) return;
-  platform::FadeGroup* group = tray->get<platform::FadeGroup>();
-  if (!group) group = tray->add<platform::FadeGroup>();
+  platform::FadeGroup* group = &tray->getOrAdd<platform::FadeGroup>();
   group->setBlocksTouches(false);
   platform::Weak<BlockTrayManager> self(this);
   platform::tween::Fade(*group, 0, 0.4f).onComplete([self, onDealt = std::move(onDealt)] {

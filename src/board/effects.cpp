@@ -55,8 +55,7 @@ void RiseAndFade::Start() {
   Object& self = object();
   Vec2 start = self.rect().localPosition();
   Vec2 scale = self.rect().localScale();
-  auto* group = self.get<FadeGroup>();
-  if (!group) group = self.add<FadeGroup>();
+  FadeGroup* group = &self.getOrAdd<FadeGroup>();
   tween::Scale(self, scale, 0.2f).setFrom(scale * 0.4f).setEase(Ease::OutBack);
   tween::Move(self, start + Vec2{0, rise_}, seconds_).setEase(Ease::OutQuad);
   tween::Fade(*group, 0, seconds_ * 0.4f).setDelay(seconds_ * 0.6f);

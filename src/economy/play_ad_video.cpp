@@ -60,11 +60,6 @@ Object* SpawnOverlay(const char* name) {
   return GameController::instance->SpawnUIScreen(name, false);
 }
 
-FadeGroup& GroupOf(Object& o) {
-  auto* g = o.get<FadeGroup>();
-  return g ? *g : *o.add<FadeGroup>();
-}
-
 }  // namespace
 
 // ---- creation and start ------------------------------------------------------------------
@@ -206,7 +201,7 @@ void PlayADVideo::SpwanSetting() {
     return;
   }
   panel->rect().setLocalScale(1.1f);
-  FadeGroup& group = GroupOf(*panel);
+  FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setAlpha(0);
   tween::Fade(group, 1, 0.6f);
   const Vec2 rest = panel->rect().localPosition();

@@ -537,8 +537,7 @@ void RankPanel::HideRankPanel() {
     return;
   }
   tween::KillTweensOf(*p);
-  auto* group = p->get<platform::FadeGroup>();
-  if (!group) group = p->add<platform::FadeGroup>();
+  platform::FadeGroup* group = &p->getOrAdd<platform::FadeGroup>();
   tween::Fade(*group, 0, kPanelSeconds);
   // The backdrop leaves with the panel.
   if (Object* dim = object().find("bg_dim"))

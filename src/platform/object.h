@@ -79,6 +79,12 @@ class Object : public Tracked {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  // The component of type T, added first when the object has none.
+  template <class T>
+  T& getOrAdd() {
+    if (T* t = get<T>()) return *t;
+    return *add<T>();
+  }
   template <class T>
   T* getInParent() const {
     for (const Object* o = this; o; o = o->parent_)

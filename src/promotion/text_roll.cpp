@@ -20,9 +20,7 @@ constexpr std::array<const char*, 3> kAreas = {"PopularizeArea", "PopularizeArea
 
 FadeGroup* GroupAt(Object* area, const char* path) {
   Object* o = area ? area->find(path) : nullptr;
-  if (!o) return nullptr;
-  if (auto* group = o->get<FadeGroup>()) return group;
-  return o->add<FadeGroup>();
+  return o ? &o->getOrAdd<FadeGroup>() : nullptr;
 }
 
 }  // namespace

@@ -46,11 +46,6 @@ void OnClick(Object* o, std::function<void()> fn) {
   if (auto* b = o ? o->get<platform::Button>() : nullptr) b->addListener(std::move(fn));
 }
 
-platform::FadeGroup& FadeGroupOf(Object& o) {
-  auto* group = o.get<platform::FadeGroup>();
-  return group ? *group : *o.add<platform::FadeGroup>();
-}
-
 }  // namespace
 
 void Settings::load(const platform::Properties& props) {
@@ -189,7 +184,7 @@ void Settings::playOpenSettings() {
   if (Object* shade = backdrop.get()) {
     shade->setActive(true);
     platform::tween::KillTweensOf(*shade);
-    platform::FadeGroup& group = FadeGroupOf(*shade);
+    platform::FadeGroup& group = shade->getOrAdd<platform::FadeGroup>();
     group.setAlpha(0);
     platform::tween::Fade(group, 1, kOpenSeconds).setUnscaled();
   }
@@ -197,7 +192,7 @@ void Settings::playOpenSettings() {
   if (!list) return;
   list->setActive(true);
   platform::tween::KillTweensOf(*list);
-  platform::FadeGroup& group = FadeGroupOf(*list);
+  platform::FadeGroup& group = list->getOrAdd<platform::FadeGroup>();
   group.setInteractable(true);
   group.setAlpha(0);
   platform::tween::Fade(group, 1, kOpenSeconds * 0.6f).setUnscaled();
@@ -222,13 +217,13 @@ void Settings::playCloseSettings() {
   if (shade && shade->activeSelf()) {
     platform::tween::KillTweensOf(*shade);
     platform::Weak<Object> ref(shade);
-    platform::tween::Fade(FadeGroupOf(*shade), 0, kCloseSeconds).setUnscaled().onComplete([ref, hideWhenClosed] {
+    platform::tween::Fade(shade->getOrAdd<platform::FadeGroup>(), 0, kCloseSeconds).setUnscaled().onComplete([ref, hideWhenClosed] {
       hideWhenClosed(ref.get());
     });
   }
   if (!list || !list->activeSelf()) return;
   platform::tween::KillTweensOf(*list);
-  platform::FadeGroup& group = FadeGroupOf(*list);
+  platform::FadeGroup& group = list->getOrAdd<platform::FadeGroup>();
   group.setInteractable(false);
   platform::tween::Fade(group, 0, kCloseSeconds).setEase(platform::Ease::InQuad).setUnscaled();
   platform::Weak<Object> ref(list);

@@ -69,9 +69,7 @@ T* At(Object* root, const char* path) {
 
 FadeGroup* GroupAt(Object* area, const char* path) {
   Object* o = area ? area->find(path) : nullptr;
-  if (!o) return nullptr;
-  if (auto* group = o->get<FadeGroup>()) return group;
-  return o->add<FadeGroup>();
+  return o ? &o->getOrAdd<FadeGroup>() : nullptr;
 }
 
 bool GifLoaded(Object* area) {

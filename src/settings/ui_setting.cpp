@@ -269,8 +269,7 @@ void UISetting::HideSetting() {
   Click();
   if (TimerGameRunning()) tween::PlayTweensOf(board::GamePlay::instance->object());
   Object& panel = object();
-  auto* group = panel.get<FadeGroup>();
-  if (!group) group = panel.add<FadeGroup>();
+  FadeGroup* group = &panel.getOrAdd<FadeGroup>();
   tween::Fade(*group, 0, 0.6f);
   tween::MoveY(panel, panel.rect().localPosition().y + 300, 0.6f);
   Object::Destroy(&panel, 0.7f);

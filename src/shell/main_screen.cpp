@@ -76,11 +76,6 @@ void ReplaceWord(Text* text, const std::string& from, const std::string& to) {
   if (auto at = s.find(from); at != std::string::npos) text->setText(s.replace(at, from.size(), to));
 }
 
-FadeGroup& GroupOf(Object& o) {
-  auto* g = o.get<FadeGroup>();
-  return g ? *g : *o.add<FadeGroup>();
-}
-
 bool LayoutExists(const std::string& screen) { return Runtime::current().layouts().exists("UIScreens/" + screen); }
 
 // Opens an overlay panel (not pushed) when its layout exists; logs and gives null otherwise.
@@ -518,7 +513,7 @@ void MainScreen::clickLockedMode(const Object* clicked) {
   tween::KillTweensOf(*tip);
   tip->setActive(true);
   tip->setAsLastSibling();
-  FadeGroup& group = GroupOf(*tip);
+  FadeGroup& group = tip->getOrAdd<FadeGroup>();
   group.setInteractable(true);
   group.setAlpha(0);
   tween::Fade(group, 1, 0.6f);
@@ -532,7 +527,7 @@ void MainScreen::hideLockedTip(const Object* clicked) {
   if (!tip) return;
   const Vec2 rest = timer ? timeTipRest_ : bombTipRest_;
   tween::KillTweensOf(*tip);
-  FadeGroup& group = GroupOf(*tip);
+  FadeGroup& group = tip->getOrAdd<FadeGroup>();
   group.setInteractable(false);
   tween::Fade(group, 0, 0.6f);
   tween::Move(*tip, rest + Vec2{0, kTipDrop}, 0.6f).onComplete([tip, rest] {
@@ -548,7 +543,7 @@ void MainScreen::hideLockedTipsNow() {
     tween::KillTweensOf(*tip);
     tip->setActive(false);
     tip->rect().setLocalPosition(rest);
-    GroupOf(*tip).setAlpha(1);
+    tip->getOrAdd<FadeGroup>().setAlpha(1);
   }
 }
 
@@ -594,7 +589,7 @@ void MainScreen::checkProto() {
     box->rect().setLocalScale(0.3f);
     tween::Scale(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
   }
-  FadeGroup& group = GroupOf(*panel);
+  FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setAlpha(0);
   tween::Fade(group, 1, 0.3f);
 }
@@ -604,7 +599,7 @@ void MainScreen::acceptProto() {
   if (!panel) return;
   Click();
   Set(keys::protoAccept, 1);
-  FadeGroup& group = GroupOf(*panel);
+  FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
   if (Object* mask = panel->find("BG_mask")) mask->setActive(false);
   if (Object* box = panel->find("Panel")) tween::Scale(*box, 0.0f, 0.2f).setEase(Ease::InBack);
@@ -644,7 +639,7 @@ void MainScreen::startMainAni() {
 void MainScreen::dropIn(Object& panel) {
   tween::KillTweensOf(panel, true);
   const Vec2 rest = panel.rect().localPosition();
-  FadeGroup& group = GroupOf(panel);
+  FadeGroup& group = panel.getOrAdd<FadeGroup>();
   group.setAlpha(0);
   tween::Fade(group, 1, 0.6f);
   tween::Move(panel, rest, 0.6f).setFrom(rest + Vec2{0, kTipDrop});

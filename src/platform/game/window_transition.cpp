@@ -26,8 +26,7 @@ bool WindowTransition::PlayRemoval(Object& window) {
 
 void WindowTransition::playLoad() {
   Object& w = object();
-  auto* group = w.get<FadeGroup>();
-  if (!group) group = w.add<FadeGroup>();
+  FadeGroup* group = &w.getOrAdd<FadeGroup>();
   group->setAlpha(0);
   tween::Fade(*group, 1, seconds_).setEase(Ease::OutQuad).setUnscaled();
   if (style_ == Style::SlideUp) {
@@ -42,8 +41,7 @@ void WindowTransition::playRemoval() {
   if (removing_) return;
   removing_ = true;
   Object& w = object();
-  auto* group = w.get<FadeGroup>();
-  if (!group) group = w.add<FadeGroup>();
+  FadeGroup* group = &w.getOrAdd<FadeGroup>();
   group->setInteractable(false);
   tween::KillTweensOf(w);
   if (style_ == Style::Pop) tween::Scale(w, 0.85f, seconds_).setEase(Ease::InBack).setUnscaled();

@@ -19,11 +19,6 @@ float FrameSeconds(float fallback) {
   return rt ? rt->clock().unscaledDeltaTime : fallback;
 }
 
-FadeGroup& FadeGroupOf(Object& o) {
-  if (FadeGroup* g = o.get<FadeGroup>()) return *g;
-  return *o.add<FadeGroup>();
-}
-
 }  // namespace
 
 void AnimationSwitch::setStates(const std::vector<Object*>& states) {
@@ -83,8 +78,8 @@ bool AnimationSwitch::setState(const std::string& name) {
     if (o != next && !(fade && o == shown)) o->setActive(false);
   next->setActive(true);
   if (fade) {
-    FadeGroupOf(*next).setAlpha(0);
-    FadeGroupOf(*shown);
+    next->getOrAdd<FadeGroup>().setAlpha(0);
+    shown->getOrAdd<FadeGroup>();
     fadingIn_ = next;
     fadingOut_ = shown;
     fadeTime_ = 0;
@@ -148,8 +143,8 @@ void AnimationSwitch::Update(float dt) {
   if (fadingIn_ || fadingOut_) {
     fadeTime_ += dt;
     float a = fadeSeconds_ > 0 ? std::min(1.0f, fadeTime_ / fadeSeconds_) : 1.0f;
-    if (Object* in = fadingIn_.get()) FadeGroupOf(*in).setAlpha(a);
-    if (Object* out = fadingOut_.get()) FadeGroupOf(*out).setAlpha(1 - a);
+    if (Object* in = fadingIn_.get()) in->getOrAdd<FadeGroup>().setAlpha(a);
+    if (Object* out = fadingOut_.get()) out->getOrAdd<FadeGroup>().setAlpha(1 - a);
     if (a >= 1) finishFade();
   }
   if (!playing_) return;
