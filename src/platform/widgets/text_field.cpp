@@ -237,7 +237,11 @@ void TextField::OnDisable() {
 
 void TextField::OnDestroy() { blur(); }
 
-void TextField::Update(float) { refresh(); }
+// Only the caret moves on its own; an unfocused field is drawn again when its text or its
+// focus changes (the focus check also catches focus taken by another field).
+void TextField::Update(float) {
+  if (focused() || drawnFocused_) refresh();
+}
 
 Text* TextField::label() const {
   Object* o = label_.get();
@@ -268,6 +272,7 @@ void TextField::restartBlink() { blinkStart_ = Now(); }
 
 void TextField::refresh() {
   bool hasFocus = focused();
+  drawnFocused_ = hasFocus;
   if (Object* ring = focusIndicator_.get()) ring->setActive(hasFocus);
   if (Text* p = placeholderLabel()) p->setText(text_.empty() && !hasFocus ? placeholder_ : "");
   Text* t = label();

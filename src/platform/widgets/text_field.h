@@ -89,6 +89,7 @@ class TextField : public Component, public PointerUpHandler, public TextInputHan
   Weak<Object> label_, placeholderLabel_;
   Weak<Object> focusIndicator_;
   float blinkStart_ = 0;
+  bool drawnFocused_ = false;  // the focus the labels show
 };
 
 // UTF-8 helpers of the text field, for code that checks or trims what players type.
