@@ -17,6 +17,7 @@
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "shell/game_controller.h"
+#include "shell/game_mode.h"
 #include "support/headless_game.h"
 
 namespace {
@@ -38,8 +39,7 @@ const std::vector<std::string>& CatalogueNames() {
 const std::vector<std::string>& Suffixes() {
   static const std::vector<std::string> suffixes = [] {
     std::vector<std::string> s{""};
-    for (shell::GameMode mode : {shell::GameMode::classic, shell::GameMode::plus, shell::GameMode::bomb,
-                                 shell::GameMode::hexa, shell::GameMode::timer}) {
+    for (shell::GameMode mode : shell::kPlayModes) {
       s.push_back(shell::GameModeName(mode));
       s.push_back(persistence::ModeSuffix(mode));
     }

@@ -13,6 +13,7 @@
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
+#include "shell/game_mode.h"
 #include "support/headless_game.h"
 
 namespace {
@@ -21,8 +22,7 @@ namespace keys = persistence::keys;
 using persistence::GameDataManager;
 
 void StoreUnderEveryMode(const std::string& text) {
-  for (shell::GameMode mode : {shell::GameMode::classic, shell::GameMode::plus, shell::GameMode::bomb,
-                               shell::GameMode::hexa, shell::GameMode::timer}) {
+  for (shell::GameMode mode : shell::kPlayModes) {
     const std::string suffix = persistence::ModeSuffix(mode);
     persistence::Set(keys::GameDataFor, suffix, text);
     persistence::Set(keys::lastMoveDataFor, suffix, text);

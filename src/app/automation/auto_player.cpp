@@ -59,7 +59,7 @@ std::vector<std::string> Filled(std::vector<std::string> rows) {
 AutoPlayer::AutoPlayer(AutoPlayDriver& driver) : driver_(driver) {}
 
 std::vector<GameMode> AutoPlayer::AllModes() {
-  return {GameMode::classic, GameMode::plus, GameMode::bomb, GameMode::hexa, GameMode::timer};
+  return {shell::kPlayModes.begin(), shell::kPlayModes.end()};
 }
 
 std::vector<std::string> AutoPlayer::report() const {
