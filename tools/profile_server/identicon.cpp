@@ -1,5 +1,6 @@
 #include "profile_server/identicon.h"
 
+#include "profile_server/block_art.h"
 #include "profile_server/png_bytes.h"
 
 #include <array>
@@ -11,20 +12,12 @@ namespace profile_server {
 
 namespace {
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-
-// The block colours: blue, orange, green, purple, yellow, red.
-constexpr std::array<Rgb, 6> kBlockColours = {
-    {{0x3A, 0x86, 0xFF}, {0xFF, 0x8C, 0x1A}, {0x2E, 0xC2, 0x7E}, {0x9B, 0x5D, 0xE5}, {0xFF, 0xD2, 0x3F}, {0xF2, 0x5F, 0x5C}}};
 constexpr Rgb kBackground = {0xF3, 0xF4, 0xF8};
 
 constexpr int kGrid = 5;
 constexpr int kCell = 20;
 constexpr int kOrigin = (kIdenticonSize - kGrid * kCell) / 2;
-constexpr int kRadius = 4;  // rounded block corners
-constexpr int kBevel = 3;   // width of the light top-left and dark bottom-right edges
+constexpr BlockLook kLook = {4, 3, 0.35f, 0.2f};
 
 std::uint64_t Hash(std::string_view id) {
   std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a, then a final mix to spread short ids
@@ -32,22 +25,6 @@ std::uint64_t Hash(std::string_view id) {
   h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
   h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
   return h ^ (h >> 31);
-}
-
-Rgb Mix(Rgb a, Rgb b, float t) {
-  auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x + (y - x) * t + 0.5f); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
-
-// Colour of pixel (x, y) inside a block of kCell - 2 pixels, or nullopt outside its corners.
-std::optional<Rgb> BlockPixel(int x, int y, Rgb colour) {
-  constexpr int size = kCell - 2;
-  int cx = x < kRadius ? kRadius - x : (x >= size - kRadius ? x - (size - 1 - kRadius) : 0);
-  int cy = y < kRadius ? kRadius - y : (y >= size - kRadius ? y - (size - 1 - kRadius) : 0);
-  if (cx * cx + cy * cy > kRadius * kRadius) return std::nullopt;
-  if (x < kBevel || y < kBevel) return Mix(colour, {255, 255, 255}, 0.35f);
-  if (x >= size - kBevel || y >= size - kBevel) return Mix(colour, {0, 0, 0}, 0.2f);
-  return colour;
 }
 
 }  // namespace
@@ -85,7 +62,7 @@ std::string IdenticonPng(std::string_view id, std::string* error) {
       int left = kOrigin + col * kCell + 1, top = kOrigin + row * kCell + 1;
       for (int y = 0; y < kCell - 2; ++y)
         for (int x = 0; x < kCell - 2; ++x)
-          if (auto c = BlockPixel(x, y, colour)) put(left + x, top + y, *c);
+          if (auto c = BlockPixel(x, y, kCell - 2, colour, kLook)) put(left + x, top + y, *c);
     }
 
   return PngBytes(rgba.data(), kIdenticonSize, kIdenticonSize, error);

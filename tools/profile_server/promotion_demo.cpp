@@ -1,5 +1,6 @@
 #include "profile_server/promotion_demo.h"
 
+#include "profile_server/block_art.h"
 #include "profile_server/png_bytes.h"
 
 #include <gif_lib.h>
@@ -13,22 +14,8 @@ namespace profile_server {
 
 namespace {
 
-struct Rgb {
-  std::uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-// The block colours: blue, orange, green, purple, yellow, red; and the night background.
-constexpr std::array<Rgb, 6> kBlockColours = {
-    {{0x3A, 0x86, 0xFF}, {0xFF, 0x8C, 0x1A}, {0x2E, 0xC2, 0x7E}, {0x9B, 0x5D, 0xE5}, {0xFF, 0xD2, 0x3F}, {0xF2, 0x5F, 0x5C}}};
+// The night background of the banners.
 constexpr Rgb kNight = {0x1B, 0x1D, 0x2A};
-constexpr Rgb kWhite = {255, 255, 255};
-constexpr Rgb kBlack = {0, 0, 0};
-
-Rgb Mix(Rgb a, Rgb b, float t) {
-  auto m = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x + (y - x) * t + 0.5f); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
 
 Rgb Colour(int index) { return kBlockColours[static_cast<size_t>(index) % kBlockColours.size()]; }
 
@@ -48,25 +35,12 @@ struct Canvas {
   std::vector<bool> covered;
 };
 
-// Whether (x, y) of a `w` x `h` box lies inside its corners rounded by `radius`.
-bool InsideRounded(int x, int y, int w, int h, int radius) {
-  int cx = x < radius ? radius - x : (x >= w - radius ? x - (w - 1 - radius) : 0);
-  int cy = y < radius ? radius - y : (y >= h - radius ? y - (h - 1 - radius) : 0);
-  return cx * cx + cy * cy <= radius * radius;
-}
-
 // One block of the board: rounded, with a light top-left and a dark bottom-right edge.
 void DrawBlock(Canvas& canvas, int left, int top, int size, Rgb fill) {
-  const int radius = std::max(2, size / 6), bevel = std::max(2, size / 9);
-  const Rgb light = Mix(fill, kWhite, 0.4f), dark = Mix(fill, kBlack, 0.22f);
+  const BlockLook look = {std::max(2, size / 6), std::max(2, size / 9), 0.4f, 0.22f};
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      if (!InsideRounded(x, y, size, size, radius)) continue;
-      Rgb c = fill;
-      if (x < bevel || y < bevel) c = light;
-      else if (x >= size - bevel || y >= size - bevel) c = dark;
-      canvas.put(left + x, top + y, c);
-    }
+    for (int x = 0; x < size; ++x)
+      if (auto c = BlockPixel(x, y, size, fill, look)) canvas.put(left + x, top + y, *c);
 }
 
 // The game's piece, its cells `cell` wide with `gap` between them, its bounding box
