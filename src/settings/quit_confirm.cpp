@@ -73,7 +73,7 @@ void QuitconfirmGame::Awake() {
 }
 
 void QuitconfirmGame::OnEnable() {
-  // A game another window already paused (the settings panel) stays that window's to resume.
+  // A game another window already paused (the in-game menu) stays that window's to resume.
   board::GamePlay* play = board::GamePlay::instance;
   pausedGame_ = play && !play->isGamePaused;
   if (pausedGame_) play->TogglePauseGame(true);

@@ -1,7 +1,8 @@
 #pragma once
 // The two quit confirmations. "Quit-Confirm-Play" leaves a running game for the main
 // menu, dropping the game; the game counts as paused while it shows. "Quit-Confirm-Game"
-// closes the app. Both bind their "btn_ok" and "btn_close" buttons.
+// closes the app; a game it shows over waits while it asks. Both bind their "btn_ok" and
+// "btn_close" buttons.
 
 #include "platform/component.h"
 
@@ -17,9 +18,6 @@ class QuitconfirmPlay : public platform::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  bool pausedGame_ = false;
 };
 
 class QuitconfirmGame : public platform::Component {
@@ -30,7 +28,7 @@ class QuitconfirmGame : public platform::Component {
   void OnOkButtonPressed();
 
   void Awake() override;
-  // Closing the window can ask over a running game; the game waits while it asks.
+  // Closing the window can ask over a running game.
   void OnEnable() override;
   void OnDisable() override;
 
