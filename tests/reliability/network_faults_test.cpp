@@ -232,8 +232,13 @@ class NetworkFaultsTest : public testing_support::GameTest {
       p.setString("fbUserName", "Ann");
     }
     auto owned = belongings();
-    // The player comes back to the game: the login is restored as it starts.
+    // The player comes back to the game: the login is restored as it starts. What the
+    // first start sent must have reached the server before the count begins; on a loaded
+    // machine its catalogue request could arrive late and be counted as this run's.
     game.reset();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (platform::net::Http().inFlight() > 0 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     mark = server().receivedCount();
     {
       std::lock_guard lock(logMutex);
