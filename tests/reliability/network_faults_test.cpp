@@ -193,6 +193,15 @@ class NetworkFaultsTest : public testing_support::GameTest {
     return {};
   }
   size_t mark = 0;  // requests before the run under test
+  // Starts the count of the run under test once the game before it has stopped. What that
+  // game sent must have reached the server first: on a loaded machine its requests could
+  // arrive late and be counted as this run's.
+  void startCounting() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (platform::net::Http().inFlight() > 0 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    mark = server().receivedCount();
+  }
   int sent(const std::string& path) {
     auto all = server().received();
     int n = 0;
@@ -232,14 +241,9 @@ class NetworkFaultsTest : public testing_support::GameTest {
       p.setString("fbUserName", "Ann");
     }
     auto owned = belongings();
-    // The player comes back to the game: the login is restored as it starts. What the
-    // first start sent must have reached the server before the count begins; on a loaded
-    // machine its catalogue request could arrive late and be counted as this run's.
+    // The player comes back to the game: the login is restored as it starts.
     game.reset();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (platform::net::Http().inFlight() > 0 && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    mark = server().receivedCount();
+    startCounting();
     {
       std::lock_guard lock(logMutex);
       problems.clear();
@@ -395,7 +399,7 @@ TEST_F(NetworkFaultsTest, NoFrameWaitsForTheNetwork) {
   for (const char* path : {"/third", "/user/b2msg", "/rank/b2rank", "/promotion/V2/GameAndroid.xml"})
     server().stall(path, kSlow);
   game.reset();
-  mark = server().receivedCount();
+  startCounting();
   launch();
   runtime().setWaitForWorkers(false);
   startMenu();
