@@ -396,38 +396,31 @@ bool AutoPlayer::useScissor(std::string& error) {
     return false;
   }
   if (!run("tap choose_layout/choose" + std::to_string(slot), error) || !frames(20, error)) return false;
-  if (GamePlay::instance && GamePlay::instance->IsGameOvers) {
-    // The game ended meanwhile (a timer game); the tap may have met the game-over banner.
-    scissorsOwned_ = persistence::Get(keys::currentCountScissor);
-    return true;
-  }
-  --scissorsOwned_;
-  if (persistence::Get(keys::currentCountScissor) != scissorsOwned_) {
-    error = where() + "the scissor count is " + std::to_string(persistence::Get(keys::currentCountScissor)) +
-            " after one use, not " + std::to_string(scissorsOwned_);
-    return false;
-  }
-  saved_[mode_] = states_;  // a prop saves the game as it stands, tray and all
-  ++figures_.modes[mode_].scissors;
-  return checkGame("the scissor", error);
+  return checkPropSpent(keys::currentCountScissor, scissorsOwned_, figures_.modes[mode_].scissors, "scissor", error);
 }
 
 bool AutoPlayer::useReset(std::string& error) {
   // The reset ignores a second press within 0.8 s; wait past that first.
   if (!frames(50, error) || !run("tap Btn_Reset", error) || !frames(60, error)) return false;
+  return checkPropSpent(keys::currentCountReset, resetsOwned_, figures_.modes[mode_].resets, "reset", error);
+}
+
+bool AutoPlayer::checkPropSpent(const keys::IntKey& count, int& owned, int& used, const std::string& prop,
+                                std::string& error) {
   if (GamePlay::instance && GamePlay::instance->IsGameOvers) {
-    resetsOwned_ = persistence::Get(keys::currentCountReset);
+    // The game ended meanwhile (a timer game); the tap may have met the game-over banner.
+    owned = persistence::Get(count);
     return true;
   }
-  --resetsOwned_;
-  if (persistence::Get(keys::currentCountReset) != resetsOwned_) {
-    error = where() + "the reset count is " + std::to_string(persistence::Get(keys::currentCountReset)) +
-            " after one use, not " + std::to_string(resetsOwned_);
+  --owned;
+  if (persistence::Get(count) != owned) {
+    error = where() + "the " + prop + " count is " + std::to_string(persistence::Get(count)) + " after one use, not " +
+            std::to_string(owned);
     return false;
   }
-  saved_[mode_] = states_;
-  ++figures_.modes[mode_].resets;
-  return checkGame("the reset", error);
+  saved_[mode_] = states_;  // a prop saves the game as it stands, tray and all
+  ++used;
+  return checkGame("the " + prop, error);
 }
 
 // Quits half-way and comes back: a restart of the program when the driver can do it (the

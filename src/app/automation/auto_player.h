@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/pref_keys.h"
 #include "shell/game_mode.h"
 
 namespace platform {
@@ -98,6 +99,10 @@ class AutoPlayer {
   bool undo(std::string& error);
   bool useScissor(std::string& error);
   bool useReset(std::string& error);
+  // After a prop's tap: one unit of `count` is spent (unless the game ended), the game saved
+  // as it stands and consistent; `used` counts the use.
+  bool checkPropSpent(const persistence::keys::IntKey& count, int& owned, int& used, const std::string& prop,
+                      std::string& error);
   bool leaveAndResume(shell::GameMode mode, std::string& error);
   bool leaveThroughSettings(bool& left, std::string& error);
 
