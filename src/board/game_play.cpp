@@ -126,6 +126,10 @@ void GamePlay::Awake() {
   }
   instance = this;
   shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
+  persistence::GameDataManager::liveGame = []() -> std::optional<persistence::LiveScores> {
+    if (!instance) return std::nullopt;
+    return persistence::LiveScores{instance->BestScore, instance->TimerValue};
+  };
   // The gear opens the in-game settings panel, as the back key does.
   if (Object* gear = object().findDeep("btn_setting"))
     if (auto* b = gear->get<platform::Button>())
@@ -135,7 +139,9 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  persistence::GameDataManager::liveGame = nullptr;
 }
 
 void GamePlay::Start() {

@@ -1,33 +1,41 @@
 #pragma once
-// The saved-game manager: holds the saved-game document of the current game (scores,
-// mode, remaining time, the three tray pieces, every cell's colour and every bomb with
-// its counter) and the two move snapshots that undo and resume work from. The board
-// writes the document through the record operations as cells change.
-//
-// Document layout, root "resources":
-//   totalScore score, currentScore score, timerValue time, currentMode modeId,
-//   suggestedObject1..3 objectName          (always the first seven children)
-//   block row col > Type t                  (one per written cell, in writing order)
-//   bomb row col number                     (one per bomb)
+// The saved-game manager: holds the saved game of the current game (scores, mode,
+// remaining time, the three tray pieces, every cell's colour and every bomb with its
+// counter, see saved_game.h) and the two move snapshots that undo and resume work from.
+// The board writes the saved game through game() as cells change.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/component.h"
+#include "persistence/saved_game.h"
 #include "platform/xml.h"
 #include "shell/game_mode.h"
 
 namespace persistence {
 
+// What a save takes from the gameplay screen showing.
+struct LiveScores {
+  int best = 0;      // best score of the mode
+  int timeLeft = 0;  // seconds left on the clock (timer mode)
+};
+
 class GameDataManager : public platform::Component {
+  SavedGame game_;  // declared first: GameDoc refers into it
+
  public:
   // The one manager of the run; a second manager destroys its own object.
   static GameDataManager* instance;
 
   const char* typeName() const override { return "GameDataManager"; }
 
-  platform::XmlDocument GameDoc;    // the saved-game document of the current game
+  // The saved game of the current game.
+  SavedGame& game() { return game_; }
+  const SavedGame& game() const { return game_; }
+  // The same document as an XML tree, for code that still walks it; assigning it
+  // replaces the saved game. New code uses game().
+  platform::XmlDocument& GameDoc = game_.document();
   int isHelpRunning = 0;            // 1 while the tutorial board runs
   bool PlayFromLastStatus = false;  // a resume was decided and the board is not rebuilt yet
   std::string lastMoveData;         // text before the last completed move (undo target)
@@ -50,6 +58,9 @@ class GameDataManager : public platform::Component {
   void ResetGameData();
   // The main menu's new-game step for the mode it asked for, run when a resume is refused.
   static std::function<void()> startNewGame;
+  // The gameplay screen's scores while one exists, else nullopt. Set by the gameplay
+  // screen when it wakes, so that saving needs nothing from the board's headers.
+  static std::function<std::optional<LiveScores>()> liveGame;
 
   void Start() override;
 
@@ -80,12 +91,10 @@ class GameDataManager : public platform::Component {
   static shell::GameMode ModeOfDocument(const platform::XmlDocument& doc);
 
  private:
-  // True when a game is showing: a gameplay controller exists and the top window is a
-  // gameplay screen, its settings panel or its quit confirmation.
-  bool canPersist() const;
-  void persistGeneric();
-  platform::XmlElement findRecord(const char* name, int row, int col) const;
-  void removeAll(const char* name);
+  // The live scores when a game is showing: a gameplay controller exists and the top
+  // window is a gameplay screen, its settings panel or its quit confirmation.
+  std::optional<LiveScores> showingGame() const;
+  void persistGeneric(const LiveScores& live);
 
   bool documentMade_ = false;
 };

@@ -1,0 +1,237 @@
+#include "persistence/saved_game.h"
+
+#include <set>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/number_text.h"
+
+namespace persistence {
+
+using platform::XmlDocument;
+using platform::XmlElement;
+
+namespace {
+
+constexpr const char* kRootName = "resources";
+
+struct HeaderElement {
+  const char* element;
+  const char* attribute;
+  const char* initial;
+};
+// The first seven children of the root, in this order, with a new document's values.
+constexpr HeaderElement kTotalScore{"totalScore", "score", ""};
+constexpr HeaderElement kCurrentScore{"currentScore", "score", "0"};
+constexpr HeaderElement kTimerValue{"timerValue", "time", ""};
+constexpr HeaderElement kCurrentMode{"currentMode", "modeId", ""};
+constexpr HeaderElement kTraySlots[] = {
+    {"suggestedObject1", "objectName", ""},
+    {"suggestedObject2", "objectName", ""},
+    {"suggestedObject3", "objectName", ""},
+};
+constexpr HeaderElement kHeader[] = {kTotalScore, kCurrentScore, kTimerValue, kCurrentMode,
+                                     kTraySlots[0], kTraySlots[1], kTraySlots[2]};
+
+void SetDeclaration(XmlDocument& doc) { doc.setDeclaration("1.0", "UTF-16", "no"); }
+
+// A stored document may lack header elements; it is written as it stands, without them.
+void SetHeader(XmlDocument& doc, const HeaderElement& h, const std::string& value) {
+  doc.root().child(h.element).setAttribute(h.attribute, value);
+}
+
+// The attribute as a whole number the way every reader of the document takes it
+// (intAttribute), or nullopt when it is missing or not one.
+std::optional<int> WholeNumber(const XmlElement& e, const char* name) {
+  const int a = e.intAttribute(name, 0);
+  const int b = e.intAttribute(name, 1);
+  if (a != b) return std::nullopt;  // the default came back: nothing readable there
+  return a;
+}
+
+// The number a record's "row" or "col" text is the writing of, if any: "7" is 7, "07"
+// and "+7" are no cell, since lookups compare the texts.
+std::optional<int> CellIndex(const std::string& text) {
+  std::optional<int> n = platform::ParseNumber<int>(text);
+  if (n && std::to_string(*n) == text) return n;
+  return std::nullopt;
+}
+
+// The cell a record stands for, or nullopt (logged) when lookups would never find it:
+// its texts are not the writing of two numbers, or an earlier record has that cell.
+std::optional<std::pair<int, int>> RecordCell(const XmlElement& record, std::set<std::pair<int, int>>& seen) {
+  const std::string rowText = record.attribute("row"), colText = record.attribute("col");
+  std::optional<int> row = CellIndex(rowText), col = CellIndex(colText);
+  if (!row || !col) {
+    platform::log::error("Saved game has a {} record at row \"{}\" col \"{}\", which names no cell; it is ignored",
+                         record.name(), rowText, colText);
+    return std::nullopt;
+  }
+  if (!seen.insert({*row, *col}).second) {
+    platform::log::error("Saved game has a second {} record for the cell ({}, {}); the first one counts",
+                         record.name(), *row, *col);
+    return std::nullopt;
+  }
+  return std::pair{*row, *col};
+}
+
+}  // namespace
+
+shell::GameMode SavedGame::ModeOf(const XmlDocument& doc) {
+  switch (doc.root().child(kCurrentMode.element).intAttribute(kCurrentMode.attribute, -1)) {
+    case 0: return shell::GameMode::classic;
+    case 1: return shell::GameMode::plus;
+    case 2: return shell::GameMode::bomb;
+    case 3: return shell::GameMode::hexa;
+    default: return shell::GameMode::timer;
+  }
+}
+
+XmlElement FindRecord(const XmlDocument& doc, const char* name, int row, int col) {
+  const std::string rowText = std::to_string(row);
+  const std::string colText = std::to_string(col);
+  for (XmlElement e : doc.root().children(name))
+    if (e.attribute("row") == rowText && e.attribute("col") == colText) return e;
+  return {};
+}
+
+SavedGame SavedGame::New() {
+  XmlDocument doc = XmlDocument::WithDeclaration("1.0", "UTF-16", "no");
+  XmlElement root = doc.appendRoot(kRootName);
+  for (const HeaderElement& h : kHeader) root.appendChild(h.element).setAttribute(h.attribute, h.initial);
+  return SavedGame(std::move(doc));
+}
+
+std::optional<SavedGame> SavedGame::Parse(const std::string& text) {
+  std::string reason;
+  std::optional<XmlDocument> doc = XmlDocument::Parse(text, &reason);
+  if (!doc) {
+    platform::log::error("Saved game is not a well-formed document ({}); treating it as no saved game", reason);
+    return std::nullopt;
+  }
+  XmlElement root = doc->root();
+  if (root.name() != kRootName) {
+    platform::log::error("Saved game has the root element '{}' instead of '{}'; treating it as no saved game",
+                         root.name(), kRootName);
+    return std::nullopt;
+  }
+  // Stored texts have no declaration; give the document the one a new document has.
+  SetDeclaration(*doc);
+  return SavedGame(std::move(*doc));
+}
+
+SavedGame SavedGame::Adopt(XmlDocument doc) { return SavedGame(std::move(doc)); }
+
+std::string SavedGame::text() const { return doc_.text(); }
+
+// --- Header --------------------------------------------------------------------------
+
+void SavedGame::setScores(int best, int current) {
+  setBest(best);
+  setCurrentScore(current);
+}
+void SavedGame::setBest(int best) { SetHeader(doc_, kTotalScore, std::to_string(best)); }
+void SavedGame::setCurrentScore(int current) { SetHeader(doc_, kCurrentScore, std::to_string(current)); }
+void SavedGame::setTime(int seconds) { SetHeader(doc_, kTimerValue, std::to_string(seconds)); }
+void SavedGame::setMode(shell::GameMode mode) { SetHeader(doc_, kCurrentMode, std::to_string(int(mode))); }
+
+void SavedGame::setTray(int slot, const std::string& objectName) {
+  if (slot < 0 || slot >= int(std::size(kTraySlots))) {
+    platform::log::error("Saved game has no tray slot {}; the piece \"{}\" is not recorded", slot, objectName);
+    return;
+  }
+  SetHeader(doc_, kTraySlots[slot], objectName);
+}
+
+// --- Records -------------------------------------------------------------------------
+
+void SavedGame::setCell(int row, int col, int colour) {
+  XmlElement root = doc_.root();
+  if (!root) {
+    platform::log::error("Saved game has no document to write the cell ({}, {}) to", row, col);
+    return;
+  }
+  XmlElement block = FindRecord(doc_, "block", row, col);
+  if (!block) {
+    block = root.appendChild("block");
+    block.setAttribute("row", std::to_string(row));
+    block.setAttribute("col", std::to_string(col));
+  }
+  XmlElement type = block.child("Type");
+  if (!type) type = block.appendChild("Type");
+  type.setAttribute("t", std::to_string(colour));
+}
+
+void SavedGame::setBomb(int row, int col, int counter) {
+  XmlElement root = doc_.root();
+  if (!root) {
+    platform::log::error("Saved game has no document to write the bomb ({}, {}) to", row, col);
+    return;
+  }
+  XmlElement record = FindRecord(doc_, "bomb", row, col);
+  if (!record) {
+    record = root.appendChild("bomb");
+    record.setAttribute("row", std::to_string(row));
+    record.setAttribute("col", std::to_string(col));
+  }
+  record.setAttribute("number", std::to_string(counter));
+}
+
+void SavedGame::removeBomb(int row, int col) {
+  const std::string rowText = std::to_string(row);
+  const std::string colText = std::to_string(col);
+  XmlElement root = doc_.root();
+  for (XmlElement bomb : root.children("bomb"))
+    if (bomb.attribute("row") == rowText && bomb.attribute("col") == colText) root.removeChild(bomb);
+}
+
+void SavedGame::removeAll(const char* name) {
+  XmlElement root = doc_.root();
+  for (XmlElement e : root.children(name)) root.removeChild(e);
+}
+
+void SavedGame::removeAllBombs() { removeAll("bomb"); }
+void SavedGame::removeAllCells() { removeAll("block"); }
+
+// --- Reading -------------------------------------------------------------------------
+
+SavedGameState SavedGame::state() const {
+  SavedGameState s;
+  XmlElement root = doc_.root();
+  s.best = WholeNumber(root.child(kTotalScore.element), kTotalScore.attribute);
+  s.currentScore = root.child(kCurrentScore.element).intAttribute(kCurrentScore.attribute, 0);
+  if (XmlElement timer = root.child(kTimerValue.element)) {
+    s.hasTimerValue = true;
+    s.timeLeft = WholeNumber(timer, kTimerValue.attribute);
+  }
+  s.mode = ModeOf(doc_);
+  for (size_t slot = 0; slot < s.tray.size(); ++slot)
+    s.tray[slot] = root.child(kTraySlots[slot].element).attribute(kTraySlots[slot].attribute);
+
+  std::set<std::pair<int, int>> seenCells, seenBombs;
+  for (XmlElement block : root.children("block")) {
+    auto cell = RecordCell(block, seenCells);
+    if (!cell) continue;
+    std::optional<int> colour = WholeNumber(block.child("Type"), "t");
+    if (!colour)
+      platform::log::error("Saved game has no readable colour for the cell ({}, {}); it reads as empty", cell->first,
+                           cell->second);
+    s.cells.push_back({cell->first, cell->second, colour.value_or(-1)});
+  }
+  for (XmlElement bomb : root.children("bomb")) {
+    auto cell = RecordCell(bomb, seenBombs);
+    if (!cell) continue;
+    SavedBomb b{cell->first, cell->second, 0, std::nullopt};
+    if (std::optional<int> counter = WholeNumber(bomb, "number")) {
+      b.counter = *counter;
+    } else {
+      b.rawCounter = bomb.attribute("number");
+      platform::log::error("Saved game has the bomb counter \"{}\" on the cell ({}, {}); it reads as 0", *b.rawCounter,
+                           b.row, b.col);
+    }
+    s.bombs.push_back(std::move(b));
+  }
+  return s;
+}
+
+}  // namespace persistence

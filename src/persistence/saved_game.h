@@ -1,0 +1,112 @@
+#pragma once
+// The saved-game document of one game, written and read through typed operations, so that
+// only this folder knows it is XML. The text it gives is what the game stores and what the
+// move snapshots hold.
+//
+// Document layout, root "resources":
+//   totalScore score, currentScore score, timerValue time, currentMode modeId,
+//   suggestedObject1..3 objectName          (always the first seven children)
+//   block row col > Type t                  (one per written cell, in writing order)
+//   bomb row col number                     (one per bomb)
+// Records are found by the texts of "row" and "col" as they are written: a hand-edited
+// row "07" is not row 7, and of two records of one cell the first counts.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/xml.h"
+#include "shell/game_mode.h"
+
+namespace persistence {
+
+struct SavedCell {
+  int row = 0;
+  int col = 0;
+  int colour = -1;  // sprite index of the cell; -1 empty, also for a missing or unreadable Type
+  bool operator==(const SavedCell&) const = default;
+};
+
+struct SavedBomb {
+  int row = 0;
+  int col = 0;
+  int counter = 0;  // moves left before it explodes; 0 when the stored text is not a number
+  // The stored text when it is not a whole number (the cell's label still shows it).
+  std::optional<std::string> rawCounter;
+  bool operator==(const SavedBomb&) const = default;
+};
+
+// What a document says, as plain values. Missing header elements read as their defaults.
+struct SavedGameState {
+  // Best score of the mode, once a save wrote it; a new document has none ("").
+  std::optional<int> best;
+  int currentScore = 0;  // 0 when missing or not a whole number
+  // Whether there is a timerValue element, and its seconds when they are a whole number
+  // (a new document has the element with ""). Timer mode restarts its clock only when
+  // the element is there.
+  bool hasTimerValue = false;
+  std::optional<int> timeLeft;
+  shell::GameMode mode = shell::GameMode::timer;  // as GameDataManager::ModeOfDocument
+  std::array<std::string, 3> tray;                // piece object names of slots 0..2
+  std::vector<SavedCell> cells;                   // one per cell, in document order
+  std::vector<SavedBomb> bombs;                   // one per cell, in document order
+  bool operator==(const SavedGameState&) const = default;
+};
+
+class SavedGame {
+ public:
+  // An empty document without a root, as the manager holds before its first enable:
+  // cell and bomb writes are logged and ignored.
+  SavedGame() = default;
+  // A document with the declaration, the root and the seven header elements at their
+  // initial values, and no records.
+  static SavedGame New();
+  // Reads a stored text. A text that is not well-formed or whose root is not "resources"
+  // is logged and gives nullopt, to be treated as no saved game. Missing header elements
+  // or attributes are left to the readers' defaults.
+  static std::optional<SavedGame> Parse(const std::string& text);
+  // Takes a document as it is, unchecked (for code that still builds documents itself).
+  static SavedGame Adopt(platform::XmlDocument doc);
+
+  // The text form: tab-indented, no declaration; Parse gives the same text back.
+  std::string text() const;
+
+  // Header values. A header element missing from a stored document stays missing.
+  void setScores(int best, int current);
+  void setBest(int best);
+  void setCurrentScore(int current);
+  void setTime(int seconds);
+  void setMode(shell::GameMode mode);
+  void setTray(int slot, const std::string& objectName);  // slot 0..2
+
+  // Sets the cell's colour (-1 empty), appending a record for a cell not yet written.
+  void setCell(int row, int col, int colour);
+  // Sets the bomb's counter on that cell, appending a record for a new bomb.
+  void setBomb(int row, int col, int counter);
+  void removeBomb(int row, int col);  // every bomb record of that cell
+  void removeAllBombs();
+  void removeAllCells();
+
+  SavedGameState state() const;
+  // The mode a document names ("currentMode" modeId: classic 0, plus 1, bomb 2, hexa 3;
+  // anything else, a missing one too, is timer), read without the rest of the state.
+  static shell::GameMode ModeOf(const platform::XmlDocument& doc);
+
+  // The document itself, for the manager's element-level operations. Only persistence
+  // code walks it.
+  platform::XmlDocument& document() { return doc_; }
+  const platform::XmlDocument& document() const { return doc_; }
+
+ private:
+  explicit SavedGame(platform::XmlDocument doc) : doc_(std::move(doc)) {}
+  void removeAll(const char* name);
+
+  platform::XmlDocument doc_;
+};
+
+// First record named `name` ("block", "bomb") of that cell, or null.
+platform::XmlElement FindRecord(const platform::XmlDocument& doc, const char* name, int row, int col);
+
+}  // namespace persistence
