@@ -11,9 +11,6 @@
 #include "platform/properties.h"
 #include "platform/runtime.h"
 #include "platform/widgets/image.h"
-#include "platform/widgets/text.h"
-#include "platform/xml.h"
-#include "shell/game_mode.h"
 
 namespace board {
 
@@ -52,6 +49,11 @@ Image* BlockManager::cellImage(int row, int column) const {
 }
 
 BlockData* BlockManager::FindCell(int row, int column) {
+  if (row < 0 || row >= TotalRows || column < 0 || column >= TotalColumns) return nullptr;
+  // The list holds the existing cells row by row; most boards have every cell.
+  const size_t guess = size_t(row * TotalColumns + column);
+  if (guess < BlockList.size() && BlockList[guess].rowId == row && BlockList[guess].columnId == column)
+    return &BlockList[guess];
   for (auto& b : BlockList)
     if (b.rowId == row && b.columnId == column) return &b;
   return nullptr;
@@ -59,113 +61,55 @@ BlockData* BlockManager::FindCell(int row, int column) {
 
 void BlockManager::InitializeBlocks() {
   GameDataManager* data = GameDataManager::instance;
-  GamePlay* play = GamePlay::instance;
   const bool resuming = data && data->PlayFromLastStatus;
-  auto& prefs = platform::Runtime::current().prefs();
+  BlockList.clear();
+  for (int i = 0; i < TotalRows; ++i)
+    for (int j = 0; j < TotalColumns; ++j)
+      if (Image* cell = cellImage(i, j)) BlockList.emplace_back(i * TotalColumns + j, i, j, false, cell);
 
-  for (int i = 0; i < TotalRows; ++i) {
-    for (int j = 0; j < TotalColumns; ++j) {
-      const int n = i * TotalColumns + j;
-      Image* cell = cellImage(i, j);
-      if (!cell) continue;
-      if (!resuming) {
-        BlockList.emplace_back(n, i, j, false, cell);
-        if (data) data->createBlockElement(i, j, -1);
-        continue;
-      }
+  if (GamePlay* play = GamePlay::instance) {
+    if (resuming) {
+      // The board comes back as it was: no refresh animation, and the generic copy is
+      // written again by the next save.
+      auto& prefs = platform::Runtime::current().prefs();
       prefs.setInt(persistence::keys::noRefreshboard.name, 1);
-      platform::XmlElement blockElement = data->findBlock(i, j);
-      platform::XmlElement bombElement = data->findBomb(i, j);
-      bool filled = false;
-      if (blockElement) {
-        int t = blockElement.child("Type").intAttribute("t", -1);
-        if (t < 0 || !play || t >= int(play->blockSprites.size())) {
-          if (t >= 0) platform::log::error("saved cell {},{} has an unknown colour {}; left empty", i, j, t);
-          cell->setSprite("");
-        } else {
-          cell->setSprite(play->blockSprites[size_t(t)]);
-          cell->setColor(Color::White());
-          filled = true;
-        }
-        if (bombElement) restoreBomb(*cell, n, i, j, bombElement.attribute("number"));
-      }
-      BlockList.emplace_back(n, i, j, filled, cell);
+      prefs.setString(persistence::keys::GameData.name, "");
     }
-  }
-
-  if (data && resuming) {
-    if (play) {
-      play->Score = data->GameDoc.root().child("currentScore").intAttribute("score", 0);
-      play->ShowScore();
-    }
-    prefs.setString(persistence::keys::GameData.name, "");
-    platform::XmlElement timer = data->GameDoc.root().child("timerValue");
-    if (play && shell::CurrentGameMode() == shell::GameMode::timer && timer)
-      play->RestartTimer(timer.intAttribute("time", 0));
-  } else if (data) {
-    data->currentMoveData = data->DocumentText();
+    ShowGrid(play->game().grid());
+    play->ShowBombs();
   }
   if (data) data->PlayFromLastStatus = false;
 }
 
-void BlockManager::restoreBomb(Image& cell, int id, int row, int column, const std::string& number) {
+void BlockManager::ShowCell(model::CellPos at, const model::Cell& cell) {
+  BlockData* d = FindCell(at.row, at.column);
+  Image* img = d ? d->block.get() : nullptr;
+  if (!img) return;
+  d->isFilled = cell.filled;
+  img->setEnabled(true);
+  Object& o = img->object();
+  for (size_t k = 0; k < o.childCount(); ++k)
+    if (!o.child(k)->destroyRequested()) Object::Destroy(o.child(k));
   GamePlay* play = GamePlay::instance;
-  cell.setEnabled(false);
-  Object& cellObject = cell.object();
-  if (Object* sample = bombSample.get()) {
-    Object* bomb = Object::Instantiate(*sample, &cellObject);
-    bomb->rect().setLocalScale(1.0f);
-    bomb->rect().setLocalPosition({7.5f, -2.3f});
-    bomb->setAsFirstSibling();
-    bomb->setActive(true);
-  }
-  cell.setColor(Color::White());
-  Object* screen = play ? &play->object() : nullptr;
-  if (Object* label = screen ? screen->find("GamePlay-Content/txt-Bomb") : nullptr) {
-    Object* counter = Object::Instantiate(*label, &cellObject);
-    counter->rect().setLocalScale(1.0f);
-    counter->rect().setLocalPosition({0, 0});
-    if (counter->childCount() > 0)
-      if (auto* text = counter->child(0)->getInChildren<platform::Text>(true)) text->setText(number);
-    counter->setActive(true);
-  }
-  int moves = 0;
-  try {
-    moves = std::stoi(number);
-  } catch (...) {
-    platform::log::error("saved bomb on {},{} has no move count \"{}\"", row, column, number);
-  }
-  if (play) {
-    play->bombPlacingDetails.push_back({BlockData(id, row, column, true, &cell), moves});
-    if (!play->BombEffect.empty())
-      if (Object* effect = play->BombEffect[0].get()) {
-        Object* e = Object::Instantiate(*effect, &cellObject);
-        e->rect().setLocalScale(1.0f);
-        e->rect().setLocalPosition({27, 20});
-        e->setActive(true);
-      }
+  const std::string sprite = cell.filled && play ? play->SpriteOfColour(cell.colour) : std::string();
+  if (!sprite.empty()) {
+    img->setSprite(sprite);
+    img->setColor(Color::White());
+  } else {
+    img->setSprite(play ? play->blockImage : "");
+    img->setColor(blockColor);
   }
 }
 
-void BlockManager::ReInitializeBlocks() {
-  BlockList.clear();
-  GameDataManager* data = GameDataManager::instance;
-  GamePlay* play = GamePlay::instance;
-  int id = 0;
-  for (int i = 0; i < TotalRows; ++i)
-    for (int j = 0; j < TotalColumns; ++j) {
-      Image* cell = cellImage(i, j);
-      if (!cell) continue;
-      BlockList.emplace_back(id++, i, j, false, cell);
-      cell->setColor(blockColor);
-      if (play) cell->setSprite(play->blockImage);
-      cell->setEnabled(true);
-      Object& o = cell->object();
-      for (size_t k = 0; k < o.childCount(); ++k) Object::Destroy(o.child(k));
-      if (data) data->createBlockElement(i, j, -1);
-    }
-  if (data) data->removeAllBombs();
+void BlockManager::ShowGrid(const model::Grid& grid) {
+  for (const BlockData& d : BlockList) {
+    const model::CellPos at{d.rowId, d.columnId};
+    ShowCell(at, grid.exists(at) ? grid.at(at) : model::Cell{});
+  }
+  if (GamePlay* play = GamePlay::instance) play->bombPlacingDetails.clear();
 }
+
+void BlockManager::ReInitializeBlocks() { ShowGrid(model::Grid()); }
 
 void BlockManager::OnThemeChangedEvent(bool isDarkTheme) {
   blockColor = ThemeColors[isDarkTheme ? 0 : 1];
@@ -177,10 +121,7 @@ void BlockManager::OnThemeChangedEvent(bool isDarkTheme) {
 }
 
 void BlockManager::ResBlock() {
-  if (GamePlay* play = GamePlay::instance) {
-    play->CheckForRestObjectPlacing();
-    play->StartCheckForRowColumn();
-  }
+  if (GamePlay* play = GamePlay::instance) play->CheckForRestObjectPlacing();
 }
 
 }  // namespace board

@@ -1,10 +1,8 @@
 #pragma once
-// The tray of one gameplay screen: three slots below the board holding the pieces the
-// player may place. It builds a weighted pool of the screen's shape templates, deals
-// clones of them into the slots, refills the slots after placements, records what it
-// dealt (in the saved-game document and in preferences) so that a resumed game and an
-// undo get the same pieces back, swaps the pieces for the reset prop and starts a new
-// game on the same screen.
+// The tray of one gameplay screen: three slots below the board showing the pieces of the
+// game's tray as clones of the screen's shape templates. It follows the game after every
+// placement, undo and reset prop (with their animations), records each full deal in the
+// preferences, and starts a new game on the same screen.
 //
 // Layout values: blockContainer {"ref"} (the tray; children 0..2 are the slots),
 // blockList [{"ref"}, ...] (the templates, in order: a template's index is its number
@@ -40,14 +38,13 @@ class BlockTrayManager : public platform::Component {
   int BlockNumsss = 0;  // pieces removed by the last reset prop
   int Blocknum = 0;     // pieces dealt by the last full deal
 
-  // Appends the templates that take part in this mode, each as often as its weight,
-  // and shuffles the pool.
+  // Copies the game's pool (each shape that takes part as often as its weight, shuffled).
   void FillProbabilityPool();
-  // Restores the pieces named in the saved-game document, or deals.
+  // Shows the game's tray (a resumed game's pieces too).
   void startGame();
-  // After every placement: refills the tray as the screen's fill mode says and records it.
+  // After every placement: shows the pieces the game dealt when the tray was used up.
   void OnPlacingBlock();
-  // Rebuilds the tray for an undo from the previous move snapshot.
+  // Shows the tray the undo brought back.
   void SpawnSuggetedBlocks();
   // The reset prop: fades the tray out, deals three new pieces and slides it back in. With
   // the new pieces dealt, runs `onDealt` and saves the game.
@@ -58,8 +55,6 @@ class BlockTrayManager : public platform::Component {
   void ShowBlocks();
   // Moves `piece` into `slot`, keeping where it is on screen, then slides it home.
   void swapObject(platform::Object* slot, platform::Object* piece);
-  // One second after the tray starts: writes the tray into the current move snapshot.
-  platform::Routine UpdateBlocksInCurrentMoveData();
   // Logs the name of every piece in the tray.
   void GetBlockName();
 
@@ -70,8 +65,8 @@ class BlockTrayManager : public platform::Component {
   platform::Object* PieceInSlot(int index) const { return PieceIn(Slot(index)); }
   // Index in blockList of the template named exactly `name`, or -1.
   int TemplateIndex(const std::string& name) const;
-  // Writes the names of the pieces now in the slots into the saved-game document.
-  void recordTrayInDocument();
+  // Makes the slots hold the game's tray; `dealt` records a new deal in the preferences.
+  void showTray(bool dealt);
 
   void load(const platform::Properties& props) override;
   void Start() override;
@@ -81,10 +76,6 @@ class BlockTrayManager : public platform::Component {
  private:
   int occupiedSlots() const;
   void destroyPieces();
-  // A template index from the pool (0 with a log line when the pool is empty).
-  int drawFromPool();
-  // Template index for a recorded document name ("(Clone)" removed), or -1.
-  int templateForRecordedName(const std::string& objectName) const;
   // Clones template `index` into slot `slot` at the tray scale and shows it.
   platform::Object* placeClone(int index, int slot);
   // Stores the piece's name under "Key_Block" + slot and counts it.

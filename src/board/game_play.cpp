@@ -7,6 +7,9 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/colour_number.h"
+#include "board/game_seeds.h"
+#include "board/model/replay.h"
+#include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
 #include "platform/collider.h"
@@ -106,15 +109,6 @@ void GamePlay::load(const platform::Properties& props) {
   SFX_SingleLine = Clips(props, "SFX_SingleLine", {"combo"});
   SFX_DoubleLine = Clips(props, "SFX_DoubleLine", {"combo"});
   SFX_MultiLine = Clips(props, "SFX_MultiLine", {"newbest"});
-  auto lines = [](const platform::Properties& p, const char* key) {
-    std::vector<RowColumnData> out;
-    for (const auto& g : p.groups(key))
-      out.push_back({g.integer("RowStartIndex"), g.integer("AddtoRow"), g.integer("columnStartIndex"),
-                     g.integer("AddtoColumn"), g.integer("rowLastElement", 8), g.integer("columnLastElement", 8)});
-    return out;
-  };
-  column1List = lines(props, "column1List");
-  column2List = lines(props, "column2List");
 }
 
 void GamePlay::Awake() {
@@ -162,11 +156,11 @@ void GamePlay::Start() {
   ShowScore();
   // 4. The time bar shows and drains in timer mode only.
   if (Object* bar = Timer.get(); bar && bar->parent()) bar->parent()->setActive(GamePlayMode() == shell::GameMode::timer);
-  SetTimer(0);
   // 5.
   if (persistence::Get(keys::Key_ResetGameBlock) == 1) persistence::Set(keys::Key_ResetGameBlock, 0);
-  // 6-7. A restored board with full lines clears them; a restored board where nothing fits ends.
-  StartCheckForRowColumn();
+  // 6-7. The game (new or resumed: a resumed board's full lines were cleared as it was
+  // read) is shown; a board where nothing fits ends once the tray is there.
+  showGame();
   Invoke("CheckForRestObjectPlacing", 0.1f, [this] { CheckForRestObjectPlacing(); });
   // 8.
   checkPropsNum();
@@ -218,7 +212,114 @@ platform::Routine GamePlay::EntranceAnimation() {
   }
 }
 
-void GamePlay::Update(float dt) { Counttime = std::min(0.2f, Counttime + dt); }
+void GamePlay::Update(float dt) {
+  Counttime = std::min(0.2f, Counttime + dt);
+  if (!game_) return;
+  const bool running = drainRunning();
+  game_->setPaused(!running);
+  game_->tick(int64_t(std::llround(double(dt) * 1e6)));
+  if (GamePlayMode() != shell::GameMode::timer) return;
+  showTimeBar();
+  if (game_->ended() == model::EndReason::time) OnBarCompelete();
+}
+
+bool GamePlay::drainRunning() const {
+  return focused_ && !isGamePaused && !IsGameOvers && !(hooks.settingsPanelExists && hooks.settingsPanelExists());
+}
+
+void GamePlay::OnApplicationFocus(bool focused) { focused_ = focused; }
+
+// ---- the game --------------------------------------------------------------------------
+
+model::Game& GamePlay::game() {
+  if (!game_) makeGame();
+  return *game_;
+}
+
+void GamePlay::makeGame() {
+  auto* data = persistence::GameDataManager::instance;
+  const bool tutorial = data && data->isHelpRunning == 1;
+  const shell::GameMode mode = tutorial ? shell::GameMode::Begin : GamePlayMode();
+  const int colours = int(blockSprites.size());
+  if (!tutorial && data && data->PlayFromLastStatus && model::VariantOf(mode)) {
+    const model::Snapshot saved = SnapshotOf(data->game().state(), mode, colours);
+    std::optional<model::Snapshot> undo;
+    if (auto before = persistence::SavedGame::Parse(data->lastMoveData))
+      undo = SnapshotOf(before->state(), mode, colours);
+    // The replay kept beside the saved game gives back the whole game: its stream, its
+    // undo step and the time bar to the microsecond. It must agree with the document.
+    std::string why;
+    const std::string text = persistence::Get(keys::ReplayFor, persistence::ModeSuffix(mode));
+    std::optional<model::Game> replayed;
+    if (!text.empty())
+      if (auto replay = model::ReadReplay(text, why); replay && replay->mode == mode)
+        replayed = model::RunReplay(*replay, why);
+    if (replayed && replayed->grid() == saved.grid && replayed->tray() == saved.tray &&
+        replayed->score() == saved.score && !replayed->over()) {
+      game_ = std::move(replayed);
+    } else {
+      if (!text.empty()) platform::log::error("the saved game's replay does not match it ({}); resuming without one", why);
+      game_ = model::Game::FromSavedBoard(mode, NextGameSeed(), saved, undo);
+    }
+    Score = game_->score();
+    return;
+  }
+  game_.emplace(mode, NextGameSeed());
+  if (tutorial) game_->setScripted();
+}
+
+void GamePlay::startNewGame() {
+  game_.reset();
+  auto* data = persistence::GameDataManager::instance;
+  if (data) data->PlayFromLastStatus = false;
+  makeGame();
+  Score = 0;
+  TotalMoves = 0;
+  IsGameOvers = false;
+}
+
+std::string GamePlay::SpriteOfColour(int colour) const {
+  return colour >= 0 && size_t(colour) < blockSprites.size() ? blockSprites[size_t(colour)] : std::string();
+}
+
+void GamePlay::showGame() {
+  model::Game& g = game();
+  if (BlockManager* board = BlockManager::instance) board->ShowGrid(g.grid());
+  ShowBombs();
+  Score = g.score();
+  TotalMoves = g.moves();
+  ShowScore();
+  showTimeBar();
+}
+
+void GamePlay::showTimeBar() {
+  if (GamePlayMode() != shell::GameMode::timer || !game_) return;
+  TimerValue = game_->bar().shownSeconds();
+  BarProgress(game_->bar().width());
+}
+
+int GamePlay::selectedSlot() const {
+  Object* piece = SelectedObject.get();
+  auto* tray = BlockTrayManager::instance;
+  if (!piece || !tray) return -1;
+  for (int s = 0; s < BlockTrayManager::kSlots; ++s)
+    if (tray->Slot(s) == piece->parent()) return s;
+  return -1;
+}
+
+void GamePlay::saveGame() {
+  auto* data = persistence::GameDataManager::instance;
+  if (!data || !game_ || data->isHelpRunning == 1) return;
+  const model::Game& g = *game_;
+  const shell::GameMode mode = g.mode();
+  BestScore = std::max(BestScore, g.score());
+  data->game() = SavedGameOf(g.state(), mode, g.shapes(), BestScore);
+  data->currentMoveData = data->DocumentText();
+  data->lastMoveData = g.undoState() ? SavedGameOf(*g.undoState(), mode, g.shapes(), BestScore).text() : "";
+  data->SaveDates();
+  if (g.replayable() && model::VariantOf(mode) && mode != shell::GameMode::Begin)
+    persistence::Set(keys::ReplayFor, persistence::ModeSuffix(mode), model::WriteReplay(model::ReplayOf(g)));
+}
 
 int GamePlay::SpriteIndex(const std::string& sprite) const {
   auto it = std::find(blockSprites.rbegin(), blockSprites.rend(), sprite);
@@ -254,7 +355,7 @@ void GamePlay::followPointer(const platform::PointerEvent& e) {
 }
 
 void GamePlay::OnPointerDown(platform::PointerEvent& e) {
-  if (isOnScissor || IsOnDrag || !e.hitObject) return;
+  if (isOnScissor || IsOnDrag || !e.hitObject || IsGameOvers || game().over()) return;
   Object* slot = e.hitObject;
   if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return;
   platform::AudioManager::instance().PlayOneShot(SFX_pickUp);
@@ -311,43 +412,24 @@ void GamePlay::OnDrag(platform::PointerEvent& e) {
 bool GamePlay::CheckForEmptyBlocks(Object* cell) {
   int row, column;
   if (!CellIndex(cell, row, column)) return false;
-  BlockManager* board = BlockManager::instance;
-  Object* piece = SelectedObject.get();
-  auto* block = piece ? piece->get<Block>() : nullptr;
-  if (!board || !block) return false;
-  BlockData* anchor = board->FindCell(row, column);
-  if (!anchor || anchor->isFilled) return false;
-  for (const auto& d : block->ObjectDetails.objectBlocksids) {
-    BlockData* c = board->FindCell(row + d.rowID, column + d.columnId);
-    if (!c || c->isFilled) return false;
-  }
-  return true;
+  const model::Shape* shape = game().pieceIn(selectedSlot());
+  return shape && model::Fits(game().grid(), *shape, {row, column});
 }
 
 void GamePlay::CheckForHintBlocks(Object* cell) {
   checkBlocks.clear();
   ResetBlockColor();
-  int row, column;
-  if (!CellIndex(cell, row, column)) return;
   BlockManager* board = BlockManager::instance;
-  Object* piece = SelectedObject.get();
-  auto* block = piece ? piece->get<Block>() : nullptr;
-  if (!board || !block) return;
-  BlockData* anchor = board->FindCell(row, column);
-  if (!anchor || anchor->isFilled) return;
-  for (const auto& d : block->ObjectDetails.objectBlocksids) {
-    BlockData* c = board->FindCell(row + d.rowID, column + d.columnId);
-    if (!c || c->isFilled) {
-      hintColorBlocks.clear();
-      checkBlocks.clear();
-      return;
+  if (!board || !CheckForEmptyBlocks(cell)) return;
+  int row, column;
+  CellIndex(cell, row, column);
+  const model::Shape& shape = *game().pieceIn(selectedSlot());
+  for (model::CellPos d : shape.cells)
+    if (BlockData* c = board->FindCell(row + d.row, column + d.column)) {
+      hintColorBlocks.push_back(*c);
+      checkBlocks.push_back(*c);
     }
-    hintColorBlocks.push_back(*c);
-    checkBlocks.push_back(*c);
-  }
-  Object* anchorWidget = anchorOf(*piece);
-  auto* anchorImage = anchorWidget ? anchorWidget->get<platform::Image>() : nullptr;
-  std::string sprite = anchorImage ? anchorImage->sprite() : "";
+  const std::string sprite = SpriteOfColour(shape.colour);
   for (auto& c : hintColorBlocks)
     if (auto* img = c.block.get()) {
       img->setSprite(sprite);
@@ -409,53 +491,46 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   if (auto* board = BlockManager::instance) board->IsOnBlock = false;
   ShowBut();
   persistence::Set(keys::KeyOnDown, 1);
-  if (auto* data = persistence::GameDataManager::instance) data->SaveDates();
 
   Object* cell = cellRef.get();
   Object* piece = SelectedObject.get();
-  BlockManager* board = BlockManager::instance;
+  const int slot = selectedSlot();
   int row = 0, column = 0;
-  if (cell) {
-    BlockData* anchor = board && piece && CellIndex(cell, row, column) ? board->FindCell(row, column) : nullptr;
-    auto* block = piece ? piece->get<Block>() : nullptr;
-    if (anchor && !anchor->isFilled && block) {
-      piece->rect().setWorldPosition(cell->rect().worldPosition());
-      Object* anchorWidget = anchorOf(*piece);
-      auto* anchorImage = anchorWidget ? anchorWidget->get<platform::Image>() : nullptr;
-      std::string sprite = anchorImage ? anchorImage->sprite() : "";
-      int index = std::max(0, SpriteIndex(sprite));
-      for (const auto& d : block->ObjectDetails.objectBlocksids) {
-        BlockData* c = board->FindCell(row + d.rowID, column + d.columnId);
-        if (!c || c->isFilled) continue;
-        if (auto* img = c->block.get()) {
-          img->setSprite(sprite);
-          img->setColor(platform::Color::White());
-        }
-        c->isFilled = true;
-        if (auto* data = persistence::GameDataManager::instance) data->createBlockElement(c->rowId, c->columnId, index);
-      }
-      platform::AudioManager::instance().PlayOneShot(SFX_BlockPlace);
-      saveChangeColor.clear();
-      int points = 10 * int(block->ObjectDetails.objectBlocksids.size());
-      StartRoutine(UpdateScore(points));
-      persistence::Set(keys::KeyScore, points);
-    }
-    // The snapshot is of the finished move: when lines are still clearing (or the tray is
-    // not refilled yet) 0.2 s later, it waits for the end of the placement.
-    Invoke("SaveBoardData", 0.2f, [this] {
-      if (placing_ > 0) saveAfterPlacing_ = true;
-      else SaveBoardData();
-    });
-  }
+  std::optional<model::Placement> placed;
+  if (cell && CellIndex(cell, row, column)) placed = game().place(slot, {row, column});
   blockSelected = false;
   if (piece) Object::Destroy(piece);
   SelectedObject.reset();
+  IsOnDrag = false;
+  if (!placed) co_return;
+
+  // The move is decided: it is saved at once, as it will stand when its lines have
+  // cleared, whatever happens to the program while they do.
+  saveGame();
+  BlockManager* board = BlockManager::instance;
+  const std::string sprite = SpriteOfColour(placed->colour);
+  for (model::CellPos p : placed->cells) {
+    BlockData* c = board ? board->FindCell(p.row, p.column) : nullptr;
+    if (!c) continue;
+    c->isFilled = true;
+    if (auto* img = c->block.get()) {
+      img->setSprite(sprite);
+      img->setColor(platform::Color::White());
+    }
+  }
+  platform::AudioManager::instance().PlayOneShot(SFX_BlockPlace);
+  saveChangeColor.clear();
+  StartRoutine(UpdateScore(placed->cellPoints));
+  persistence::Set(keys::KeyScore, placed->cellPoints);
+
   struct Placing {
     int& n;
     explicit Placing(int& c) : n(c) { ++n; }
     ~Placing() { --n; }
   } placing(placing_);
 
+  pendingLines_ = placed->lines;
+  pendingLinePoints_ = placed->linePoints;
   StartCheckForRowColumn();
   co_await platform::Until([this] { return !lineCheckRunning(); });
 
@@ -466,48 +541,13 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
     hooks.tutorialPlacement();
   }
   if (GamePlayMode() == shell::GameMode::bomb) BombCounter();
+  TotalMoves = game().moves();
   if (!IsGameOvers) CheckForRestObjectPlacing();
-  IsOnDrag = false;
-  ++TotalMoves;
-  if (saveAfterPlacing_ && placing_ == 1) {
-    saveAfterPlacing_ = false;
-    SaveBoardData();
-  }
-  if (savePropAfterPlacing_ && placing_ == 1) {
-    savePropAfterPlacing_ = false;
-    saveGameNow();
-  }
 }
 
-void GamePlay::SaveAfterProp() {
-  // Mid-placement the document holds rows still clearing; the saved copy waits for the end.
-  if (placing_ > 0) {
-    savePropAfterPlacing_ = true;
-    return;
-  }
-  saveGameNow();
-}
+void GamePlay::SaveAfterProp() { saveGame(); }
 
-void GamePlay::saveGameNow() {
-  // The move's own snapshot may not have run yet; the saved copy carries the score shown.
-  if (auto* data = putScoresInDocument()) data->SaveDates();
-}
-
-persistence::GameDataManager* GamePlay::putScoresInDocument() {
-  auto* data = persistence::GameDataManager::instance;
-  if (!data || !data->GameDoc.root()) return nullptr;
-  platform::XmlElement root = data->GameDoc.root();
-  root.child("totalScore").setAttribute("score", std::to_string(BestScore));
-  root.child("currentScore").setAttribute("score", std::to_string(Score));
-  return data;
-}
-
-void GamePlay::SaveBoardData() {
-  auto* data = putScoresInDocument();
-  if (!data) return;
-  data->lastMoveData = data->currentMoveData;
-  data->currentMoveData = data->DocumentText();
-}
+void GamePlay::SaveBoardData() { saveGame(); }
 
 void GamePlay::HideBut() {
   if (Object* undo = btnUndo.get())

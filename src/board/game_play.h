@@ -1,15 +1,18 @@
 #pragma once
-// The controller of one gameplay screen. It holds what the board, the tray and the modes
-// share: the block sprite set, the score, the bombs, the hexagonal line lists and the
-// timer value. One process-wide instance: a newer gameplay screen takes over and the
-// older screen is destroyed.
+// The controller of one gameplay screen: the view of one game. The game itself (its
+// board, tray, score, bombs, time bar and random stream) is a board::model::Game that
+// this screen owns; the screen sends the player's input to it and shows what it did
+// with cells, sprites and tweens. One process-wide instance: a newer gameplay screen
+// takes over and the older screen is destroyed.
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/block_data.h"
+#include "board/model/game.h"
 #include "platform/routine.h"
 #include "platform/component.h"
 #include "platform/math.h"
@@ -79,8 +82,6 @@ class GamePlay : public platform::Component,
   platform::Weak<platform::Text> txtGameOverReason;
   std::string SFX_GameOver = "gameover";
   int GameOvercount = 0;
-  std::vector<std::string> Blocknames;
-  int ThreeBlockNum = 0;
 
   // What the game-over sequence asks of screens built on top of the board: the rating
   // prompt, the interstitial advert, and handing the result to the game-over screen.
@@ -101,12 +102,28 @@ class GamePlay : public platform::Component,
   static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;
   std::vector<platform::Weak<platform::Object>> BombEffect;
+  // The bombs as shown: one entry per bomb of the game, with its cell's widget.
   std::vector<BombModedetails> bombPlacingDetails;
-  std::vector<RowColumnData> column1List, column2List;
+
+  // The game on this screen, made on first use: the saved game being resumed, or a new
+  // game of the current mode.
+  model::Game& game();
+  bool hasGame() const { return game_.has_value(); }
+  // A new game on this screen (the restarts and the retry); keeps nothing of the old one.
+  void startNewGame();
+  // The tray slot the held piece came from, or -1.
+  int selectedSlot() const;
+  // Writes the game as it stands into the saved-game document and stores it, with its
+  // replay. Runs after every move, so a game left in any way resumes as it was.
+  void saveGame();
+  // The sprite of a block colour of this screen's set ("" for none).
+  std::string SpriteOfColour(int colour) const;
 
   // Tints the cells of the tray piece named `name`: dimmed (it fits nowhere) or full.
   void GetNowBlocks(const std::string& name);
   void ResColor(const std::string& name);
+  // Tints the piece in a tray slot: full when it fits somewhere, dimmed when not.
+  void TintSlot(int slot, bool fits);
 
   // The undo button: takes back the last placement.
   void OnUndoButtonPressed();
@@ -128,9 +145,10 @@ class GamePlay : public platform::Component,
   void HideBut();
   void ShowBut();
 
-  // Lines: the check (a routine; `lineCheckRunning` tells when it is done), the drag
-  // preview, the score counter, the popup and the combo effect.
-  platform::Routine CheckForRowColumn();
+  // Lines: the clearing of the lines the last move completed (a routine;
+  // `lineCheckRunning` tells when it is done), the drag preview, the score counter, the
+  // popup and the combo effect.
+  platform::Routine CheckForRowColumn(std::vector<model::Line> lines, int points);
   void StartCheckForRowColumn();
   bool lineCheckRunning() const { return lineChecks_ > 0; }
   void checkIfDestroy(const std::vector<BlockData>& chkBlks);
@@ -153,12 +171,15 @@ class GamePlay : public platform::Component,
   void resetAction();
   void openShop(float normalizedPosition);
   // Saves the game as it stands after a prop changed the tray, so that a sudden end of the
-  // program keeps what the spent unit bought. Waits for a placement still running.
+  // program keeps what the spent unit bought.
   void SaveAfterProp();
 
-  // Bomb mode: the countdown after every placement, new bombs, the explosion.
+  // Bomb mode: the countdown after every placement, new bombs, the explosion. The game
+  // decided each; these show it.
   void BombCounter();
   void PlaceBomb();
+  // Makes every cell's bomb picture and counter match the game.
+  void ShowBombs();
   platform::Routine EndForBomb(platform::Weak<platform::Image> cell);
   void LastGameOver();
 
@@ -177,9 +198,12 @@ class GamePlay : public platform::Component,
   std::string SFX_timerTip = "timer_warning";
   bool ifShakeClock = false;
   bool isGamePaused = false;
+  // Adds seconds to the bar; a game with no move yet starts with that bar instead.
   void SetTimer(int timerToIncrease);
   void RestartTimer(int _timerValue);
   void BarProgress(float progress);
+  // The window lost or regained the focus: the bar stops while the game is in the back.
+  void OnApplicationFocus(bool focused) override;
   void OnBarCompelete();
   void TogglePauseGame(bool paused);
   static constexpr float kFullBar = 352;
@@ -202,14 +226,17 @@ class GamePlay : public platform::Component,
   platform::Routine EntranceAnimation();
   platform::Routine ComboEffect();
   int lineChecks_ = 0;
-  // Placements still running (lines clearing, the tray refilling), and whether the
-  // snapshot of the move waits for them.
+  // Placements still being shown (lines clearing, the tray refilling).
   int placing_ = 0;
-  bool saveAfterPlacing_ = false;
-  bool savePropAfterPlacing_ = false;
-  void saveGameNow();
-  // Puts the scores into the saved-game document; the manager, or null without a document.
-  persistence::GameDataManager* putScoresInDocument();
+  std::optional<model::Game> game_;
+  bool focused_ = true;
+  std::vector<model::Line> pendingLines_;
+  int pendingLinePoints_ = 0;
+  void makeGame();
+  // Mirrors the whole game into the cells, the bombs, the score and the bar.
+  void showGame();
+  void showTimeBar();
+  bool drainRunning() const;
 };
 
 }  // namespace board

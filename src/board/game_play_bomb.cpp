@@ -1,11 +1,11 @@
-// Bomb mode: bombs drop on filled cells as the game goes on, count down with every
-// placement and, when one reaches zero, all of them explode and the game ends.
+// Bomb mode as shown: the bombs of the game on their cells with their counters, the drop
+// of new ones and the explosion. The game decides each; these mirror it.
 
+#include <algorithm>
 #include <string>
 
 #include "board/block_manager.h"
 #include "board/game_play.h"
-#include "persistence/game_data_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
@@ -36,30 +36,20 @@ Object* CloneOnto(Object* sample, Object& cell, platform::Vec2 at) {
 }  // namespace
 
 void GamePlay::BombCounter() {
-  BlockManager* board = BlockManager::instance;
-  for (size_t i = 0; i < bombPlacingDetails.size(); ++i) {
-    BombModedetails& bomb = bombPlacingDetails[i];
-    bomb.counter -= 1;
-    platform::Image* img = bomb.block.block.get();
-    if (img && img->object().childCount() > 0) {
-      SetCounterLabel(img->object(), bomb.counter);
-      if (auto* data = persistence::GameDataManager::instance)
-        data->createBombElement(bomb.block.rowId, bomb.block.columnId, bomb.counter);
-    }
-    if (bomb.counter > 0) continue;
-
-    platform::log::info("炸弹数量为0");
-    platform::log::error("GameOver");
+  // The move that set a bomb off ended the game: every bomb blows up, then the game ends.
+  if (game().ended() == model::EndReason::bombs && !IsGameOvers) {
+    platform::log::info("a bomb reached zero: game over");
     IsGameOvers = true;
+    BlockManager* board = BlockManager::instance;
     for (const auto& b : bombPlacingDetails) {
       BlockData* cell = board ? board->FindCell(b.block.rowId, b.block.columnId) : nullptr;
+      if (cell) cell->isFilled = false;
       platform::Image* cellImg = cell ? cell->block.get() : nullptr;
-      if (!cellImg || cellImg->object().childCount() == 0) continue;
+      if (!cellImg) continue;
+      SetCounterLabel(cellImg->object(), 0);
       cellImg->setSprite("");
       cellImg->setColor(platform::Color(1, 1, 1, 0));
-      Object::Destroy(cellImg->object().child(0));
       StartRoutine(EndForBomb(cellImg));
-      platform::log::info("删除炸弹模式下所有子物体");
     }
     bombPlacingDetails.clear();
     Invoke("LastGameOver", 1.0f, [this] { LastGameOver(); });
@@ -68,47 +58,51 @@ void GamePlay::BombCounter() {
   PlaceBomb();
 }
 
-void GamePlay::PlaceBomb() {
+void GamePlay::PlaceBomb() { ShowBombs(); }
+
+void GamePlay::ShowBombs() {
   BlockManager* board = BlockManager::instance;
-  if (!board || TotalMoves <= 0 || TotalMoves % 5 != 0 || bombPlacingDetails.size() > 9) return;
-  int bombs = int(bombPlacingDetails.size());
-  int n = TotalMoves <= 50 ? 1 : TotalMoves <= 100 ? 2 : 3;
-  if (TotalMoves > 50 && bombs + n > 10) n = 10 - bombs;
-  if (n < 1) return;
-  platform::log::info("====数量========{}", bombs);
-  auto& random = platform::Runtime::current().random();
+  if (!board || !hasGame()) return;
+  const model::Grid& grid = game().grid();
+  // Bombs that went (their line cleared, an undo): the cell shows its block again.
+  for (auto it = bombPlacingDetails.begin(); it != bombPlacingDetails.end();) {
+    const model::CellPos at{it->block.rowId, it->block.columnId};
+    if (grid.exists(at) && grid.at(at).bomb > 0) {
+      ++it;
+      continue;
+    }
+    if (grid.exists(at)) board->ShowCell(at, grid.at(at));
+    it = bombPlacingDetails.erase(it);
+  }
   Object* screen = &object();
-  for (int k = 0; k < n; ++k) {
-    std::vector<BlockData*> candidates;
-    for (auto& cell : board->BlockList) {
-      if (!cell.isFilled || !cell.block) continue;
-      bool bombed = false;
-      for (const auto& b : bombPlacingDetails)
-        bombed = bombed || (b.block.rowId == cell.rowId && b.block.columnId == cell.columnId);
-      if (!bombed) candidates.push_back(&cell);
+  for (model::CellPos at : model::Bombs(grid)) {
+    const int counter = grid.at(at).bomb;
+    auto shown = std::find_if(bombPlacingDetails.begin(), bombPlacingDetails.end(), [&](const BombModedetails& b) {
+      return b.block.rowId == at.row && b.block.columnId == at.column;
+    });
+    BlockData* cell = board->FindCell(at.row, at.column);
+    platform::Image* img = cell ? cell->block.get() : nullptr;
+    if (!img) continue;
+    Object& cellObject = img->object();
+    if (shown == bombPlacingDetails.end()) {
+      platform::log::info("a bomb on {},{} with {} moves", at.row, at.column, counter);
+      img->setEnabled(false);
+      if (Object* picture = CloneOnto(screen->find("GamePlay-Content/bombSample"), cellObject, {7.5f, -2.3f}))
+        picture->setAsFirstSibling();
+      img->setColor(platform::Color::White());
+      CloneOnto(screen->find("GamePlay-Content/txt-Bomb"), cellObject, {0, 0});
+      if (!BombEffect.empty()) CloneOnto(BombEffect[0].get(), cellObject, {27, 20});
+      bombPlacingDetails.push_back({*cell, model::kHighestBombCounter + 1});
+      shown = bombPlacingDetails.end() - 1;
     }
-    if (candidates.empty()) return;
-    BlockData& cell = *candidates[size_t(random.range(0, int(candidates.size())))];
-    platform::Image& img = *cell.block;
-    Object& cellObject = img.object();
-    img.setEnabled(false);
-    if (Object* picture = CloneOnto(screen->find("GamePlay-Content/bombSample"), cellObject, {7.5f, -2.3f}))
-      picture->setAsFirstSibling();
-    img.setColor(platform::Color::White());
-    int counter = random.range(6, 10);
-    if (Object* label = CloneOnto(screen->find("GamePlay-Content/txt-Bomb"), cellObject, {0, 0})) {
-      (void)label;
-      SetCounterLabel(cellObject, counter);
-    }
-    platform::log::info("生成炸弹数值:{}", counter);
-    bombPlacingDetails.push_back({cell, counter});
-    if (auto* data = persistence::GameDataManager::instance) data->createBombElement(cell.rowId, cell.columnId, counter);
-    if (!BombEffect.empty()) CloneOnto(BombEffect[0].get(), cellObject, {27, 20});
+    // A bomb close to going off gets its warning glow once.
+    if (counter <= 4 && shown->counter > 4 && BombEffect.size() > 1) CloneOnto(BombEffect[1].get(), cellObject, {6, 15});
+    shown->counter = counter;
+    SetCounterLabel(cellObject, counter);
   }
 }
 
 platform::Routine GamePlay::EndForBomb(platform::Weak<platform::Image> cell) {
-  platform::log::info("生成一个炸弹，爆炸后游戏结束");
   if (platform::Image* img = cell.get(); img && BombEffect.size() > 2)
     CloneOnto(BombEffect[2].get(), img->object(), {0, 0});
   co_await platform::Seconds(1.2f);
@@ -119,6 +113,6 @@ platform::Routine GamePlay::EndForBomb(platform::Weak<platform::Image> cell) {
   }
 }
 
-void GamePlay::LastGameOver() { StartRoutine(LoadGameOver("Bomb counter was over!")); }
+void GamePlay::LastGameOver() { StartRoutine(LoadGameOver(model::EndReasonText(model::EndReason::bombs))); }
 
 }  // namespace board

@@ -25,41 +25,17 @@ namespace keys = persistence::keys;
 
 namespace {
 
-// The cells of a diagonal walk when it is complete; empty when it is not.
-std::vector<Cell> WalkIfComplete(BlockManager& board, const RowColumnData& line) {
-  std::vector<Cell> cells;
-  if (line.AddtoRow <= 0 && line.AddtoColumn <= 0) {
-    platform::log::error("a board line walks nowhere; skipped");
-    return {};
-  }
-  for (int r = line.RowStartIndex, c = line.columnStartIndex; r <= line.rowLastElement && c <= line.columnLastElement;
-       r += line.AddtoRow, c += line.AddtoColumn) {
-    BlockData* d = board.FindCell(r, c);
-    if (!d) continue;  // a hole of the hexagonal board
-    if (!d->isFilled) return {};
-    cells.emplace_back(r, c);
-  }
-  return cells;
-}
-
-// Every cell of row r (byRow) or column r, in list order; empty unless all are filled.
-std::vector<Cell> StraightIfComplete(BlockManager& board, bool byRow, int index) {
-  std::vector<Cell> cells;
-  for (const auto& d : board.BlockList) {
-    if ((byRow ? d.rowId : d.columnId) != index) continue;
-    if (!d.isFilled) return {};
-    cells.emplace_back(d.rowId, d.columnId);
-  }
-  return cells;
-}
-
 std::string Clip(const std::vector<std::string>& list, size_t i) { return i < list.size() ? list[i] : ""; }
 
 }  // namespace
 
-void GamePlay::StartCheckForRowColumn() { StartRoutine(CheckForRowColumn()); }
+void GamePlay::StartCheckForRowColumn() {
+  StartRoutine(CheckForRowColumn(std::move(pendingLines_), pendingLinePoints_));
+  pendingLines_.clear();
+  pendingLinePoints_ = 0;
+}
 
-platform::Routine GamePlay::CheckForRowColumn() {
+platform::Routine GamePlay::CheckForRowColumn(std::vector<model::Line> lines, int points) {
   // Counts as running until the routine ends, also when it is stopped with its screen.
   struct Running {
     int& n;
@@ -67,34 +43,17 @@ platform::Routine GamePlay::CheckForRowColumn() {
     ~Running() { --n; }
   } running(lineChecks_);
 
-  BlockManager* board = BlockManager::instance;
-  if (!board) co_return;
   const shell::GameMode mode = GamePlayMode();
-  std::vector<std::vector<Cell>> lines;
-
-  if (mode == shell::GameMode::hexa) {
-    for (const auto* list : {&column1List, &column2List})
-      for (const auto& line : *list)
-        if (auto cells = WalkIfComplete(*board, line); !cells.empty()) {
-          lines.push_back(std::move(cells));
-          SpwanScoreeffect(-1, -1);
-        }
-  } else {
-    for (int c = 0; c < board->TotalColumns; ++c)
-      if (auto cells = StraightIfComplete(*board, false, c); !cells.empty()) {
-        lines.push_back(std::move(cells));
-        CompletedOnhelp("column");
-        SetTimer(5);
-        if (mode != shell::GameMode::Begin) SpwanScoreeffect(c, -1);
-      }
+  for (const model::Line& line : lines) {
+    if (line.family == model::LineFamily::row) CompletedOnhelp("row");
+    if (line.family == model::LineFamily::column && mode != shell::GameMode::hexa) CompletedOnhelp("column");
+    if (mode == shell::GameMode::hexa) SpwanScoreeffect(-1, -1);
+    else if (mode != shell::GameMode::Begin)
+      SpwanScoreeffect(line.family == model::LineFamily::column ? line.index : -1,
+                       line.family == model::LineFamily::row ? line.index : -1);
   }
-  for (int r = 0; r < board->TotalRows; ++r)
-    if (auto cells = StraightIfComplete(*board, true, r); !cells.empty()) {
-      lines.push_back(std::move(cells));
-      CompletedOnhelp("row");
-      SetTimer(5);
-      if (mode != shell::GameMode::Begin) SpwanScoreeffect(-1, r);
-    }
+  // The bar already holds the seconds the lines gave.
+  if (!lines.empty()) showTimeBar();
 
   const int n = int(lines.size());
   XYNum = n;
@@ -105,10 +64,11 @@ platform::Routine GamePlay::CheckForRowColumn() {
   if (n == 3) audio.PlayOneShot(Clip(SFX_DoubleLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 2));
   if (n >= 4) audio.PlayOneShot(Clip(SFX_MultiLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 3));
 
-  for (const auto& line : lines) {
-    for (const Cell& at : line) {
+  // The cells go one after the other, each with its burst.
+  for (const model::Line& line : lines) {
+    for (const model::CellPos at : line.cells) {
       BlockManager* b = BlockManager::instance;
-      BlockData* d = b ? b->FindCell(at.first, at.second) : nullptr;
+      BlockData* d = b ? b->FindCell(at.row, at.column) : nullptr;
       if (!d || !d->isFilled) continue;
       platform::Image* img = d->block.get();
       if (img) {
@@ -124,70 +84,40 @@ platform::Routine GamePlay::CheckForRowColumn() {
           burst->setActive(true);
           Object::Destroy(burst, 0.8f);
         }
-      }
-      d->isFilled = false;
-      if (img) {
-        img->setColor(platform::Color(1, 1, 1, 0));
-        img->setSprite("");
         persistence::Delete(keys::Key_Cell, img->object().name());
-        Object& o = img->object();
-        for (size_t k = 0; k < o.childCount(); ++k) Object::Destroy(o.child(k));
       }
-      if (auto* data = persistence::GameDataManager::instance) data->createBlockElement(at.first, at.second, -1);
-      if (mode == shell::GameMode::bomb) {
-        for (size_t k = 0; k < bombPlacingDetails.size(); ++k) {
-          BombModedetails& bomb = bombPlacingDetails[k];
-          if (bomb.block.rowId != at.first || bomb.block.columnId != at.second) continue;
-          if (auto* bombImg = bomb.block.block.get(); bombImg && bombImg->object().childCount() > 0) {
-            bombImg->setSprite(blockImage);
-            bombImg->setEnabled(true);
-            bombImg->setColor(platform::Color(1, 1, 1, 0));
-            Object& bo = bombImg->object();
-            for (size_t j = 0; j < bo.childCount(); ++j) Object::Destroy(bo.child(j));
-          }
-          bombPlacingDetails.erase(bombPlacingDetails.begin() + long(k));
-          if (auto* data = persistence::GameDataManager::instance) data->removeBombNode(at.first, at.second);
-          break;
-        }
-      }
+      if (b) b->ShowCell(at, model::Cell{});
       co_await platform::Seconds(0.02f);
     }
   }
   if (n > 0) {
-    StartRoutine(UpdateScore(50 * n * (n + 1)));
+    ShowBombs();
+    StartRoutine(UpdateScore(points));
     persistence::Set(keys::Key_Count, n);
   }
 }
 
 void GamePlay::checkIfDestroy(const std::vector<BlockData>& chkBlks) {
   BlockManager* board = BlockManager::instance;
-  if (!board || chkBlks.empty()) return;
-  std::vector<BlockData*> marked;
-  for (const auto& h : chkBlks)
-    if (BlockData* d = board->FindCell(h.rowId, h.columnId); d && !d->isFilled) {
-      d->isFilled = true;
-      marked.push_back(d);
-    }
-  auto isHint = [&](const BlockData& d) {
+  const model::Shape* shape = game().pieceIn(selectedSlot());
+  if (!board || chkBlks.empty() || !shape) return;
+  // The anchor is the first cell of the hint.
+  const model::CellPos anchor{chkBlks.front().rowId, chkBlks.front().columnId};
+  auto isHint = [&](model::CellPos p) {
     return std::any_of(chkBlks.begin(), chkBlks.end(),
-                       [&](const BlockData& h) { return h.rowId == d.rowId && h.columnId == d.columnId; });
+                       [&](const BlockData& h) { return h.rowId == p.row && h.columnId == p.column; });
   };
   platform::Image* first = chkBlks.front().block.get();
-  std::string sprite = first ? first->sprite() : "";
-  auto recolour = [&](bool byRow, int index) {
-    if (StraightIfComplete(*board, byRow, index).empty()) return;
-    for (auto& d : board->BlockList) {
-      if ((byRow ? d.rowId : d.columnId) != index || isHint(d)) continue;
-      platform::Image* img = d.block.get();
+  const std::string sprite = first ? first->sprite() : "";
+  for (const model::Line& line : model::LinesCompletedBy(game().grid(), *shape, anchor))
+    for (model::CellPos p : line.cells) {
+      if (isHint(p)) continue;
+      BlockData* d = board->FindCell(p.row, p.column);
+      platform::Image* img = d ? d->block.get() : nullptr;
       if (!img) continue;
-      saveChangeColor.emplace(Cell{d.rowId, d.columnId}, img->sprite());
+      saveChangeColor.emplace(Cell{p.row, p.column}, img->sprite());
       img->setSprite(sprite);
     }
-  };
-  if (GamePlayMode() != shell::GameMode::hexa)
-    for (int c = 0; c < board->TotalColumns; ++c) recolour(false, c);
-  for (int r = 0; r < board->TotalRows; ++r) recolour(true, r);
-  for (BlockData* d : marked) d->isFilled = false;
 }
 
 platform::Routine GamePlay::UpdateScore(int amount) {

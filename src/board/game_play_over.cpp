@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/block_manager.h"
+#include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
@@ -23,64 +24,17 @@ using platform::Object;
 namespace keys = persistence::keys;
 
 void GamePlay::CheckForRestObjectPlacing() {
-  Object* tray = object().find("GamePlay-Content/NextBlocks-Container");
-  BlockManager* board = BlockManager::instance;
-  if (!tray || !board) return;
-  const keys::TextKey* nameKeys[] = {&keys::Key_NameBlock0, &keys::Key_NameBlock1, &keys::Key_NameVozod2};
-
-  // 1. The pieces in slot order.
-  std::vector<Object*> pieces;
-  for (size_t i = 0; i < tray->childCount(); ++i) {
-    Object* slot = tray->child(i);
-    if (slot->childCount() == 0) continue;
-    Object* piece = slot->child(0);
-    if (pieces.size() < 3) persistence::Set(*nameKeys[pieces.size()], piece->name());
-    pieces.push_back(piece);
-    ++ThreeBlockNum;
-  }
-  // 2. An empty tray waits for its refill.
-  if (pieces.empty()) {
-    ThreeBlockNum = 0;
-    return;
-  }
-  // 3. Every piece against every empty cell, with the piece as the selected one.
-  platform::Weak<Object> held = SelectedObject;
-  bool anyFits = false;
-  for (Object* piece : pieces) {
-    SelectedObject = piece;
-    bool fits = false;
-    for (const auto& cell : board->BlockList) {
-      if (cell.isFilled || !cell.block) continue;
-      if (CheckForEmptyBlocks(&cell.block->object())) {
-        if (!fits) {
-          ResColor(piece->name());
-          Blocknames.push_back(piece->name());
-        }
-        fits = true;
-      }
-    }
-    anyFits = anyFits || fits;
-  }
-  SelectedObject = held;
-  // 4. Dim what fits nowhere.
-  if (!anyFits) {
-    for (const auto* key : nameKeys)
-      if (std::string n = persistence::Get(*key); !n.empty()) GetNowBlocks(n);
-  } else if (Blocknames.size() < pieces.size()) {
-    for (Object* piece : pieces)
-      if (std::find(Blocknames.begin(), Blocknames.end(), piece->name()) == Blocknames.end())
-        GetNowBlocks(piece->name());
-  }
-  // 5.
-  Blocknames.clear();
-  for (const auto* key : nameKeys) persistence::Set(*key, "");
-  // 6.
-  if (!anyFits) {
+  BlockTrayManager* tray = BlockTrayManager::instance;
+  if (!tray || !hasGame()) return;
+  const model::Game& g = game();
+  // The pieces that fit somewhere stay bright, the others dim.
+  const auto fitting = model::FittingSlots(g.grid(), g.shapes(), g.tray());
+  for (int s = 0; s < BlockTrayManager::kSlots; ++s) TintSlot(s, fitting[size_t(s)]);
+  if (g.ended() == model::EndReason::noSpace && !IsGameOvers) {
     IsGameOvers = true;
-    platform::log::error("游戏结束，没有可以填充的区域");
-    StartRoutine(LoadGameOver("No Space to fit any block!"));
+    platform::log::error("game over: no piece of the tray fits");
+    StartRoutine(LoadGameOver(model::EndReasonText(model::EndReason::noSpace)));
   }
-  ThreeBlockNum = 0;
 }
 
 void GamePlay::addPlayTimes() {

@@ -83,7 +83,7 @@ void GamePlay::chooseScissorObj(const std::string& buttonName) {
   BlockTrayManager* tray = BlockTrayManager::instance;
   Object* slotObject = tray ? tray->Slot(slot) : nullptr;
   Object* old = tray ? tray->PieceInSlot(slot) : nullptr;
-  if (!slotObject || !old) return;
+  if (!slotObject || !old || !game().scissor(slot)) return;
   platform::Analytics().use("propScissor", 1, 100);
   platform::AudioManager::instance().PlayOneShot(SFX_Scissor);
 
@@ -105,8 +105,6 @@ void GamePlay::chooseScissorObj(const std::string& buttonName) {
     Object::Destroy(cut, 1.5f);
   }
   if (piece) piece->setActive(true);
-  // A game saved from now on keeps the cut piece.
-  tray->recordTrayInDocument();
   cancelMaskOfScissor();
   int left = persistence::Get(keys::currentCountScissor) - 1;
   persistence::Set(keys::currentCountScissor, left);
@@ -129,7 +127,7 @@ void GamePlay::resetAction() {
   lastTimeToReset = now;
   platform::AudioManager::instance().PlayButtonClick();
   int count = persistence::Get(keys::currentCountReset);
-  if (count != 0) {
+  if (count > 0) {
     platform::Analytics().use("propReset", 1, 100);
     ShowCount(resetPropText.get(), count - 1);
     // The unit is spent with the new deal, in the same save: a game that ends during the

@@ -1,5 +1,6 @@
-// Timer mode: the time bar drains with the tweening library's default ease, gains time
-// with every cleared row or column, warns when it runs low and ends the game when empty.
+// Timer mode as shown: the time bar follows the game's bar frame by frame, warns when it
+// runs low and ends the game when empty. The drain stops while the game is paused, a
+// panel lies over it or the window is in the back.
 
 #include <algorithm>
 
@@ -14,31 +15,34 @@ using platform::Object;
 
 void GamePlay::SetTimer(int t) {
   if (GamePlayMode() != shell::GameMode::timer) return;
-  platform::tween::KillTweensOf(object());
-  TimerValue = std::clamp(TimerValue + t, 0, TotalTimerValue);
-  Object* bar = Timer.get();
-  float width = kFullBar * float(TimerValue) / float(TotalTimerValue);
-  if (bar) bar->rect().setSizeDelta({width, bar->rect().sizeDelta().y});
-  platform::tween::Value(width, 0, float(TimerValue), [this](float w) { BarProgress(w); }, &object())
-      .onComplete([this] { OnBarCompelete(); });
+  // Only a game that has not begun takes a different bar (a restart's full bar): time
+  // comes from cleared lines and nothing else.
+  if (t != 0) game().setStartingBar(game().bar().shownSeconds() + t);
+  showTimeBar();
 }
 
 void GamePlay::RestartTimer(int v) {
-  platform::tween::KillTweensOf(object());
-  TimerValue = v;
-  SetTimer(0);
+  if (GamePlayMode() != shell::GameMode::timer) return;
+  game().setStartingBar(v);
+  showTimeBar();
 }
 
 void GamePlay::BarProgress(float progress) {
-  if (IsGameOvers || (hooks.settingsPanelExists && hooks.settingsPanelExists())) return;
+  if (IsGameOvers) return;
   if (progress >= 0 && progress <= 80 && !ifShakeClock) {
     ifShakeClock = true;
     platform::AudioManager::instance().PlayOneShot(SFX_timerTip);
     if (Object* clock = clockBG.get())
       platform::tween::ShakeRotation(*clock, 1.0f, 50, 10, 90).setLoops(-1);
+  } else if (progress > 80 && ifShakeClock) {
+    // Lines gave the bar its time back: the warning stops.
+    ifShakeClock = false;
+    if (Object* clock = clockBG.get()) {
+      platform::tween::KillTweensOf(*clock);
+      clock->rect().setLocalRotation(0);
+    }
   }
   if (Object* bar = Timer.get()) bar->rect().setSizeDelta({progress, bar->rect().sizeDelta().y});
-  TimerValue = int(float(TotalTimerValue) * progress / kFullBar);
 }
 
 void GamePlay::OnBarCompelete() {
@@ -50,14 +54,9 @@ void GamePlay::OnBarCompelete() {
     clock->rect().setLocalRotation(0);
   }
   ifShakeClock = false;
-  StartRoutine(LoadGameOver("Time bar was over!"));
+  StartRoutine(LoadGameOver(model::EndReasonText(model::EndReason::time)));
 }
 
-void GamePlay::TogglePauseGame(bool paused) {
-  isGamePaused = paused;
-  if (GamePlayMode() != shell::GameMode::timer) return;
-  if (paused) platform::tween::PauseTweensOf(object());
-  else platform::tween::PlayTweensOf(object());
-}
+void GamePlay::TogglePauseGame(bool paused) { isGamePaused = paused; }
 
 }  // namespace board

@@ -35,6 +35,15 @@ void TintPiece(platform::Object& screen, const std::string& name, platform::Colo
 
 void GamePlay::GetNowBlocks(const std::string& name) { TintPiece(object(), name, kDimmed); }
 
+void GamePlay::TintSlot(int slot, bool fits) {
+  BlockTrayManager* tray = BlockTrayManager::instance;
+  platform::Object* piece = tray ? tray->PieceInSlot(slot) : nullptr;
+  if (!piece || piece->childCount() == 0) return;
+  platform::Object* cells = piece->child(0);
+  for (size_t k = 0; k < cells->childCount(); ++k)
+    if (auto* image = cells->child(k)->get<platform::Image>()) image->setColor(fits ? kFull : kDimmed);
+}
+
 void GamePlay::ResColor(const std::string& name) { TintPiece(object(), name, kFull); }
 
 }  // namespace board

@@ -44,15 +44,14 @@ const Step kSteps[] = {
      "block_line2v", 4, 6},
 };
 
+// The tutorial's cells are all of the second colour.
 void FillCell(int r, int c) {
   BlockManager* board = BlockManager::instance;
   GamePlay* play = GamePlay::instance;
-  BlockData* cell = board ? board->FindCell(r, c) : nullptr;
-  if (!cell || cell->isFilled || !cell->block || !play || play->blockSprites.empty()) return;
-  cell->isFilled = true;
-  cell->block->setSprite(play->blockSprites[1]);
-  cell->block->setColor(platform::Color::White());
-  if (auto* data = persistence::GameDataManager::instance) data->createBlockElement(r, c, 1);
+  if (!board || !play || play->game().grid().at(r, c).filled) return;
+  const model::Cell cell{true, 1, 0};
+  play->game().setCell({r, c}, cell);
+  board->ShowCell({r, c}, cell);
 }
 
 }  // namespace
@@ -101,6 +100,8 @@ void TutorialBoard::prepareStep() {
   BlockTrayManager* tray = BlockTrayManager::instance;
   Object* slot = tray ? tray->Slot(1) : nullptr;
   if (slot && !tray->PieceIn(slot)) {
+    if (GamePlay* play = GamePlay::instance)
+      play->game().setTrayPiece(1, model::ShapeIndex(play->game().shapes(), s.piece));
     for (auto& t : tray->blockList)
       if (t && t->name() == s.piece) {
         Object* piece = Object::Instantiate(*t, slot);

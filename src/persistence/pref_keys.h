@@ -36,6 +36,10 @@ inline constexpr TextKey GameDataFor{"GameDataFor", ""};
 inline constexpr TextKey lastMoveDataFor{"lastMoveDataFor", ""};
 inline constexpr TextKey BestFor{"BestFor", "0"};
 inline constexpr TextKey GameModeFor{"GameModeFor", ""};
+// Per-mode replay of the saved game (its seed and every input so far, see docs/replays.md):
+// a resumed game goes on with the same stream and time bar. A saved game without it
+// resumes as a game without a replay.
+inline constexpr TextKey ReplayFor{"ReplayFor", ""};
 // 1 = set by the menu's new-game steps; the gameplay screen clears it when it starts.
 inline constexpr IntKey Key_ResetGameBlock{"Key_ResetGameBlock", 0};
 // Set by the menu's new-game step; nothing reads it.

@@ -83,7 +83,6 @@ TEST_F(BombUndoTest, UndoOfTheFirstPlacementBringsBackTheEmptyBoardAndTheWholeDe
   EXPECT_EQ(GamePlay::instance->Score, 0);
   EXPECT_EQ(tray(), dealt);
   EXPECT_FALSE(GamePlay::instance->btnUndo->activeSelf()) << "one undo per screen";
-  EXPECT_TRUE(BlockManager::instance->Iswithdraw);
   EXPECT_TRUE(GameDataManager::instance->lastMoveData.empty());
 }
 

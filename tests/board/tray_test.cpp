@@ -221,31 +221,21 @@ TEST_F(TrayTest, AddNewOnAnyUseShiftsPiecesLeftAndAddsOneAtTheEnd) {
   }
 }
 
-TEST_F(TrayTest, UndoBringsBackTheRecordedDeal) {
+// Undoing the move that used up the tray and playing it again deals the same pieces: the
+// game's random stream goes back with the board.
+TEST_F(TrayTest, UndoOfTheMoveThatEmptiedTheTrayDealsTheSameAgain) {
   open("classic", "GamePlay");
-  const auto first = pieces();
-
-  // Undo of the first placement of a deal: the whole recorded deal comes back.
-  emptySlots({0});
-  tray().SpawnSuggetedBlocks();
-  EXPECT_EQ(pieces(), first);
-
-  // Undo of another placement: the previous move snapshot's tray comes back.
-  auto snapshot = GameDataManager::NewDocument();
-  snapshot.root().child("suggestedObject1").setAttribute("objectName", "block_square2(Clone)");
-  snapshot.root().child("suggestedObject3").setAttribute("objectName", "block_corner3_tl(Clone)");
-  data().lastMoveData = snapshot.text();
-  emptySlots({0, 1});
-  tray().SpawnSuggetedBlocks();
-  EXPECT_EQ(pieces(), (std::vector<std::string>{"block_square2(Clone)", "", "block_corner3_tl(Clone)"}));
-
-  // Undoing the move that emptied the tray and emptying it again deals the same pieces.
-  emptyTray();
-  BlockManager::instance->Iswithdraw = true;
-  tray().OnPlacingBlock();
-  EXPECT_EQ(pieces(), first);
-  EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 3);
-  EXPECT_FALSE(BlockManager::instance->Iswithdraw);
+  seconds(1);
+  ASSERT_TRUE(placeAnywhere(2));
+  const auto lastPiece = pieces();
+  ASSERT_TRUE(placeAnywhere(1));
+  const auto dealt = pieces();
+  ASSERT_EQ(prefs().getInt("Key_Blockuum", -1), 3);
+  board::BlockManager::instance->ProcessUndo();
+  seconds(0.5f);
+  EXPECT_EQ(pieces(), lastPiece);
+  ASSERT_TRUE(placeAnywhere(1));
+  EXPECT_EQ(pieces(), dealt);
 }
 
 TEST_F(TrayTest, ResetGameStartsAFreshGameOnTheSameScreen) {

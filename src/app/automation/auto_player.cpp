@@ -11,6 +11,8 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "board/model/rules.h"
+#include "board/model/replay.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
 #include "platform/object.h"
@@ -465,71 +467,54 @@ AutoPlayer::Board AutoPlayer::currentBoard(std::string& error) const {
   return rows ? Filled(*rows) : Board{};
 }
 
+namespace {
+
+// The board as the player sees it, as the rules hold it ('#' filled, '.' empty).
+board::model::Grid GridOf(const std::vector<std::string>& rows, board::model::BoardShape shape) {
+  board::model::Grid grid(shape);
+  for (board::model::CellPos p : grid.cells())
+    if (size_t(p.row) < rows.size() && size_t(p.column) < rows[size_t(p.row)].size() &&
+        rows[size_t(p.row)][size_t(p.column)] == '#')
+      grid.at(p).filled = true;
+  return grid;
+}
+
+}  // namespace
+
 std::vector<AutoPlayer::Move> AutoPlayer::possibleMoves() const {
+  namespace model = board::model;
   std::vector<Move> moves;
   auto* tray = BlockTrayManager::instance;
   std::string e;
   const Board board = currentBoard(e);
   if (!tray || board.size() != 9) return moves;
-  auto empty = [&](int r, int c) { return r >= 0 && r < 9 && c >= 0 && c < 9 && board[size_t(r)][size_t(c)] == '.'; };
+  const model::BoardShape shape = mode_ == GameMode::hexa ? model::BoardShape::hexagon : model::BoardShape::square;
+  const model::ShapeSet& shapes = model::ShapesFor(shape);
+  const model::Grid grid = GridOf(board, shape);
   for (int s = 0; s < BlockTrayManager::kSlots; ++s) {
     platform::Object* piece = tray->PieceInSlot(s);
-    auto* block = piece ? piece->get<board::Block>() : nullptr;
-    if (!block || block->ObjectDetails.objectBlocksids.empty()) continue;
-    const auto& cells = block->ObjectDetails.objectBlocksids;
-    for (int r = 0; r < 9; ++r)
-      for (int c = 0; c < 9; ++c) {
-        if (!empty(r, c)) continue;
-        bool fits = std::all_of(cells.begin(), cells.end(), [&](auto& d) { return empty(r + d.rowID, c + d.columnId); });
-        if (!fits) continue;
-        Move m{s, r, c, 0, board};
-        for (auto& d : cells) m.after[size_t(r + d.rowID)][size_t(c + d.columnId)] = '#';
-        m.points = 10 * int(cells.size()) + linePoints(m.after);
-        moves.push_back(std::move(m));
-      }
+    const int index = piece ? model::ShapeIndex(shapes, piece->name()) : -1;
+    if (index < 0) continue;
+    const model::Shape& piecesShape = shapes[size_t(index)];
+    for (model::CellPos p : grid.cells()) {
+      if (!model::Fits(grid, piecesShape, p)) continue;
+      Move m{s, p.row, p.column, 0, board};
+      for (model::CellPos d : piecesShape.cells) m.after[size_t(p.row + d.row)][size_t(p.column + d.column)] = '#';
+      m.points = model::PlacementPoints(int(piecesShape.cells.size())) + linePoints(m.after);
+      moves.push_back(std::move(m));
+    }
   }
   return moves;
 }
 
 // The lines of the board's kind that are complete, cleared together: 50 * n * (n + 1).
 int AutoPlayer::linePoints(Board& board) const {
-  std::vector<std::vector<std::pair<int, int>>> lines;
-  auto complete = [&](std::vector<std::pair<int, int>> cells) {
-    if (cells.empty()) return;
-    for (auto [r, c] : cells)
-      if (board[size_t(r)][size_t(c)] == '.') return;
-    lines.push_back(std::move(cells));
-  };
-  auto existing = [&](int r, int c) { return r >= 0 && r < 9 && c >= 0 && c < 9 && board[size_t(r)][size_t(c)] != ' '; };
-  if (mode_ == GameMode::hexa) {
-    if (GamePlay* play = GamePlay::instance)
-      for (const auto* list : {&play->column1List, &play->column2List})
-        for (const auto& line : *list) {
-          if (line.AddtoRow <= 0 && line.AddtoColumn <= 0) continue;
-          std::vector<std::pair<int, int>> cells;
-          for (int r = line.RowStartIndex, c = line.columnStartIndex; r <= line.rowLastElement && c <= line.columnLastElement;
-               r += line.AddtoRow, c += line.AddtoColumn)
-            if (existing(r, c)) cells.emplace_back(r, c);
-          complete(cells);
-        }
-  } else {
-    for (int c = 0; c < 9; ++c) {
-      std::vector<std::pair<int, int>> cells;
-      for (int r = 0; r < 9; ++r)
-        if (existing(r, c)) cells.emplace_back(r, c);
-      complete(cells);
-    }
-  }
-  for (int r = 0; r < 9; ++r) {
-    std::vector<std::pair<int, int>> cells;
-    for (int c = 0; c < 9; ++c)
-      if (existing(r, c)) cells.emplace_back(r, c);
-    complete(cells);
-  }
-  const int n = int(lines.size());
-  for (auto& line : lines)
-    for (auto [r, c] : line) board[size_t(r)][size_t(c)] = '.';
-  return 50 * n * (n + 1);
+  namespace model = board::model;
+  const model::BoardShape shape = mode_ == GameMode::hexa ? model::BoardShape::hexagon : model::BoardShape::square;
+  model::Grid grid = GridOf(board, shape);
+  const auto lines = model::CompleteLines(grid);
+  for (model::CellPos p : model::Clear(grid, lines)) board[size_t(p.row)][size_t(p.column)] = '.';
+  return model::LinePoints(int(lines.size()));
 }
 
 bool AutoPlayer::checkBoard(const Board& expected, const std::string& after, std::string& error) const {

@@ -82,6 +82,29 @@ Game Game::Resume(shell::GameMode mode, uint64_t seed, const Snapshot& state, st
   return game;
 }
 
+Game Game::FromSavedBoard(shell::GameMode mode, uint64_t seed, const Snapshot& state, std::optional<Snapshot> undo) {
+  // The stream starts where a new game's would after its shuffle.
+  Snapshot start = state;
+  RandomStream random(seed);
+  Deal(VariantOf(mode).value_or(Variant{}).board, VariantOf(mode).value_or(Variant{}).shapesTakingPart, random);
+  start.stream = random.position();
+  Game game = Resume(mode, seed, start, {}, 0, 0, false);
+  if (undo && undo->grid.shape() == game.variant_.board) {
+    game.undoState_ = *undo;
+    game.undoState_->stream = game.state_.stream;
+  }
+  // A board saved with full lines (by an older version) clears them as the move would have.
+  const auto lines = CompleteLines(game.state_.grid);
+  if (!lines.empty()) {
+    Clear(game.state_.grid, lines);
+    game.state_.score += LinePoints(int(lines.size()));
+  }
+  game.ended_ = EndReason::none;
+  game.checkFit();
+  if (game.variant_.timed && game.state_.bar.empty()) game.end(EndReason::time);
+  return game;
+}
+
 const Shape* Game::pieceIn(int slot) const {
   if (slot < 0 || slot >= int(state_.tray.size()) || !state_.tray[size_t(slot)]) return nullptr;
   return &(*shapes_)[size_t(*state_.tray[size_t(slot)])];
@@ -96,7 +119,7 @@ void Game::dealTray() {
 }
 
 void Game::checkFit() {
-  if (!over() && PiecesIn(state_.tray) > 0 && !AnyFits(state_.grid, *shapes_, state_.tray)) end(EndReason::noSpace);
+  if (!scripted_ && !over() && PiecesIn(state_.tray) > 0 && !AnyFits(state_.grid, *shapes_, state_.tray)) end(EndReason::noSpace);
 }
 
 void Game::end(EndReason reason) {
@@ -128,7 +151,7 @@ std::optional<Placement> Game::place(int slot, CellPos anchor) {
       for (size_t i = 0; i < p.lines.size(); ++i) state_.bar.add(TimeBar::kSecondsPerLine);
   }
 
-  if (PiecesIn(state_.tray) == 0) {
+  if (PiecesIn(state_.tray) == 0 && !scripted_) {
     dealTray();
     p.dealt = true;
   }
@@ -201,6 +224,27 @@ void Game::advanceTo(int64_t frame, int64_t timeUs) {
   if (!variant_.timed) return;
   state_.bar.drain(us);
   if (state_.bar.empty()) end(EndReason::time);
+}
+
+bool Game::setStartingBar(int seconds) {
+  // Only before the game's clock moved and before any move: a replay sets it at the start.
+  const bool moved = std::any_of(log_.begin(), log_.end(), [](const Event& e) {
+    return e.kind != Event::Kind::pause && e.kind != Event::Kind::resume;
+  });
+  if (moved || timeUs_ > 0 || state_.moves > 0) return false;
+  startingBar_ = std::clamp(seconds, 0, TimeBar::kFullSeconds);
+  if (variant_.timed) state_.bar.restart(startingBar_);
+  return true;
+}
+
+void Game::setScripted() {
+  scripted_ = true;
+  replayable_ = false;
+  state_.tray = {};
+}
+
+void Game::setCell(CellPos at, Cell cell) {
+  if (state_.grid.exists(at)) state_.grid.at(at) = cell;
 }
 
 void Game::setTrayPiece(int slot, std::optional<int> shape) {

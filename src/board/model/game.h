@@ -88,6 +88,10 @@ class Game {
   // which then has no replay).
   static Game Resume(shell::GameMode mode, uint64_t seed, const Snapshot& state, std::vector<Event> log,
                      int64_t frame, int64_t timeUs, bool replayable);
+  // A game rebuilt from a saved board that has no replay: a fresh stream from `seed`, the
+  // undo step if one was saved. Full lines on the board clear and score at once.
+  static Game FromSavedBoard(shell::GameMode mode, uint64_t seed, const Snapshot& state,
+                             std::optional<Snapshot> undo);
 
   // The player's moves. Each returns nothing (or false) and changes nothing when it is
   // not allowed: the game is over, the slot is empty, the piece does not fit.
@@ -101,12 +105,21 @@ class Game {
   // One frame of `us` microseconds: the bar drains unless paused; an empty bar ends it.
   void tick(int64_t us);
 
-  // The tutorial lays out its own pieces; nothing of it is replayed.
+  // A restart gives a full bar: sets the bar a new game starts with, before its first input.
+  bool setStartingBar(int seconds);
+  int startingBar() const { return startingBar_; }
+
+  // The tutorial lays out its own board and pieces and deals nothing itself; nothing of it
+  // is replayed.
+  void setScripted();
   void setTrayPiece(int slot, std::optional<int> shape);
+  void setCell(CellPos at, Cell cell);
 
   shell::GameMode mode() const { return mode_; }
   const Variant& variant() const { return variant_; }
   const ShapeSet& shapes() const { return *shapes_; }
+  // The deal's pool of shape indexes, as shuffled for this game.
+  const std::vector<int>& pool() const { return deal_.pool(); }
   const Grid& grid() const { return state_.grid; }
   const Tray& tray() const { return state_.tray; }
   int score() const { return state_.score; }
@@ -116,6 +129,8 @@ class Game {
   bool over() const { return ended_ != EndReason::none; }
   EndReason ended() const { return ended_; }
   const Snapshot& state() const { return state_; }
+  // The state the undo would go back to, if it can.
+  const std::optional<Snapshot>& undoState() const { return undoState_; }
   uint64_t seed() const { return seed_; }
   const std::vector<Event>& log() const { return log_; }
   bool replayable() const { return replayable_; }
@@ -148,6 +163,8 @@ class Game {
   int64_t timeUs_ = 0;
   std::vector<Event> log_;
   bool replayable_ = true;
+  bool scripted_ = false;
+  int startingBar_ = TimeBar::kStartSeconds;
 };
 
 }  // namespace board::model

@@ -40,6 +40,7 @@ Replay ReplayOf(const Game& game) {
   Replay r;
   r.mode = game.mode();
   r.seed = game.seed();
+  r.startingBar = game.startingBar();
   r.events = game.log();
   r.endFrame = game.frame();
   r.endTimeUs = game.timeUs();
@@ -67,6 +68,7 @@ std::string WriteReplay(const Replay& replay) {
       {"mode", shell::GameModeName(replay.mode)},
       // As text: a 64-bit seed does not survive every JSON reader as a number.
       {"seed", std::to_string(replay.seed)},
+      {"bar", replay.startingBar},
       {"events", std::move(events)},
       {"end", {replay.endFrame, replay.endTimeUs}},
   };
@@ -106,6 +108,12 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     r.seed = std::stoull(seed);
   } catch (...) {
     return fail("the replay's seed \"" + seed + "\" is out of range");
+  }
+
+  if (doc.contains("bar")) {
+    int64_t bar = 0;
+    if (!ReadInt(doc["bar"], 0, TimeBar::kFullSeconds, bar)) return fail("the replay's starting bar is not 0 to 60 seconds");
+    r.startingBar = int(bar);
   }
 
   if (!doc.contains("events") || !doc["events"].is_array()) return fail("the replay has no list of inputs");
@@ -158,6 +166,7 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
 
 std::optional<Game> RunReplay(const Replay& replay, std::string& error) {
   Game game(replay.mode, replay.seed);
+  game.setStartingBar(replay.startingBar);
   for (size_t i = 0; i < replay.events.size(); ++i) {
     const Event& e = replay.events[i];
     game.advanceTo(e.frame, e.timeUs);

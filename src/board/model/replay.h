@@ -16,6 +16,7 @@ struct Replay {
   static constexpr int kVersion = 1;
   shell::GameMode mode = shell::GameMode::classic;
   uint64_t seed = 0;
+  int startingBar = TimeBar::kStartSeconds;  // the timed mode's first bar, in seconds
   std::vector<Event> events;
   int64_t endFrame = 0;   // the game's clocks when the replay was taken
   int64_t endTimeUs = 0;
