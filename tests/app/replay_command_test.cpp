@@ -100,7 +100,7 @@ TEST_F(ReplayCommandTest, CheckPassesOnlyWhenTheReplayHolds) {
     const char* what;
     std::vector<std::string> args;
     int exitCode;
-    std::string err;  // part of standard error; empty: standard error is empty
+    std::string err;  // found in standard error; empty: standard error is empty
   } cases[] = {
       {"the right score", {"--replay", honestFile, "--check", score}, 0, ""},
       {"a wrong score", {"--replay", honestFile, "--check", wrong}, 1, "scores " + score + ", not " + wrong},
