@@ -76,7 +76,8 @@ std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
   CLI::App cli{"Block Puzzle: drag pieces onto the board, fill rows and columns to clear them.\n"
-               "Opens a window; --headless runs the game on a simulated clock from a script.",
+               "Opens a window; --headless runs the game on a simulated clock from a script;\n"
+               "--replay plays a recorded game again through the rules and prints how it ended.",
                "blockpuzzle"};
   cli.set_help_flag("-h,--help", "Print this help and exit");
   cli.set_version_flag("--version", std::string("blockpuzzle ") + BLOCKPUZZLE_VERSION,
@@ -84,6 +85,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--headless", cl.headless, "Run without a window on the simulated clock (needs --script)");
   cli.add_option("--script", cl.script, "Automation script to run headless (FILE, or - for standard input)")
       ->type_name("FILE");
+  std::string replay;
+  auto* replayOpt =
+      cli.add_option("--replay", replay,
+                     "Replay a recorded game (FILE) without a window; print its mode, score, moves and end")
+          ->type_name("FILE")
+          ->excludes("--headless")
+          ->excludes("--script");
+  int checkScore = 0;
+  auto* checkOpt = cli.add_option("--check", checkScore, "With --replay: exit 1 unless the replay scores SCORE")
+                       ->type_name("SCORE")
+                       ->needs(replayOpt);
   std::string screen;
   auto* screenOpt =
       cli.add_option("--screen", screen, "Screen size in pixels, e.g. 1080x1920 (both screen settings at once)")
@@ -109,6 +121,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return cl;
   }
 
+  if (replayOpt->count()) cl.replay = replay;
+  if (checkOpt->count()) cl.checkScore = checkScore;
   if (screenOpt->count()) {
     if (!ParseScreenSize(screen)) {
       cl.exitCode = UsageError("--screen: expected WxH between 16 and 8192, for example 1080x1920, not '" + screen + "'");

@@ -1,9 +1,9 @@
 #pragma once
-// The command line of the game: window or headless runner, script, screen size, settings
-// file, and every setting as --key value (the settings-file key with dashes). It follows
-// the usual conventions: --help and --version print to standard output and exit 0; an
-// unknown option or a bad value prints the problem and "Run with --help" to standard error
-// and exits 2.
+// The command line of the game: window or headless runner, script, a replay to check,
+// screen size, settings file, and every setting as --key value (the settings-file key with
+// dashes). It follows the usual conventions: --help and --version print to standard output
+// and exit 0; an unknown option or a bad value prints the problem and "Run with --help" to
+// standard error and exits 2.
 
 #include <map>
 #include <optional>
@@ -17,6 +17,8 @@ inline constexpr int kUsageError = 2;
 struct CommandLine {
   bool headless = false;
   std::string script;  // file, or "-" for standard input
+  std::optional<std::string> replay;  // a replay file to play again through the rules, then exit
+  std::optional<int> checkScore;  // with a replay: the score it must come to
   std::optional<std::string> screen;  // WxH
   std::string configFile;
   std::map<std::string, std::string> settingOverrides;  // settings key -> value, checked

@@ -1,5 +1,6 @@
 // The game's entry point: a window by default, the headless automation runner with
-// --headless --script.
+// --headless --script, and the replay check with --replay (the rules alone, before any
+// settings, data folder or SDL).
 
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include "app/automation/script_runner.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/replay_command.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -62,6 +64,7 @@ int RunWindow(app::GameApp& game, int width, int height) {
 int main(int argc, char** argv) {
   app::CommandLine cl = app::ParseCommandLine(argc, argv);
   if (cl.exitCode >= 0) return cl.exitCode;
+  if (cl.replay) return app::RunReplayCommand(*cl.replay, cl.checkScore, std::cout, std::cerr);
 
   app::GameApp::Options options;
   options.headless = cl.headless;

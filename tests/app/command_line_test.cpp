@@ -27,7 +27,7 @@ TEST(CommandLineTest, VersionPrintsNameAndVersionAndSucceeds) {
 TEST(CommandLineTest, HelpListsEverySettingWithItsFlagKeyAndDefault) {
   auto r = RunChild(BLOCKPUZZLE_BINARY, {"--help"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* option : {"--help", "--version", "--headless", "--script", "--screen", "--config"})
+  for (const char* option : {"--help", "--version", "--headless", "--script", "--replay", "--check", "--screen", "--config"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 
   const platform::Settings defaults;
@@ -46,8 +46,9 @@ TEST(CommandLineTest, HelpListsEverySettingWithItsFlagKeyAndDefault) {
   }
 }
 
-// A flag the game does not know, a setting value it cannot use or a missing script: the
-// problem and the hint on standard error, status 2, and no game started.
+// A flag the game does not know, a setting value it cannot use, a missing script, a replay
+// check without its replay or a replay with a script: the problem and the hint on standard
+// error, status 2, and no game started.
 TEST(CommandLineTest, BadUsageExitsWithStatusTwoAndAHint) {
   TempDir dir;
   const std::vector<std::vector<std::string>> cases = {
@@ -57,6 +58,9 @@ TEST(CommandLineTest, BadUsageExitsWithStatusTwoAndAHint) {
       {"--network-reachable", "maybe"},
       {"--screen", "wide"},
       {"--headless"},
+      {"--check", "100"},
+      {"--replay", "game.json", "--check", "many"},
+      {"--replay", "game.json", "--headless", "--script", "-"},
   };
   for (std::vector<std::string> args : cases) {
     std::string shown = args[0];
