@@ -122,7 +122,10 @@ void GamePlay::Awake() {
   shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
   persistence::GameDataManager::liveGame = []() -> std::optional<persistence::LiveScores> {
     if (!instance) return std::nullopt;
-    return persistence::LiveScores{instance->BestScore, instance->TimerValue};
+    // The move's points count at once, while the counter still climbs.
+    const int score = instance->hasGame() ? instance->game().score() : instance->Score;
+    const int time = instance->hasGame() ? instance->game().bar().shownSeconds() : instance->TimerValue;
+    return persistence::LiveScores{std::max(instance->BestScore, score), time};
   };
   // The gear opens the in-game settings panel, as the back key does.
   if (Object* gear = object().findDeep("btn_setting"))
@@ -262,10 +265,12 @@ void GamePlay::makeGame() {
       game_ = model::Game::FromSavedBoard(mode, NextGameSeed(), saved, undo);
     }
     Score = game_->score();
+    writeDocument();
     return;
   }
   game_.emplace(mode, NextGameSeed());
   if (tutorial) game_->setScripted();
+  writeDocument();
 }
 
 void GamePlay::startNewGame() {
@@ -307,18 +312,32 @@ int GamePlay::selectedSlot() const {
   return -1;
 }
 
-void GamePlay::saveGame() {
+void GamePlay::writeDocument() {
   auto* data = persistence::GameDataManager::instance;
   if (!data || !game_ || data->isHelpRunning == 1) return;
   const model::Game& g = *game_;
-  const shell::GameMode mode = g.mode();
-  BestScore = std::max(BestScore, g.score());
-  data->game() = SavedGameOf(g.state(), mode, g.shapes(), BestScore);
+  const int best = std::max(BestScore, g.score());
+  data->game() = SavedGameOf(g.state(), g.mode(), g.shapes(), best);
   data->currentMoveData = data->DocumentText();
-  data->lastMoveData = g.undoState() ? SavedGameOf(*g.undoState(), mode, g.shapes(), BestScore).text() : "";
+  data->lastMoveData = g.undoState() ? SavedGameOf(*g.undoState(), g.mode(), g.shapes(), best).text() : "";
+}
+
+void GamePlay::saveGame() {
+  auto* data = persistence::GameDataManager::instance;
+  if (!data || !game_ || data->isHelpRunning == 1) return;
+  writeDocument();
+  const model::Game& g = *game_;
+  const shell::GameMode mode = g.mode();
   data->SaveDates();
-  if (g.replayable() && model::VariantOf(mode) && mode != shell::GameMode::Begin)
-    persistence::Set(keys::ReplayFor, persistence::ModeSuffix(mode), model::WriteReplay(model::ReplayOf(g)));
+  // A new best is kept with the move that made it, not when its counter has climbed.
+  const std::string modeName = shell::GameModeName(mode);
+  if (g.score() > persistence::Get(keys::bestscore, modeName)) persistence::Set(keys::bestscore, modeName, g.score());
+  // The replay goes beside the copy it belongs to, when that copy was stored.
+  const std::string suffix = persistence::ModeSuffix(mode);
+  if (!suffix.empty() && persistence::Get(keys::GameDataFor, suffix) == data->DocumentText()) {
+    if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
+    else persistence::Delete(keys::ReplayFor, suffix);
+  }
 }
 
 int GamePlay::SpriteIndex(const std::string& sprite) const {

@@ -116,6 +116,8 @@ class GamePlay : public platform::Component,
   // Writes the game as it stands into the saved-game document and stores it, with its
   // replay. Runs after every move, so a game left in any way resumes as it was.
   void saveGame();
+  // The same, into the document only (a new game's first snapshot).
+  void writeDocument();
   // The sprite of a block colour of this screen's set ("" for none).
   std::string SpriteOfColour(int colour) const;
 

@@ -84,7 +84,7 @@ TEST_F(BoardTest, ResumeRebuildsCellsBombsScoreAndTimeInTimerMode) {
   EXPECT_EQ(rows[8], "........#");
   EXPECT_EQ(cell(0, 0)->sprite(), "GAME-block3");
   EXPECT_EQ(cell(8, 8)->sprite(), "GAME-block6");
-  EXPECT_EQ(cell(0, 1)->sprite(), "") << "a cell recorded empty loses what the layout drew";
+  EXPECT_EQ(cell(0, 1)->sprite(), GamePlay::instance->blockImage) << "a cell recorded empty shows the empty look";
 
   GamePlay& play = *GamePlay::instance;
   EXPECT_EQ(play.Score, 340);
@@ -110,14 +110,16 @@ TEST_F(BoardTest, ResumeOutsideTimerModeIgnoresTheTimeLeft) {
   EXPECT_EQ(GamePlay::instance->TimerValue, 47) << "the screen's starting time, not the saved one";
 }
 
-TEST_F(BoardTest, ReInitializeClearsCellsAndEveryBombRecord) {
+TEST_F(BoardTest, ANewGameOnTheScreenClearsCellsAndEveryBombRecord) {
   prepareResume();
   data().createBombElement(3, 99, 4);  // a bomb whose cell does not exist on the screen
   open("bomb", "GamePlay");
-  BlockManager::instance->ReInitializeBlocks();
+  ASSERT_EQ(GamePlay::instance->bombPlacingDetails.size(), 1u);
+  board::BlockTrayManager::instance->ResetGame();
   frames(1);
   for (auto& c : BlockManager::instance->BlockList) EXPECT_FALSE(c.isFilled);
   EXPECT_TRUE(data().GameDoc.root().children("bomb").empty());
+  EXPECT_TRUE(GamePlay::instance->bombPlacingDetails.empty());
   EXPECT_EQ(cell(4, 5)->object().childCount(), 0u);
   EXPECT_TRUE(cell(4, 5)->enabled());
   EXPECT_EQ(cell(0, 0)->sprite(), GamePlay::instance->blockImage);

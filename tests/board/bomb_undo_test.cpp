@@ -64,10 +64,19 @@ TEST_F(BombUndoTest, ABombAtZeroBlowsUpEveryBombAndEndsTheGame) {
   seconds(1);
   ASSERT_TRUE(placeAnywhere(6));
   ASSERT_EQ(GamePlay::instance->bombPlacingDetails.size(), 1u);
-  GamePlay::instance->bombPlacingDetails.front().counter = 1;
+  // The bomb has one move left.
+  const auto& bomb = GamePlay::instance->bombPlacingDetails.front().block;
+  auto& game = GamePlay::instance->game();
+  board::model::Cell cell = game.grid().at(bomb.rowId, bomb.columnId);
+  cell.bomb = 1;
+  game.setCell({bomb.rowId, bomb.columnId}, cell);
   ASSERT_TRUE(placeAnywhere(1));
   EXPECT_TRUE(GamePlay::instance->IsGameOvers);
   EXPECT_TRUE(GamePlay::instance->bombPlacingDetails.empty());
+  // From the explosion on the board takes no piece and no bomb drops.
+  const auto after = board();
+  EXPECT_FALSE(placeAnywhere(1));
+  EXPECT_EQ(board(), after);
   seconds(1.2f);
   EXPECT_EQ(GamePlay::instance->txtGameOverReason->text(), "Bomb counter was over!");
 }

@@ -34,34 +34,7 @@ class PlayTest : public testing_support::GameTest {
     for (auto& c : BlockManager::instance->BlockList) n += c.isFilled;
     return n;
   }
-  // Fills a cell as a placement would, with colour 1.
-  void fill(int r, int c) {
-    auto* cell = BlockManager::instance->FindCell(r, c);
-    ASSERT_NE(cell, nullptr);
-    cell->isFilled = true;
-    cell->block->setSprite(GamePlay::instance->blockSprites[0]);
-    cell->block->setColor(platform::Color::White());
-  }
-  // Replaces the piece of a tray slot with a clone of the named template.
-  Object* putPiece(int slot, const std::string& templateName) {
-    BlockTrayManager& tray = *BlockTrayManager::instance;
-    Object* s = tray.Slot(slot);
-    while (s->childCount() > 0) {
-      Object* old = s->child(0);
-      old->setParent(&runtime().root());
-      Object::Destroy(old);
-    }
-    Object* templ = nullptr;
-    for (auto& t : tray.blockList)
-      if (t && t->name() == templateName) templ = t.get();
-    EXPECT_NE(templ, nullptr) << templateName;
-    Object* piece = Object::Instantiate(*templ, s);
-    piece->rect().setAnchoredPosition({0, 0});
-    piece->rect().setLocalScale(platform::Vec2{0.6f, 0.6f});
-    piece->setActive(true);
-    frames(1);
-    return piece;
-  }
+  void fill(int r, int c) { fillCell(r, c); }
   std::vector<std::string> tray() {
     std::string error;
     return hooks().tray(error).value_or(std::vector<std::string>{});

@@ -160,6 +160,21 @@ class GameTest : public ::testing::Test {
                         .attribute("objectName"));
     return out;
   }
+  // Arranges a board for a test: the game's cell (r, c) filled in `colour`, shown at once.
+  void fillCell(int r, int c, int colour = 0) {
+    board::GamePlay::instance->game().setCell({r, c}, {true, colour, 0});
+    board::BlockManager::instance->ShowCell({r, c}, {true, colour, 0});
+  }
+  // Arranges a tray for a test: a piece of the named shape in the slot, shown at once.
+  platform::Object* putPiece(int slot, const std::string& shapeName) {
+    auto& game = board::GamePlay::instance->game();
+    const int index = board::model::ShapeIndex(game.shapes(), shapeName);
+    EXPECT_GE(index, 0) << shapeName;
+    game.setTrayPiece(slot, index);
+    board::BlockTrayManager::instance->showTray(false);
+    frames(1);
+    return board::BlockTrayManager::instance->PieceInSlot(slot);
+  }
   std::vector<std::string> board() {
     std::string error;
     auto rows = hooks().board(error);

@@ -227,11 +227,15 @@ void Game::advanceTo(int64_t frame, int64_t timeUs) {
 }
 
 bool Game::setStartingBar(int seconds) {
-  // Only before the game's clock moved and before any move: a replay sets it at the start.
+  // Only before the first move: a replay sets it at the start.
   const bool moved = std::any_of(log_.begin(), log_.end(), [](const Event& e) {
     return e.kind != Event::Kind::pause && e.kind != Event::Kind::resume;
   });
-  if (moved || timeUs_ > 0 || state_.moves > 0) return false;
+  if (moved || state_.moves > 0) return false;
+  // The game's running time starts again with its bar, so that a replay (which sets the
+  // bar at time zero) drains it alike.
+  log_.clear();
+  timeUs_ = 0;
   startingBar_ = std::clamp(seconds, 0, TimeBar::kFullSeconds);
   if (variant_.timed) state_.bar.restart(startingBar_);
   return true;

@@ -175,6 +175,7 @@ std::optional<Game> RunReplay(const Replay& replay, std::string& error) {
       return std::nullopt;
     }
     bool done = true;
+    const bool emptySlot = (e.kind == Event::Kind::place || e.kind == Event::Kind::scissor) && !game.pieceIn(e.slot);
     switch (e.kind) {
       case Event::Kind::place: done = game.place(e.slot, e.at).has_value(); break;
       case Event::Kind::scissor: done = game.scissor(e.slot); break;
@@ -184,9 +185,10 @@ std::optional<Game> RunReplay(const Replay& replay, std::string& error) {
       case Event::Kind::resume: game.setPaused(false); break;
     }
     if (!done) {
-      error = Describe(e, i) + (e.kind == Event::Kind::place ? ": that piece does not fit there"
-                                : e.kind == Event::Kind::undo ? ": there is nothing to undo"
-                                                              : ": the tray has no piece there");
+      error = Describe(e, i) + (emptySlot                      ? ": the tray has no piece there"
+                                : e.kind == Event::Kind::place ? ": that piece does not fit there"
+                                : e.kind == Event::Kind::undo  ? ": there is nothing to undo"
+                                                               : ": the game refused it");
       return std::nullopt;
     }
   }

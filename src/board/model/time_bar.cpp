@@ -31,7 +31,12 @@ float TimeBar::shownShare() const {
 
 float TimeBar::width() const { return kFullWidth * shownShare(); }
 
-int TimeBar::shownSeconds() const { return int(float(kFullSeconds) * shownShare()); }
+int TimeBar::shownSeconds() const {
+  if (empty()) return 0;
+  const double progress = double(elapsedUs_) / (double(setTo_) * 1e6);
+  // In doubles, so that a bar just set to 42 shows 42, not 41.99.
+  return int(double(setTo_) * (1 - double(platform::ApplyEase(platform::kDefaultEase, float(progress)))) + 1e-6);
+}
 
 int64_t TimeBar::leftUs() const { return std::max<int64_t>(0, int64_t(setTo_) * 1'000'000 - elapsedUs_); }
 
