@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
 #include "persistence/saved_game.h"
+#include "platform/component.h"
 #include "platform/xml.h"
 #include "shell/game_mode.h"
 

@@ -120,8 +120,6 @@ std::optional<SavedGame> SavedGame::Parse(const std::string& text) {
   return SavedGame(std::move(*doc));
 }
 
-SavedGame SavedGame::Adopt(XmlDocument doc) { return SavedGame(std::move(doc)); }
-
 std::string SavedGame::text() const { return doc_.text(); }
 
 // --- Header --------------------------------------------------------------------------

@@ -67,8 +67,6 @@ class SavedGame {
   // is logged and gives nullopt, to be treated as no saved game. Missing header elements
   // or attributes are left to the readers' defaults.
   static std::optional<SavedGame> Parse(const std::string& text);
-  // Takes a document as it is, unchecked (for code that still builds documents itself).
-  static SavedGame Adopt(platform::XmlDocument doc);
 
   // The text form: tab-indented, no declaration; Parse gives the same text back.
   std::string text() const;

@@ -153,12 +153,8 @@ class GameTest : public ::testing::Test {
   }
   // The tray as the saved-game document names it (its three "suggestedObject" records).
   std::vector<std::string> documentNames() {
-    std::vector<std::string> out;
-    for (int s = 1; s <= 3; ++s)
-      out.push_back(persistence::GameDataManager::instance->GameDoc.root()
-                        .child("suggestedObject" + std::to_string(s))
-                        .attribute("objectName"));
-    return out;
+    const auto tray = persistence::GameDataManager::instance->game().state().tray;
+    return {tray.begin(), tray.end()};
   }
   // Arranges a board for a test: the game's cell (r, c) filled in `colour`, shown at once.
   void fillCell(int r, int c, int colour = 0) {

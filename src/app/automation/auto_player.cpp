@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -15,10 +16,10 @@
 #include "board/model/replay.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
+#include "persistence/saved_game.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/tween_manager.h"
-#include "platform/xml.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 
@@ -539,14 +540,16 @@ bool AutoPlayer::checkGame(const std::string& after, std::string& error) const {
   GameDataManager* data = GameDataManager::instance;
   BlockTrayManager* tray = BlockTrayManager::instance;
   if (!play || !board || !data || !tray) return fail("the gameplay screen is not complete");
-  platform::XmlElement root = data->GameDoc.root();
-  if (!root) return fail("the saved-game document has no root");
+  const persistence::SavedGameState saved = data->game().state();
 
   // The board and the cell records.
+  std::map<std::pair<int, int>, int> colours;
+  for (const persistence::SavedCell& c : saved.cells) colours[{c.row, c.col}] = c.colour;
   for (const auto& cell : board->BlockList) {
-    platform::XmlElement record = data->findBlock(cell.rowId, cell.columnId);
-    if (!record) return fail("the cell " + Cell(cell.rowId, cell.columnId) + " has no record in the saved-game document");
-    const int t = record.child("Type").intAttribute("t", -1);
+    auto record = colours.find({cell.rowId, cell.columnId});
+    if (record == colours.end())
+      return fail("the cell " + Cell(cell.rowId, cell.columnId) + " has no record in the saved-game document");
+    const int t = record->second;
     const bool recordedFilled = t >= 0 && t < int(play->blockSprites.size());
     if (recordedFilled != cell.isFilled)
       return fail("the cell " + Cell(cell.rowId, cell.columnId) + " is " + (cell.isFilled ? "filled" : "empty") +
@@ -562,7 +565,7 @@ bool AutoPlayer::checkGame(const std::string& after, std::string& error) const {
   for (int s = 0; s < BlockTrayManager::kSlots; ++s) {
     platform::Object* piece = tray->PieceInSlot(s);
     const std::string shown = piece ? piece->name() : "";
-    const std::string recorded = root.child("suggestedObject" + std::to_string(s + 1)).attribute("objectName");
+    const std::string& recorded = saved.tray[size_t(s)];
     if (shown != recorded)
       return fail("tray slot " + std::to_string(s) + " holds \"" + shown + "\" but the document names \"" + recorded + "\"");
   }
@@ -574,8 +577,7 @@ bool AutoPlayer::checkGame(const std::string& after, std::string& error) const {
     const board::BlockData* cell = board->FindCell(bomb.block.rowId, bomb.block.columnId);
     if (!cell || !cell->isFilled) return fail("the bomb on " + Cell(bomb.block.rowId, bomb.block.columnId) + " lies on an empty cell");
   }
-  for (platform::XmlElement b : root.children("bomb"))
-    recorded.emplace(b.intAttribute("row", -1), b.intAttribute("col", -1), b.intAttribute("number", -1));
+  for (const persistence::SavedBomb& b : saved.bombs) recorded.emplace(b.row, b.col, b.rawCounter ? -1 : b.counter);
   if (live != recorded) {
     auto list = [](const std::set<std::tuple<int, int, int>>& s) {
       std::string out;
