@@ -236,14 +236,11 @@ void BlockTrayManager::ResetGame() {
   GameDataManager* data = GameDataManager::instance;
   BlockManager* board = BlockManager::instance;
   GamePlay* play = GamePlay::instance;
+  // The new game writes its own document, with no undo step that could bring back the
+  // previous board.
   if (play) play->startNewGame();
+  else if (data) data->game() = persistence::SavedGame::New();
   FillProbabilityPool();
-  if (data) {
-    // A fresh history: no undo of the new game can bring back the previous board.
-    data->game() = persistence::SavedGame::New();
-    data->lastMoveData.clear();
-    data->currentMoveData = data->DocumentText();
-  }
   if (board && play) board->ShowGrid(play->game().grid());
   destroyPieces();
   if (play) {

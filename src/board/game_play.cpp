@@ -68,6 +68,8 @@ void GamePlay::load(const platform::Properties& props) {
   blockImage = props.text("blockImage", blockImage);
   dynamiteImage = props.text("dynamiteImage", dynamiteImage);
   upcomingBlockFillMode = UpcomingBlockFillMode(std::clamp(props.integer("upcomingBlockFillMode", 0), 0, 1));
+  if (upcomingBlockFillMode == UpcomingBlockFillMode::AddNewOnAnyUse)
+    platform::log::error("gameplay screen: a piece after every placement is not supported; the tray refills when used up");
   if (Object* o = props.object("txtScore")) txtScore = o->get<platform::Text>();
   if (Object* o = props.object("txtBestScore")) txtBestScore = o->get<platform::Text>();
   if (Object* o = props.object("txtGameOverReason")) txtGameOverReason = o->get<platform::Text>();
@@ -520,8 +522,10 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   blockSelected = false;
   if (piece) Object::Destroy(piece);
   SelectedObject.reset();
-  IsOnDrag = false;
-  if (!placed) co_return;
+  if (!placed) {
+    IsOnDrag = false;
+    co_return;
+  }
 
   // The move is decided: it is saved at once, as it will stand when its lines have
   // cleared, whatever happens to the program while they do.
@@ -562,6 +566,8 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   if (GamePlayMode() == shell::GameMode::bomb) BombCounter();
   TotalMoves = game().moves();
   if (!IsGameOvers) CheckForRestObjectPlacing();
+  // Until here the move is still being shown: the next piece waits.
+  IsOnDrag = false;
 }
 
 void GamePlay::SaveAfterProp() { saveGame(); }

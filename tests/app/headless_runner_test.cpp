@@ -105,7 +105,7 @@ TEST_F(HeadlessRunnerTest, ReadsCommandsFromAPipeAndAnswersEachAtOnce) {
 }
 
 // A game interrupted by closing the program comes back on the next run from the menu,
-// as it was before its last placement.
+// as it was after its last placement.
 TEST_F(HeadlessRunnerTest, AnInterruptedGameResumesAfterARestart) {
   std::string first =
       "wait 0.5\ntap Panel/btn_accept\nwait 1\nback\nwait 0.6\n"  // terms, then out of the tutorial
@@ -119,7 +119,7 @@ TEST_F(HeadlessRunnerTest, AnInterruptedGameResumesAfterARestart) {
   EXPECT_EQ(r2.out.substr(0, r2.out.find('\n')), "GamePlay");
   long played = std::stol(r1.out), resumed = std::stol(r2.out.substr(r2.out.find('\n') + 1));
   EXPECT_GT(resumed, 0);
-  EXPECT_LT(resumed, played) << "the saved copy is the board before the last placement";
+  EXPECT_EQ(resumed, played) << "the saved copy is the board after the last placement";
 }
 
 TEST_F(HeadlessRunnerTest, HelpAndVersionFollowTheUsualConventions) {

@@ -88,7 +88,7 @@ TEST_F(BoardTest, ResumeRebuildsCellsBombsScoreAndTimeInTimerMode) {
 
   GamePlay& play = *GamePlay::instance;
   EXPECT_EQ(play.Score, 340);
-  EXPECT_EQ(play.TimerValue, 42);
+  EXPECT_EQ(play.game().bar().setTo(), 42) << "the bar starts again from the saved time";
   ASSERT_EQ(play.bombPlacingDetails.size(), 1u);
   EXPECT_EQ(play.bombPlacingDetails[0].counter, 5);
   Object& bombCell = cell(4, 5)->object();

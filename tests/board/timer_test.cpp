@@ -22,12 +22,12 @@ TEST_F(TimerTest, AClearedRowAddsFiveSecondsAndRestartsTheBar) {
   open("timer", "GamePlay");
   GamePlay& play = *GamePlay::instance;
   play.RestartTimer(30);
+  play.TogglePauseGame(true);  // the bar holds still while the piece travels
   frames(1);
   EXPECT_NEAR(barWidth(), 352.0f * 30 / 60, 1.0f);
   for (int c = 0; c < 9; ++c)
     if (c != 4) fillCell(4, c);
   putPiece(0, "block_1x1");
-  play.TogglePauseGame(true);  // the bar holds still while the piece travels
   run("drag 0 4 4\nwait 0.5\n");
   EXPECT_EQ(play.TimerValue, 35);
   EXPECT_NEAR(barWidth(), 352.0f * 35 / 60, 0.01f);

@@ -153,6 +153,7 @@ TEST_F(TrayTest, SmallPiecesWeighMoreThanTheBigSquare) {
 
 TEST_F(TrayTest, FullDealRecordsTheDealInPreferencesAndDocument) {
   open("classic", "GamePlay");
+  seconds(1);
   const auto dealt = pieces();
   for (int s = 0; s < 3; ++s) {
     ASSERT_FALSE(dealt[size_t(s)].empty());
@@ -160,65 +161,36 @@ TEST_F(TrayTest, FullDealRecordsTheDealInPreferencesAndDocument) {
   }
   EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 3);
   EXPECT_EQ(documentNames(), dealt);
-
-  // A second after the start the current move snapshot names the tray too.
-  seconds(1.1f);
   EXPECT_EQ(data().currentMoveData, data().DocumentText());
 
-  // Nothing is dealt until the tray is empty; then three pieces at once.
-  emptySlots({0, 1});
-  tray().OnPlacingBlock();
-  EXPECT_EQ(pieces(), (std::vector<std::string>{"", "", dealt[2]}));
+  // Nothing is dealt until the tray is used up; then three pieces at once.
+  ASSERT_TRUE(placeAnywhere(2));
+  int left = 0;
+  for (const auto& name : pieces()) left += !name.empty();
+  EXPECT_EQ(left, 1);
   EXPECT_EQ(documentNames(), pieces());
-  emptySlots({2});
-  tray().OnPlacingBlock();
+  ASSERT_TRUE(placeAnywhere(1));
   for (const auto& name : pieces()) EXPECT_FALSE(name.empty());
   EXPECT_EQ(documentNames(), pieces());
+  EXPECT_EQ(recordedDeal()[0], Suffix(pieces()[0]));
 }
 
-TEST_F(TrayTest, StartRestoresRecordedPiecesByNameAndWaitsForAnEmptyTray) {
-  auto root = data().GameDoc.root();
-  root.child("suggestedObject1").setAttribute("objectName", "block_nosuchshape(Clone)");
-  root.child("suggestedObject2").setAttribute("objectName", "block_line3h(Clone)");
-  root.child("suggestedObject3").setAttribute("objectName", "");
+TEST_F(TrayTest, AResumeRestoresRecordedPiecesByNameAndDealsWhenUsedUp) {
+  auto& saved = data().game();
+  saved.setCurrentScore(30);
+  saved.setCell(0, 0, 2);
+  saved.setTray(0, "block_nosuchshape(Clone)");
+  saved.setTray(1, "block_line3h(Clone)");
+  saved.setTray(2, "");
+  data().PlayFromLastStatus = true;
   prefs().setInt("Key_Blockuum", 7);
   open("classic", "GamePlay");
+  seconds(1);
   EXPECT_EQ(pieces(), (std::vector<std::string>{"", "block_line3h(Clone)", ""}));
   EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 7) << "a restore deals nothing";
-
-  tray().OnPlacingBlock();
-  EXPECT_EQ(pieces(), (std::vector<std::string>{"", "block_line3h(Clone)", ""}));
-  emptySlots({1});
-  tray().OnPlacingBlock();
+  ASSERT_TRUE(placeAnywhere(1));
   for (const auto& name : pieces()) EXPECT_FALSE(name.empty());
-}
-
-TEST_F(TrayTest, AddNewOnAnyUseShiftsPiecesLeftAndAddsOneAtTheEnd) {
-  for (int emptied : {0, 1, 2}) {
-    SCOPED_TRACE(emptied);
-    launch();
-    open("classic", "GamePlay");
-    GamePlay::instance->upcomingBlockFillMode = board::UpcomingBlockFillMode::AddNewOnAnyUse;
-    const auto recorded = recordedDeal();
-    std::vector<Object*> before;
-    for (int s = 0; s < 3; ++s) before.push_back(tray().PieceInSlot(s));
-    std::vector<Object*> kept;
-    for (int s = 0; s < 3; ++s)
-      if (s != emptied) kept.push_back(before[size_t(s)]);
-
-    emptySlots({emptied});
-    tray().OnPlacingBlock();
-    EXPECT_EQ(tray().PieceInSlot(0), kept[0]);
-    EXPECT_EQ(tray().PieceInSlot(1), kept[1]);
-    Object* added = tray().PieceInSlot(2);
-    ASSERT_NE(added, nullptr);
-    EXPECT_TRUE(std::find(before.begin(), before.end(), added) == before.end());
-    EXPECT_EQ(documentNames(), pieces());
-    EXPECT_EQ(recordedDeal(), recorded) << "single refills record nothing";
-
-    seconds(1);
-    for (int s = 0; s < 3; ++s) EXPECT_NEAR(tray().PieceInSlot(s)->rect().localPosition().x, 0, 0.01f);
-  }
+  EXPECT_EQ(prefs().getInt("Key_Blockuum", -1), 3);
 }
 
 // Undoing the move that used up the tray and playing it again deals the same pieces: the
@@ -304,35 +276,6 @@ TEST_F(TrayTest, ResetPropReplacesThePiecesAndLeavesTheBoardAlone) {
     EXPECT_EQ(board(), rows);
     EXPECT_EQ(GamePlay::instance->bombPlacingDetails.size(), 1u);
   }
-}
-
-TEST_F(TrayTest, HexBoardDealsItsLargeShapeLessOften) {
-  open("hexa", "GamePlay_hex");
-  const int rare = 15;
-  const std::string rareName = tray().blockList[rare]->name() + "(Clone)";
-  const std::string swapped = tray().blockList[0]->name() + "(Clone)";
-  tray().ProbabilityPool.assign(1, rare);
-  int kept = 0, turned = 0;
-  for (int deal = 0; deal < 200; ++deal) {
-    emptyTray();
-    tray().OnPlacingBlock();
-    for (const auto& name : pieces()) {
-      if (name == rareName) ++kept;
-      else if (name == swapped) ++turned;
-      else ADD_FAILURE() << name;
-    }
-    frames(1);
-  }
-  const double share = double(turned) / (kept + turned);
-  EXPECT_NEAR(share, 0.7, 0.1);
-}
-
-TEST_F(TrayTest, SquareBoardNeverSwapsTemplateFifteen) {
-  open("classic", "GamePlay");
-  tray().ProbabilityPool.assign(1, 15);
-  emptyTray();
-  tray().OnPlacingBlock();
-  for (const auto& name : pieces()) EXPECT_EQ(name, tray().blockList[15]->name() + "(Clone)");
 }
 
 TEST_F(TrayTest, TintsDimAndRestoreOnePieceByName) {

@@ -52,6 +52,7 @@ std::vector<Prefix> CataloguePrefixes() {
       {keys::lastMoveDataFor.name, IsModeSuffix},
       {keys::BestFor.name, IsModeSuffix},
       {keys::GameModeFor.name, IsModeSuffix},
+      {keys::ReplayFor.name, IsModeSuffix},
       {keys::Key_Block.name, [](const std::string& s) { return s == "0" || s == "1" || s == "2"; }},
       {keys::Key_Cell.name, [](const std::string& s) { return s.starts_with("Block_"); }},
       {keys::saveHomeAd.name, [](const std::string& s) { return !s.empty(); }},

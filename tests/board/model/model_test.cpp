@@ -134,6 +134,41 @@ TEST(BoardModelShapes, MatchTheTemplatePrefabs) {
   }
 }
 
+// Each shape is dealt as often as its weight says, but the hexagonal flower, which turns
+// into the single cell seven times in ten (and on a reset into another small shape five
+// times in nine). The square board's shape 15 is never swapped.
+TEST(BoardModelDeal, ShapesComeAsOftenAsTheirWeights) {
+  struct Case {
+    BoardShape board;
+    int shapes;
+    double flowerKept;
+  } cases[] = {{BoardShape::square, kStandardShapes, 1.0}, {BoardShape::square, 29, 1.0}, {BoardShape::hexagon, 18, 0.3}};
+  for (const Case& c : cases) {
+    RandomStream random(11);
+    const Deal deal(c.board, c.shapes, random);
+    const ShapeSet& set = ShapesFor(c.board);
+    int total = 0;
+    for (int i = 0; i < c.shapes; ++i) total += set[size_t(i)].weight;
+    ASSERT_EQ(int(deal.pool().size()), total);
+    std::vector<int> seen(set.size());
+    const int draws = 60000;
+    for (int k = 0; k < draws; ++k) ++seen[size_t(deal.draw(random))];
+    for (int i = 0; i < c.shapes; ++i) {
+      double expected = double(set[size_t(i)].weight) / total;
+      if (i == kRareHexShape) expected *= c.flowerKept;
+      if (i == kSingleCellShape && c.board == BoardShape::hexagon)
+        expected += double(set[kRareHexShape].weight) / total * (1 - c.flowerKept);
+      EXPECT_NEAR(double(seen[size_t(i)]) / draws, expected, 0.01) << set[size_t(i)].name;
+    }
+    for (size_t i = size_t(c.shapes); i < set.size(); ++i) EXPECT_EQ(seen[i], 0) << set[i].name;
+  }
+  RandomStream random(5);
+  const Deal hex(BoardShape::hexagon, 18, random);
+  int flowers = 0;
+  for (int k = 0; k < 60000; ++k) flowers += hex.drawForReset(random) == kRareHexShape;
+  EXPECT_NEAR(flowers / 60000.0, 3.0 / 70 * 4 / 9, 0.005);
+}
+
 TEST(BoardModelRules, FitsOnlyOnFreeCellsOfTheBoard) {
   const ShapeSet& square = SquareShapes();
   const Shape& line5h = square[size_t(ShapeIndex(square, "block_line5h"))];
