@@ -41,22 +41,18 @@ struct Game {
   void frames(int n) {
     for (int i = 0; i < n; ++i) app->runtime().step(1.0f / 60);
   }
-  // Puts a clone of the named template into a tray slot.
+  // Puts a piece of the named shape into a tray slot of the game.
   void put(int slot, const std::string& name) {
-    auto& tray = *board::BlockTrayManager::instance;
-    platform::Object* s = tray.Slot(slot);
-    while (s->childCount() > 0) {
-      platform::Object* old = s->child(0);
-      old->setParent(&app->runtime().root());
-      platform::Object::Destroy(old);
-    }
-    for (auto& t : tray.blockList)
-      if (t && t->name() == name) {
-        platform::Object* p = platform::Object::Instantiate(*t, s);
-        p->rect().setLocalScale(platform::Vec2{0.6f, 0.6f});
-        p->setActive(true);
-      }
+    auto& game = board::GamePlay::instance->game();
+    game.setTrayPiece(slot, board::model::ShapeIndex(game.shapes(), name));
+    board::BlockTrayManager::instance->showTray(false);
     frames(1);
+  }
+  // Fills (or empties) a cell of the game and shows it.
+  static void fill(int row, int column, bool filled, int colour = 0) {
+    const board::model::Cell cell{filled, filled ? colour : -1, 0};
+    board::GamePlay::instance->game().setCell({row, column}, cell);
+    board::BlockManager::instance->ShowCell({row, column}, cell);
   }
 };
 
@@ -64,11 +60,8 @@ void BM_FitTestHalfFullBoard(benchmark::State& state) {
   Game g;
   // A checkerboard of filled cells in the upper half: half the board, no line complete.
   for (auto& c : board::BlockManager::instance->BlockList)
-    if (c.rowId < 9 && (c.rowId + c.columnId) % 2 == 0 && c.rowId * 9 + c.columnId < 81 / 2 * 2) {
-      c.isFilled = true;
-      c.block->setSprite("GAME-block1");
-      c.block->setColor(platform::Color::White());
-    }
+    if (c.rowId < 9 && (c.rowId + c.columnId) % 2 == 0 && c.rowId * 9 + c.columnId < 81 / 2 * 2)
+      Game::fill(c.rowId, c.columnId, true);
   g.put(0, "block_line5h");
   g.put(1, "block_corner5_tl");
   g.put(2, "block_line5v");
@@ -88,12 +81,7 @@ void BM_WholePlacement(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
     state.PauseTiming();
-    for (auto& c : board::BlockManager::instance->BlockList) {
-      bool fill = c.rowId == 4 && c.columnId != 4;
-      c.isFilled = fill;
-      c.block->setSprite(fill ? "GAME-block2" : "");
-      c.block->setColor(platform::Color(1, 1, 1, fill ? 1.0f : 0.0f));
-    }
+    for (auto& c : board::BlockManager::instance->BlockList) Game::fill(c.rowId, c.columnId, c.rowId == 4 && c.columnId != 4, 1);
     g.put(0, "block_1x1");
     auto from = hooks.traySlotPoint(0, error);
     auto cell = hooks.boardCellPoint(4, 4, error);
@@ -123,11 +111,7 @@ BENCHMARK(BM_WholePlacement)->Unit(benchmark::kMicrosecond)->Iterations(50);
 void BM_GameplayFrameSoftwareRender(benchmark::State& state) {
   Game g;
   for (auto& c : board::BlockManager::instance->BlockList)
-    if ((c.rowId + c.columnId) % 2 == 0) {
-      c.isFilled = true;
-      c.block->setSprite("GAME-block" + std::to_string(1 + (c.rowId + c.columnId) % 6));
-      c.block->setColor(platform::Color::White());
-    }
+    if ((c.rowId + c.columnId) % 2 == 0) Game::fill(c.rowId, c.columnId, true, (c.rowId + c.columnId) % 6);
   g.frames(1);
   auto& rt = g.app->runtime();
   platform::OffscreenTarget target(rt.screen().width(), rt.screen().height());

@@ -1,6 +1,7 @@
 // Fuzzes the rebuild of a game from a saved-game document: the input is the text of a
-// move snapshot, which the undo turns back into the board, its bombs, the score, the time
-// left and the tray, followed by the game-over and line checks on the rebuilt board.
+// saved game (and of its undo step), which the gameplay screen turns back into the board,
+// its bombs, the score, the time left and the tray, followed by the game-over check and
+// an undo on the rebuilt game.
 //
 // The gameplay screen stays open from one input to the next (building it costs far more
 // than a rebuild); it is opened again when the document names another mode than the one
@@ -15,6 +16,7 @@
 #include "board/block_manager.h"
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
+#include "persistence/saved_game.h"
 #include "platform/object.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
@@ -53,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.frames(1);
     screenMode = mode;
   }
-  GameDataManager::instance->lastMoveData = text;
+  GameDataManager& manager = *GameDataManager::instance;
+  auto saved = persistence::SavedGame::Parse(text);
+  if (!saved) return 0;
+  manager.game() = std::move(*saved);
+  manager.lastMoveData = text;
+  manager.PlayFromLastStatus = true;
+  board::GamePlay::instance->restoreSavedGame();
   board::BlockManager::instance->ProcessUndo();
   game.frames(2);
   return 0;

@@ -146,7 +146,9 @@ void BlockTrayManager::startGame() {
   GameDataManager* data = GameDataManager::instance;
   // The tutorial lays out its own pieces.
   if (data && data->isHelpRunning == 1) return;
-  showTray(false);
+  // A new game's first tray is a deal like any other; a resumed tray was recorded before.
+  GamePlay* play = GamePlay::instance;
+  showTray(play && !play->game().resumed());
 }
 
 void BlockTrayManager::showTray(bool dealt) {

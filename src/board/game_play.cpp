@@ -285,6 +285,16 @@ void GamePlay::startNewGame() {
   IsGameOvers = false;
 }
 
+void GamePlay::restoreSavedGame() {
+  game_.reset();
+  IsGameOvers = false;
+  makeGame();
+  if (auto* data = persistence::GameDataManager::instance) data->PlayFromLastStatus = false;
+  showGame();
+  if (auto* tray = BlockTrayManager::instance) tray->SpawnSuggetedBlocks();
+  CheckForRestObjectPlacing();
+}
+
 std::string GamePlay::SpriteOfColour(int colour) const {
   return colour >= 0 && size_t(colour) < blockSprites.size() ? blockSprites[size_t(colour)] : std::string();
 }

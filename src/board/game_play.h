@@ -111,6 +111,9 @@ class GamePlay : public platform::Component,
   bool hasGame() const { return game_.has_value(); }
   // A new game on this screen (the restarts and the retry); keeps nothing of the old one.
   void startNewGame();
+  // Shows the saved game that is being resumed (GameDataManager::PlayFromLastStatus) on
+  // this screen in place of its game.
+  void restoreSavedGame();
   // The tray slot the held piece came from, or -1.
   int selectedSlot() const;
   // Writes the game as it stands into the saved-game document and stores it, with its

@@ -26,6 +26,7 @@ namespace keys = persistence::keys;
 void GamePlay::CheckForRestObjectPlacing() {
   BlockTrayManager* tray = BlockTrayManager::instance;
   if (!tray || !hasGame()) return;
+  game().endIfNothingFits();
   const model::Game& g = game();
   // The pieces that fit somewhere stay bright, the others dim.
   const auto fitting = model::FittingSlots(g.grid(), g.shapes(), g.tray());

@@ -5,6 +5,7 @@
 #include "board/block_manager.h"
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
+#include "persistence/saved_game.h"
 #include "platform/preferences.h"
 #include "shell/game_controller.h"
 #include "support/game_fixture.h"
@@ -37,7 +38,7 @@ class SaveResumeTest : public testing_support::GameTest {
 TEST_F(SaveResumeTest, AGameComesBackAfterTheProgramIsClosedAndStartedAgain) {
   open("classic", "GamePlay");
   play(3);
-  // Each placement saved the game as it was before that placement.
+  // Each placement saved the game as it stands after it.
   std::string saved = prefs().getString("GameDataForClasses", "");
   ASSERT_FALSE(saved.empty());
   int savedScore = GameDataManager::ReadStoredDocument(saved)->root().child("currentScore").intAttribute("score", 0);
@@ -59,6 +60,62 @@ TEST_F(SaveResumeTest, AGameComesBackAfterTheProgramIsClosedAndStartedAgain) {
   EXPECT_EQ(prefs().getString("GameData", "x"), "") << "the generic copy is consumed by the rebuild";
 }
 
+// However the player leaves, picking the mode again shows the game as it stood when the
+// last move had finished: board, score, tray, bombs and the time bar.
+TEST_F(SaveResumeTest, AResumedGameIsTheLastFinishedMoveHoweverThePlayerLeft) {
+  struct Mode {
+    const char* name;
+    const char* screen;
+    const char* token;
+  } modes[] = {{"classic", "GamePlay", "classes"}, {"bomb", "GamePlay", "bomb"}, {"timer", "GamePlay", "timer"},
+               {"hexa", "GamePlay_hex", "hexa"}};
+  enum class Leave { quit, settingsHome, focusLostThenKilled, killed };
+  const std::pair<Leave, const char*> leaves[] = {{Leave::quit, "quit"},
+                                                  {Leave::settingsHome, "the settings panel's home"},
+                                                  {Leave::focusLostThenKilled, "focus lost, then killed"},
+                                                  {Leave::killed, "killed after the move"}};
+  for (const Mode& m : modes)
+    for (auto [leave, how] : leaves) {
+      SCOPED_TRACE(std::string(m.name) + ", " + how);
+      launch();
+      open(m.name, m.screen);
+      seconds(1);
+      play(6);
+      const auto rows = board();
+      const auto tray = pieces();
+      const board::model::Snapshot state = GamePlay::instance->game().state();
+      const int64_t leftUs = state.bar.leftUs();
+      switch (leave) {
+        case Leave::quit: launch(); break;
+        case Leave::settingsHome:
+          run("tap btn_setting\nframes 60\ntap SettingPanel/btn_rateOrHome\nframes 30\n");
+          launch();
+          break;
+        case Leave::focusLostThenKilled:
+          run("focus-lost\n");
+          launchAfterKill();
+          break;
+        case Leave::killed: launchAfterKill(); break;
+      }
+      GameDataManager::startNewGame = [this] { ++newGamesAsked; };
+      resume(m.token);
+      ASSERT_NE(GamePlay::instance, nullptr);
+      seconds(0.5f);
+      EXPECT_EQ(board(), rows);
+      EXPECT_EQ(pieces(), tray);
+      const board::model::Game& resumed = GamePlay::instance->game();
+      EXPECT_EQ(resumed.score(), state.score);
+      EXPECT_EQ(resumed.grid(), state.grid) << "bombs and their counters too";
+      EXPECT_TRUE(resumed.replayable()) << "the game goes on with its own stream";
+      if (std::string(m.name) == "timer") {
+        EXPECT_FALSE(resumed.over()) << "a game alive when saved resumes alive";
+        // The bar as the last move left it, less the half second since the resume.
+        EXPECT_GE(resumed.bar().leftUs(), leftUs - 600'000);
+        EXPECT_LE(resumed.bar().leftUs(), state.bar.leftUs() + 600'000);
+      }
+    }
+}
+
 TEST_F(SaveResumeTest, LosingFocusWritesTheGenericCopyOnly) {
   open("plus", "GamePlay");
   play(1);
@@ -72,9 +129,13 @@ TEST_F(SaveResumeTest, LosingFocusWritesTheGenericCopyOnly) {
 TEST_F(SaveResumeTest, RefusedResumesStartANewGame) {
   struct Case { const char* what; const char* stored; };
   std::string noScore = GameDataManager::NewDocument().text();
+  persistence::SavedGame filledNoScore = persistence::SavedGame::New();
+  filledNoScore.setCell(4, 4, 1);
+  const std::string zeroScoreAlone = filledNoScore.text();
   const Case cases[] = {
       {"nothing stored", ""},
       {"score 0", noScore.c_str()},
+      {"score 0 on a board with blocks", zeroScoreAlone.c_str()},
       {"not a saved game", "<resources><currentScore score=\"50\"/><block"},
       {"wrong root", "<other><currentScore score=\"50\"/><block row=\"0\" col=\"0\"/></other>"},
   };

@@ -55,6 +55,10 @@ TEST_F(SoakTest, WholeGamesOfEveryModeKeepTheGameConsistent) {
   std::istringstream lines(out.str());
   int modes = 0;
   for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("autoplay replays: ", 0) == 0) {
+      EXPECT_GT(std::stoi(line.substr(18)), 0) << "finished games replay to their end: " << line;
+      continue;
+    }
     if (line.rfind("autoplay ", 0) != 0 || line.rfind("autoplay:", 0) == 0) continue;
     ++modes;
     for (const char* action : {"undos", "scissors", "resets", "resumes", "retries"}) {
@@ -89,13 +93,7 @@ class SoakFindingsTest : public testing_support::GameTest {
  protected:
   platform::Preferences& prefs() { return runtime().prefs(); }
   GameDataManager& data() { return *GameDataManager::instance; }
-  void fill(int row, int col) {
-    auto* cell = BlockManager::instance->FindCell(row, col);
-    ASSERT_NE(cell, nullptr);
-    cell->isFilled = true;
-    cell->block->setSprite(GamePlay::instance->blockSprites[1]);
-    data().createBlockElement(row, col, 1);
-  }
+  void fill(int row, int col) { fillCell(row, col, 1); }
 };
 
 // Clearing a row takes longer than the 0.2 s after which the move is snapshotted; the
@@ -120,13 +118,13 @@ TEST_F(SoakFindingsTest, TheMoveSnapshotWaitsForTheLinesToClear) {
         t = record.child("Type").intAttribute("t", -2);
     EXPECT_EQ(t, -1) << "cell 0," << c << " of the snapshot";
   }
-  // The next placement saves that snapshot for the mode; a restart resumes it whole.
-  ASSERT_TRUE(placeAnywhere(1));
+  // The placement was saved for the mode as it stands; a restart resumes it whole.
+  const auto rows = board();
   launch();
   resume("classes");
   ASSERT_NE(GamePlay::instance, nullptr);
   EXPECT_EQ(GamePlay::instance->Score, 110);
-  EXPECT_EQ(board()[0], ".........");
+  EXPECT_EQ(board(), rows);
 }
 
 // In a timer game that ended because nothing fitted, the time bar runs on; when it runs

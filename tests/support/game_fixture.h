@@ -18,6 +18,7 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "board/model/rules.h"
 #include "persistence/game_data_manager.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
@@ -117,19 +118,25 @@ class GameTest : public ::testing::Test {
     return out.str();
   }
   // Places `moves` pieces, each the first tray piece that fits at the first cell that
-  // takes it (row-major), as a plain automatic player would. False when none fitted.
+  // takes it (row-major), as a plain automatic player would, dragged there through the
+  // runner. False when none fitted.
   bool placeAnywhere(int moves = 1) {
     for (int m = 0; m < moves; ++m) {
+      auto* play = board::GamePlay::instance;
+      if (!play || play->IsGameOvers) return false;
+      const board::model::Game& game = play->game();
       bool placed = false;
-      for (int slot = 0; slot < 3 && !placed; ++slot)
-        for (int r = 0; r < 9 && !placed; ++r)
-          for (int c = 0; c < 9 && !placed; ++c) {
-            auto* cell = board::BlockManager::instance->FindCell(r, c);
-            if (!cell || cell->isFilled) continue;
-            int before = board::GamePlay::instance->TotalMoves;
-            run("drag " + std::to_string(slot) + " " + std::to_string(r) + " " + std::to_string(c) + "\n");
-            placed = board::GamePlay::instance->TotalMoves > before;
-          }
+      for (int slot = 0; slot < 3 && !placed; ++slot) {
+        const board::model::Shape* shape = game.pieceIn(slot);
+        if (!shape) continue;
+        for (board::model::CellPos p : game.grid().cells()) {
+          if (!board::model::Fits(game.grid(), *shape, p)) continue;
+          const int before = play->TotalMoves;
+          run("drag " + std::to_string(slot) + " " + std::to_string(p.row) + " " + std::to_string(p.column) + "\n");
+          placed = board::GamePlay::instance && board::GamePlay::instance->TotalMoves > before;
+          break;
+        }
+      }
       if (!placed) return false;
     }
     seconds(0.5f);

@@ -78,6 +78,7 @@ std::vector<std::string> AutoPlayer::report() const {
                   m.bestScore);
     lines.push_back(buf);
   }
+  lines.push_back("autoplay replays: " + std::to_string(figures_.replays) + " finished games replayed to the same end");
   return lines;
 }
 
@@ -343,8 +344,6 @@ bool AutoPlayer::placeOne(GameMode mode, bool& placed, std::string& error) {
     chosen = &*std::max_element(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.points < b.points; });
   const Move move = *chosen;
 
-  // The placement saves the game as it is before the piece lands.
-  saved_[mode] = states_;
   const int before = play->TotalMoves;
   const bool overBefore = play->IsGameOvers;
   if (!run("drag " + std::to_string(move.slot) + " " + std::to_string(move.row) + " " + std::to_string(move.col), error))
@@ -366,6 +365,9 @@ bool AutoPlayer::placeOne(GameMode mode, bool& placed, std::string& error) {
   }
   placed = true;
   states_.push_back(State{states_.back().score + move.points, move.after});
+  // The placement saves the game as it stands after the piece landed.
+  saved_[mode] = states_;
+  propsSinceMove_ = {};
   if (play->IsGameOvers) return true;  // an exploded bomb or an empty time bar changes the board on its own
   return checkBoard(move.after, "the placement", error) && checkGame("the placement", error);
 }
@@ -373,15 +375,23 @@ bool AutoPlayer::placeOne(GameMode mode, bool& placed, std::string& error) {
 bool AutoPlayer::undo(std::string& error) {
   const bool snapshot = GameDataManager::instance && !GameDataManager::instance->lastMoveData.empty();
   if (!run("tap btn_undo", error) || !frames(30, error)) return false;
+  if (GamePlay::instance && GamePlay::instance->IsGameOvers) return true;
+  // With no move to take back the undo changes nothing.
   if (snapshot) {
     states_.pop_back();
-  } else {
-    std::string e;
-    Board empty = currentBoard(e);
-    for (auto& row : empty) std::replace(row.begin(), row.end(), '#', '.');
-    states_ = {State{0, empty}};
+    // The props used since the move come back with it.
+    scissorsOwned_ += propsSinceMove_.first;
+    resetsOwned_ += propsSinceMove_.second;
+    propsSinceMove_ = {};
+    saved_[mode_] = states_;
+    if (persistence::Get(keys::currentCountScissor) != scissorsOwned_ ||
+        persistence::Get(keys::currentCountReset) != resetsOwned_) {
+      error = where() + "after the undo the player owns " + std::to_string(persistence::Get(keys::currentCountScissor)) +
+              " scissors and " + std::to_string(persistence::Get(keys::currentCountReset)) + " resets, not " +
+              std::to_string(scissorsOwned_) + " and " + std::to_string(resetsOwned_);
+      return false;
+    }
   }
-  if (GamePlay::instance && GamePlay::instance->IsGameOvers) return true;
   return checkBoard(states_.back().board, "the undo", error) && checkGame("the undo", error);
 }
 
@@ -416,6 +426,7 @@ bool AutoPlayer::checkPropSpent(const keys::IntKey& count, int& owned, int& used
     return true;
   }
   --owned;
+  (&count == &keys::currentCountScissor ? propsSinceMove_.first : propsSinceMove_.second) += 1;
   if (persistence::Get(count) != owned) {
     error = where() + "the " + prop + " count is " + std::to_string(persistence::Get(count)) + " after one use, not " +
             std::to_string(owned);
@@ -447,6 +458,7 @@ bool AutoPlayer::finishGame(GameMode mode, bool& retried, std::string& error) {
   GamePlay* play = GamePlay::instance;
   if (!play || !play->IsGameOvers) return true;  // left through the settings panel
   saved_.erase(mode);
+  if (!checkReplay(error)) return false;
   if (!waitFor("GameOver", 8, error) || !frames(40, error) || !closeCovers(error)) return false;
   if (chance(kRetry) || figures_.modes[mode].retries == 0) {
     // The tray slides back in over the first second of the new game.
@@ -459,6 +471,27 @@ bool AutoPlayer::finishGame(GameMode mode, bool& retried, std::string& error) {
     return checkBoard(empty, "the retry", error) && checkGame("the retry", error);
   }
   return run("tap btn_home", error);
+}
+
+// The finished game replays through the rules to the same board, score and end.
+bool AutoPlayer::checkReplay(std::string& error) {
+  GamePlay* play = GamePlay::instance;
+  if (!play || !play->hasGame() || !play->game().replayable()) return true;
+  const board::model::Game& live = play->game();
+  std::string why;
+  const auto replay = board::model::ReadReplay(board::model::WriteReplay(board::model::ReplayOf(live)), why);
+  const auto replayed = replay ? board::model::RunReplay(*replay, why) : std::nullopt;
+  if (!replayed) {
+    error = where() + "the game's replay is refused: " + why;
+    return false;
+  }
+  if (!(replayed->grid() == live.grid()) || replayed->score() != live.score() || replayed->ended() != live.ended()) {
+    error = where() + "the game's replay ends with the score " + std::to_string(replayed->score()) + ", not " +
+            std::to_string(live.score());
+    return false;
+  }
+  ++figures_.replays;
+  return true;
 }
 
 // ---- what the player sees and expects --------------------------------------------------

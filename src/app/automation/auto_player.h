@@ -51,6 +51,7 @@ struct AutoPlayFigures {
     long long bestScore = 0;
   };
   int games = 0, moves = 0;
+  int replays = 0;  // finished games whose replay gave the same end
   double slowestFrameSeconds = 0;
   std::string slowestFrameDuring;  // the runner command that ran it
   std::map<shell::GameMode, Mode> modes;
@@ -104,6 +105,7 @@ class AutoPlayer {
   bool checkPropSpent(const persistence::keys::IntKey& count, int& owned, int& used, const std::string& prop,
                       std::string& error);
   bool leaveAndResume(shell::GameMode mode, std::string& error);
+  bool checkReplay(std::string& error);
   bool leaveThroughSettings(bool& left, std::string& error);
 
   std::vector<Move> possibleMoves() const;
@@ -131,6 +133,8 @@ class AutoPlayer {
   shell::GameMode mode_ = shell::GameMode::classic;
   int game_ = 0, moveInGame_ = 0;
   int scissorsOwned_ = 0, resetsOwned_ = 0;
+  // Scissors and resets used since the last placement: an undo gives them back.
+  std::pair<int, int> propsSinceMove_;
 };
 
 }  // namespace app

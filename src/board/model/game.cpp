@@ -76,6 +76,7 @@ Game Game::Resume(shell::GameMode mode, uint64_t seed, const Snapshot& state, st
   game.frame_ = std::max<int64_t>(0, frame);
   game.timeUs_ = std::max<int64_t>(0, timeUs);
   game.replayable_ = replayable;
+  game.resumed_ = true;
   if (PiecesIn(game.state_.tray) == 0) game.dealTray();
   game.checkFit();
   if (game.variant_.timed && game.state_.bar.empty()) game.end(EndReason::time);

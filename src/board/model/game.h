@@ -114,6 +114,9 @@ class Game {
   void setScripted();
   void setTrayPiece(int slot, std::optional<int> shape);
   void setCell(CellPos at, Cell cell);
+  // Ends the game when no piece of the tray fits (every move checks this itself; a board
+  // laid out by hand is checked with it).
+  void endIfNothingFits() { checkFit(); }
 
   shell::GameMode mode() const { return mode_; }
   const Variant& variant() const { return variant_; }
@@ -134,6 +137,8 @@ class Game {
   uint64_t seed() const { return seed_; }
   const std::vector<Event>& log() const { return log_; }
   bool replayable() const { return replayable_; }
+  // True for a game carried on from a save (its first tray was dealt in an earlier run).
+  bool resumed() const { return resumed_; }
   int64_t frame() const { return frame_; }
   int64_t timeUs() const { return timeUs_; }
   // The shape in a slot, or null for an empty slot.
@@ -164,6 +169,7 @@ class Game {
   std::vector<Event> log_;
   bool replayable_ = true;
   bool scripted_ = false;
+  bool resumed_ = false;
   int startingBar_ = TimeBar::kStartSeconds;
 };
 
