@@ -3,6 +3,8 @@
 #include <random>
 
 #include "app/game_hooks_impl.h"
+#include "board/block_tray_manager.h"
+#include "board/game_seeds.h"
 #include "board/register_components.h"
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
@@ -51,6 +53,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   platform::Runtime& rt = *runtime_;
   uint64_t seed = s.seed ? s.seed : std::random_device{}();
   rt.random().seed(seed);
+  // Games draw their seeds from a stream of their own, so nothing else changes their pieces.
+  board::SeedGames(seed);
   platform::log::info("random seed {}", seed);
   rt.screen().setSize(options_.screenWidth, options_.screenHeight);
   rt.setNetworkReachable(s.networkReachable);
@@ -90,6 +94,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   settings::ConfirmQuitOnWindowClose(rt);
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
+  board::BlockTrayManager::developerShortcuts = s.developerShortcuts;
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");

@@ -28,6 +28,7 @@ using persistence::GameDataManager;
 using platform::Object;
 
 BlockTrayManager* BlockTrayManager::instance = nullptr;
+bool BlockTrayManager::developerShortcuts = false;
 
 namespace {
 
@@ -73,8 +74,8 @@ void BlockTrayManager::OnDestroy() {
 }
 
 void BlockTrayManager::Update(float) {
-  // Development shortcut: R swaps the tray as the reset prop does.
-  if (platform::Runtime::current().input().keyDown('r')) ResetGameBlock();
+  // Developer shortcut, off for players: R swaps the tray as the reset prop does, free.
+  if (developerShortcuts && platform::Runtime::current().input().keyDown('r')) ResetGameBlock();
 }
 
 // --- Slots and templates -------------------------------------------------------------

@@ -27,6 +27,8 @@ class BlockTrayManager : public platform::Component {
   const char* typeName() const override { return "BlockTrayManager"; }
 
   static BlockTrayManager* instance;
+  // The developer keys (the settings' developer_shortcuts): R deals three new pieces free.
+  static bool developerShortcuts;
   static constexpr int kSlots = 3;
   static constexpr float kTrayScale = 0.6f;
 

@@ -23,6 +23,8 @@ void ContorlUndo::Update(float) {
   if (platform::Object* o = ThisImgobj.get()) o->setActive(!hidden);
   if (auto* button = thisBut.get()) button->setEnabled(!hidden);
   if (auto* img = ThisImg.get()) img->setEnabled(!hidden);
+  // The arrow on the button goes with it: a hidden undo shows nothing a player could tap.
+  for (platform::Image* picture : object().getAllInChildren<platform::Image>(true)) picture->setEnabled(!hidden);
 }
 
 }  // namespace board

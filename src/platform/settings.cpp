@@ -52,6 +52,8 @@ const std::vector<Field>& fields() {
       {"analytics_app_key", &Settings::analyticsAppKey, "analytics app key (never logged)"},
       {"ad_failure_rate", &Settings::adFailureRate, "share of ad loads the desktop ad stand-in fails (0..1)", 0, 1},
       {"network_reachable", &Settings::networkReachable, "whether the network counts as reachable (true/false)"},
+      {"developer_shortcuts", &Settings::developerShortcuts,
+       "developer keys in the window: R deals three new pieces for free (true/false; off by default)"},
       {"installed_packages", &Settings::installedPackages, "comma-separated packages reported as installed"},
   };
   return table;

@@ -44,6 +44,7 @@ struct Settings {
   std::string analyticsAppKey = "000000000000000000000000";
   double adFailureRate = 0.0;  // share of ad loads the desktop ad stand-in fails, 0..1
   bool networkReachable = true;
+  bool developerShortcuts = false;  // R deals three new pieces for free (for trying things out)
   std::vector<std::string> installedPackages;  // comma list in text form
 
   // Defaults, then the file (missing is fine), then `overrides` (key -> value, as the

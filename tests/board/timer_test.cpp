@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "board/block_manager.h"
+#include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "support/game_fixture.h"
 
@@ -68,6 +70,32 @@ TEST_F(TimerTest, TheUndoControlIsHiddenInTimerMode) {
   open("timer", "GamePlay");
   seconds(0.2f);
   EXPECT_FALSE(GamePlay::instance->btnUndo->get<platform::Button>()->enabled());
+  for (platform::Image* picture : GamePlay::instance->btnUndo->getAllInChildren<platform::Image>(true))
+    EXPECT_FALSE(picture->enabled()) << picture->object().name() << " still shows";
+}
+
+// A window in the back stops the bar, as a phone in the background would.
+TEST_F(TimerTest, TheBarStopsWhileTheWindowHasNoFocus) {
+  open("timer", "GamePlay");
+  seconds(1);
+  run("focus-lost\n");
+  const auto left = GamePlay::instance->game().bar().leftUs();
+  seconds(3);
+  EXPECT_EQ(GamePlay::instance->game().bar().leftUs(), left);
+  run("focus-gained\n");
+  seconds(0.5f);
+  EXPECT_LT(GamePlay::instance->game().bar().leftUs(), left);
+}
+
+// The in-game menu's restart, the settings panel's and the retry all give a full bar.
+TEST_F(TimerTest, EveryRestartGivesAFullBar) {
+  open("timer", "GamePlay");
+  seconds(20);
+  ASSERT_LT(GamePlay::instance->game().bar().leftUs(), 30'000'000);
+  board::BlockTrayManager::instance->ResetGame();
+  frames(1);
+  EXPECT_EQ(GamePlay::instance->game().bar().setTo(), 60);
+  EXPECT_GT(GamePlay::instance->game().bar().leftUs(), 59'000'000);
 }
 
 }  // namespace

@@ -244,12 +244,12 @@ TEST_F(TrayTest, ResetGameStartsAFreshGameOnTheSameScreen) {
 TEST_F(TrayTest, ResetPropReplacesThePiecesAndLeavesTheBoardAlone) {
   for (bool byKey : {false, true}) {
     SCOPED_TRACE(byKey ? "R key" : "reset prop");
+    configure = [byKey](platform::Settings& s) { s.developerShortcuts = byKey; };
     launch();
     open("bomb", "GamePlay");
     seconds(1);  // the screen's entrance slide is over
-    BlockManager& cells = *BlockManager::instance;
-    cells.BlockList[40].isFilled = true;
-    GamePlay::instance->bombPlacingDetails.push_back({cells.BlockList[40], 3});
+    GamePlay::instance->game().setCell({4, 4}, {true, 1, 3});
+    GamePlay::instance->ShowBombs();
     const auto rows = board();
     Object& container = *tray().blockContainer;
     const platform::Vec2 home = container.rect().localPosition();
@@ -276,6 +276,16 @@ TEST_F(TrayTest, ResetPropReplacesThePiecesAndLeavesTheBoardAlone) {
     EXPECT_EQ(board(), rows);
     EXPECT_EQ(GamePlay::instance->bombPlacingDetails.size(), 1u);
   }
+}
+
+// R is a developer key: players never get three new pieces for free.
+TEST_F(TrayTest, TheRKeyDealsNothingWithoutTheDeveloperSetting) {
+  open("classic", "GamePlay");
+  seconds(1);
+  const auto before = pieces();
+  runtime().input().pressKey('r');
+  seconds(1);
+  EXPECT_EQ(pieces(), before);
 }
 
 TEST_F(TrayTest, TintsDimAndRestoreOnePieceByName) {

@@ -206,9 +206,9 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     frames(1);
     return true;
   }
-  if (cmd == "focus-lost") {
-    if (!need(0, "focus-lost")) return false;
-    runtime_->input().focusChanged(false);
+  if (cmd == "focus-lost" || cmd == "focus-gained") {
+    if (!need(0, cmd.c_str())) return false;
+    runtime_->input().focusChanged(cmd == "focus-gained");
     frames(1);
     return true;
   }
