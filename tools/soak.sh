@@ -2,6 +2,8 @@
 # The long soak: the automatic player (src/app/automation/auto_player.h) plays GAMES whole
 # games of every mode in the release build, one process per mode, each with its own seed,
 # restarting the program half-way now and then, and checks the game after every move.
+# Every finished game's replay is then played again by the program itself
+# (blockpuzzle --replay FILE --check SCORE) and must end with the same score.
 # Prints the figures of every mode and the total; exits non-zero on the first broken rule.
 #
 #   tools/soak.sh                 200 games per mode, seeds 1..5
@@ -16,11 +18,11 @@ MODES=(classic plus bomb hexa timer)
 
 if [ -n "${BUILD_DIR:-}" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$BUILD_DIR" --target blockpuzzle_tests >/dev/null
+  cmake --build "$BUILD_DIR" --target blockpuzzle_tests blockpuzzle >/dev/null
 else
   BUILD_DIR=build/release
   cmake --preset release >/dev/null
-  cmake --build --preset release --target blockpuzzle_tests >/dev/null
+  cmake --build --preset release --target blockpuzzle_tests blockpuzzle >/dev/null
 fi
 TESTS="$BUILD_DIR/tests/blockpuzzle_tests"
 
@@ -33,6 +35,7 @@ pids=()
 for i in "${!MODES[@]}"; do
   mode=${MODES[$i]}
   BLOCKPUZZLE_SOAK_GAMES=$GAMES BLOCKPUZZLE_SOAK_MODE=$mode BLOCKPUZZLE_SOAK_SEED=$((SEED + i)) \
+    BLOCKPUZZLE_KEEP_REPLAYS="$LOGS/replays-$mode" \
     "$TESTS" --gtest_filter='SoakTest.WholeGamesOfEveryModeKeepTheGameConsistent' >"$LOGS/$mode.out" 2>"$LOGS/$mode.err" &
   pids+=($!)
 done
@@ -44,6 +47,21 @@ for i in "${!MODES[@]}"; do
     grep -A20 -E "Failure|autoplay" "$LOGS/${MODES[$i]}.out" | head -60
   fi
 done
+
+# Each kept replay is named <n>-<mode>-<score>.replay: the program must replay it to that score.
+replayed=0
+for file in "$LOGS"/replays-*/*.replay; do
+  [ -e "$file" ] || continue
+  score=${file##*-}
+  score=${score%.replay}
+  if ! "$BUILD_DIR/blockpuzzle" --replay "$file" --check "$score" >/dev/null 2>"$LOGS/replay.err"; then
+    failed=1
+    echo "soak: the replay $(basename "$file") does not end with its score:"
+    cat "$LOGS/replay.err"
+  fi
+  replayed=$((replayed + 1))
+done
+echo "soak: $replayed finished games replayed by --replay --check"
 elapsed=$(($(date +%s) - start))
 
 grep -h -E '^autoplay [a-z]+:' "$LOGS"/*.out || true

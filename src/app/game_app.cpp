@@ -5,6 +5,7 @@
 #include "app/game_hooks_impl.h"
 #include "board/block_tray_manager.h"
 #include "board/game_seeds.h"
+#include "board/replay_files.h"
 #include "board/register_components.h"
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
@@ -95,6 +96,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
   board::BlockTrayManager::developerShortcuts = s.developerShortcuts;
+  board::SetReplayFolder(s.dataDir.empty() ? "" : s.dataDir + "/replays");
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");

@@ -3,6 +3,7 @@
 #include "board/block.h"
 #include "board/block_manager.h"
 #include "board/game_play.h"
+#include "board/replay_files.h"
 #include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
@@ -104,6 +105,12 @@ std::optional<std::pair<long long, long long>> GameHooksImpl::score(std::string&
     return std::nullopt;
   }
   return std::make_pair((long long)play->Score, (long long)play->BestScore);
+}
+
+std::optional<std::string> GameHooksImpl::replayPath(std::string& error) const {
+  if (const auto& path = board::LastReplayFile()) return *path;
+  error = "print replay: no game has finished yet";
+  return std::nullopt;
 }
 
 std::optional<std::pair<int, float>> GameHooksImpl::timer(std::string& error) const {

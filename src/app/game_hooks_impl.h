@@ -15,6 +15,7 @@ class GameHooksImpl : public GameHooks {
   std::optional<std::vector<std::string>> board(std::string& error) const override;
   std::optional<std::vector<std::string>> tray(std::string& error) const override;
   std::optional<std::pair<long long, long long>> score(std::string& error) const override;
+  std::optional<std::string> replayPath(std::string& error) const override;
   std::optional<std::pair<int, float>> timer(std::string& error) const override;
   std::optional<std::pair<float, float>> traySlotPoint(int slot, std::string& error) const override;
   std::optional<std::pair<float, float>> boardCellPoint(int row, int col, std::string& error) const override;

@@ -7,6 +7,7 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "board/replay_files.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/layout.h"
@@ -66,6 +67,8 @@ void GamePlay::PlayVideosss() {
 platform::Routine GamePlay::LoadGameOver(std::string reason) {
   addPlayTimes();
   IsGameOvers = true;
+  // The finished game is kept as a replay; the game over card can name it.
+  if (hasGame() && object().name() != "GamePlay_help") SaveReplayFile(game());
   PlayVideo();
 
   platform::Text* label = txtGameOverReason.get();

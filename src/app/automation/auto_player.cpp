@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -14,9 +16,11 @@
 #include "board/game_play.h"
 #include "board/model/rules.h"
 #include "board/model/replay.h"
+#include "board/replay_files.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
 #include "persistence/saved_game.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/tween_manager.h"
@@ -491,6 +495,17 @@ bool AutoPlayer::checkReplay(std::string& error) {
     return false;
   }
   ++figures_.replays;
+  // The long soak checks each game again through the command line's --replay --check.
+  if (const char* keep = std::getenv("BLOCKPUZZLE_KEEP_REPLAYS"); keep && *keep)
+    if (const auto& file = board::LastReplayFile()) {
+      std::error_code ec;
+      const std::string name = std::to_string(figures_.replays) + "-" + std::string(shell::GameModeName(mode_)) + "-" +
+                               std::to_string(live.score()) + ".replay";
+      std::filesystem::create_directories(keep, ec);
+      std::filesystem::copy_file(*file, std::filesystem::path(keep) / name,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec) platform::log::error("autoplay: could not keep the replay {}: {}", *file, ec.message());
+    }
   return true;
 }
 

@@ -9,8 +9,10 @@
 //   - the tray equals the document's three "suggestedObject" names,
 //   - the bombs equal the document's "bomb" records,
 // and every time it is back at the menu the counts of live objects, tweens and timed
-// calls equal those of the first visit since the program started. The first broken rule
-// ends the run.
+// calls equal those of the first visit since the program started; every finished game's
+// replay plays again through the rules to the same board, score and end (with
+// BLOCKPUZZLE_KEEP_REPLAYS=DIR each replay file is also copied there as
+// <n>-<mode>-<score>.replay). The first broken rule ends the run.
 
 #include <cstdint>
 #include <map>

@@ -32,6 +32,11 @@ class GameHooks {
   }
   // Score and best score.
   virtual std::optional<std::pair<long long, long long>> score(std::string& error) const = 0;
+  // The file the last finished game's replay was saved to.
+  virtual std::optional<std::string> replayPath(std::string& error) const {
+    error = "print replay: no replays in this build";
+    return std::nullopt;
+  }
 
   // Canvas point (top-left origin, y down, layout units) of the tray piece in `slot` and
   // of the board cell (row, col), for the drag commands.

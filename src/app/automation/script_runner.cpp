@@ -348,6 +348,12 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     line(std::to_string(t->first) + " " + width);
     return true;
   }
+  if (what == "replay") {
+    auto path = hooks_->replayPath(error);
+    if (!path) return false;
+    line(*path);
+    return true;
+  }
   if (what == "score") {
     auto s = hooks_->score(error);
     if (!s) return false;
