@@ -96,6 +96,8 @@ void Runtime::componentRemoved(Component* c) {
     if (p == c) p = nullptr;
   for (auto& p : pendingStart_)
     if (p == c) p = nullptr;
+  for (auto& p : startBatch_)
+    if (p == c) p = nullptr;
   sweepNeeded_ = true;
 }
 
@@ -113,13 +115,12 @@ size_t Runtime::liveComponentCount() const {
 void Runtime::runStarts() {
   // Components that are not active yet keep waiting for their first active frame.
   std::vector<Component*> waiting;
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  for (size_t i = 0; i < batch.size(); ++i) {
-    Component* c = batch[i];
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  for (size_t i = 0; i < startBatch_.size(); ++i) {
+    // A Start can destroy another pending component: it is nulled in the batch too.
+    Component* c = startBatch_[i];
     if (!c) continue;
-    // A Start can destroy another pending component: it is nulled in both lists.
-    if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
     if (c->isActiveAndEnabled()) {
       c->started_ = true;
       c->Start();
@@ -128,6 +129,7 @@ void Runtime::runStarts() {
     }
   }
   pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+  startBatch_.clear();
 }
 
 void Runtime::runUpdates(float dt) {

@@ -153,6 +153,7 @@ class Runtime {
   std::unique_ptr<AudioOutput> audio_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;  // the pending components runStarts is going through
   std::vector<TimedCall> timedCalls_;
   std::vector<RunningRoutine> routines_;
   struct PendingDestroy { Weak<Object> object; float at; };
