@@ -66,10 +66,9 @@ void BM_FitTestHalfFullBoard(benchmark::State& state) {
   g.put(1, "block_corner5_tl");
   g.put(2, "block_line5v");
   auto& play = *board::GamePlay::instance;
-  for (auto _ : state) {
-    play.CheckForRestObjectPlacing();
-    play.IsGameOvers = false;
-  }
+  // Nothing fits: the first test ends the game; the game-over sequence is not measured.
+  play.CheckForRestObjectPlacing();
+  for (auto _ : state) play.CheckForRestObjectPlacing();
 }
 BENCHMARK(BM_FitTestHalfFullBoard)->Unit(benchmark::kMicrosecond);
 
