@@ -181,12 +181,6 @@ void BlockTrayManager::OnPlacingBlock() {
   play->CheckForRestObjectPlacing();
 }
 
-void BlockTrayManager::swapObject(Object* slot, Object* piece) {
-  if (!slot || !piece) return;
-  piece->setParent(slot, true);
-  platform::tween::MoveX(*piece, 0, blockTransitionTime);
-}
-
 void BlockTrayManager::SpawnSuggetedBlocks() {
   BlockNum = occupiedSlots();
   destroyPieces();

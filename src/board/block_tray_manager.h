@@ -55,8 +55,6 @@ class BlockTrayManager : public platform::Component {
   void ResetGame();
   // Runs the game-over check.
   void ShowBlocks();
-  // Moves `piece` into `slot`, keeping where it is on screen, then slides it home.
-  void swapObject(platform::Object* slot, platform::Object* piece);
   // Logs the name of every piece in the tray.
   void GetBlockName();
 

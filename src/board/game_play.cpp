@@ -352,11 +352,6 @@ void GamePlay::saveGame() {
   }
 }
 
-int GamePlay::SpriteIndex(const std::string& sprite) const {
-  auto it = std::find(blockSprites.rbegin(), blockSprites.rend(), sprite);
-  return it == blockSprites.rend() ? -1 : int(blockSprites.rend() - it - 1);
-}
-
 void GamePlay::ShowScore() {
   if (auto* t = txtScore.get()) t->setText(std::to_string(Score));
   if (auto* t = txtBestScore.get()) t->setText(std::to_string(BestScore));
@@ -555,12 +550,6 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   saveChangeColor.clear();
   StartRoutine(UpdateScore(placed->cellPoints));
   persistence::Set(keys::KeyScore, placed->cellPoints);
-
-  struct Placing {
-    int& n;
-    explicit Placing(int& c) : n(c) { ++n; }
-    ~Placing() { --n; }
-  } placing(placing_);
 
   pendingLines_ = placed->lines;
   pendingLinePoints_ = placed->linePoints;

@@ -196,8 +196,6 @@ class GamePlay : public platform::Component,
   void RateUS();
   void PlayVideosss();
 
-  // Index of a sprite name in the block sprite set, or -1.
-  int SpriteIndex(const std::string& sprite) const;
   // Timer mode: the time bar (352 units for a full bar) drains with the default ease.
   platform::Weak<platform::Object> Timer, clockBG;
   std::string SFX_timerTip = "timer_warning";
@@ -231,8 +229,6 @@ class GamePlay : public platform::Component,
   platform::Routine EntranceAnimation();
   platform::Routine ComboEffect();
   int lineChecks_ = 0;
-  // Placements still being shown (lines clearing, the tray refilling).
-  int placing_ = 0;
   std::optional<model::Game> game_;
   bool focused_ = true;
   std::vector<model::Line> pendingLines_;
