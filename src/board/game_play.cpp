@@ -340,12 +340,19 @@ void GamePlay::saveGame() {
   writeDocument();
   const model::Game& g = *game_;
   const shell::GameMode mode = g.mode();
+  const std::string suffix = persistence::ModeSuffix(mode);
+  // A game that has ended is nothing to come back to.
+  if (g.over()) {
+    if (suffix.empty()) return;
+    for (const auto* key : {&keys::GameModeFor, &keys::GameDataFor, &keys::lastMoveDataFor, &keys::ReplayFor})
+      persistence::Delete(*key, suffix);
+    return;
+  }
   data->SaveDates();
   // A new best is kept with the move that made it, not when its counter has climbed.
   const std::string modeName = shell::GameModeName(mode);
   if (g.score() > persistence::Get(keys::bestscore, modeName)) persistence::Set(keys::bestscore, modeName, g.score());
   // The replay goes beside the copy it belongs to, when that copy was stored.
-  const std::string suffix = persistence::ModeSuffix(mode);
   if (!suffix.empty() && persistence::Get(keys::GameDataFor, suffix) == data->DocumentText()) {
     if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);

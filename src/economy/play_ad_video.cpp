@@ -257,6 +257,7 @@ void PlayADVideo::clearDataOfCurrentMode() {
   persistence::Delete(keys::GameModeFor, suffix);
   persistence::Delete(keys::GameDataFor, suffix);
   persistence::Delete(keys::lastMoveDataFor, suffix);
+  persistence::Delete(keys::ReplayFor, suffix);
 }
 
 // ---- other panels ------------------------------------------------------------------------

@@ -187,6 +187,7 @@ void GameOver::discardSavedGame(GameMode m) {
   persistence::Delete(keys::GameModeFor, suffix);
   persistence::Delete(keys::GameDataFor, suffix);
   persistence::Delete(keys::lastMoveDataFor, suffix);
+  persistence::Delete(keys::ReplayFor, suffix);
 }
 
 void GameOver::updateToServer(int score) {

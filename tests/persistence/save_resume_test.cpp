@@ -116,6 +116,22 @@ TEST_F(SaveResumeTest, AResumedGameIsTheLastFinishedMoveHoweverThePlayerLeft) {
     }
 }
 
+// A game that ended is not saved to come back to, even when the program is killed while
+// its game-over banner shows.
+TEST_F(SaveResumeTest, AnEndedGameDoesNotComeBack) {
+  open("classic", "GamePlay");
+  seconds(1);
+  while (placeAnywhere(1)) {
+  }
+  ASSERT_TRUE(GamePlay::instance->IsGameOvers);
+  EXPECT_EQ(prefs().getString("GameDataForClasses", ""), "");
+  launchAfterKill();
+  GameDataManager::startNewGame = [this] { ++newGamesAsked; };
+  resume("classes");
+  EXPECT_EQ(newGamesAsked, 1);
+  EXPECT_FALSE(GameDataManager::instance->ActivingLastSession);
+}
+
 TEST_F(SaveResumeTest, LosingFocusWritesTheGenericCopyOnly) {
   open("plus", "GamePlay");
   play(1);
