@@ -132,6 +132,23 @@ TEST_F(SaveResumeTest, AnEndedGameDoesNotComeBack) {
   EXPECT_FALSE(GameDataManager::instance->ActivingLastSession);
 }
 
+// A saved board with a full line (an older version could store one) clears it as the
+// screen opens, with its points, so that the next move's bonus counts only its own lines.
+TEST_F(SaveResumeTest, FullLinesOfAResumedBoardClearAtOnce) {
+  persistence::SavedGame saved = persistence::SavedGame::New();
+  saved.setScores(900, 500);
+  saved.setMode(shell::GameMode::classic);
+  for (int c = 0; c < 9; ++c) saved.setCell(4, c, 2);
+  saved.setCell(0, 0, 1);
+  prefs().setString("GameDataForClasses", saved.text());
+  resume("classes");
+  ASSERT_NE(GamePlay::instance, nullptr);
+  seconds(0.5f);
+  EXPECT_EQ(board()[4], ".........");
+  EXPECT_EQ(board()[0], "#........");
+  EXPECT_EQ(GamePlay::instance->Score, 600) << "the row's 100 points, once";
+}
+
 TEST_F(SaveResumeTest, LosingFocusWritesTheGenericCopyOnly) {
   open("plus", "GamePlay");
   play(1);
