@@ -167,6 +167,21 @@ TEST_F(MainScreenTest, TryNowOfTheBombAnnouncementStartsBomb) {
   EXPECT_FALSE(tipShowing());
 }
 
+TEST_F(MainScreenTest, TryNowStartsOnlyTheModeItsTipAnnounces) {
+  // The survival announcement first, closed; later in the same run the bomb one shows on
+  // the same tip.
+  returningPlayer({{std::string(keys::BestFor.name) + "Classes", std::string("8000")}});
+  openMenu();
+  ASSERT_NE(tipText().find("Survival"), std::string::npos);
+  tap("Tip_turnTomode/card/btn_close");
+  set({{keys::playTimes.name, 10}});
+  openMenu();
+  ASSERT_NE(tipText().find("Bomb"), std::string::npos);
+  tap("btn_tryNow");
+  EXPECT_EQ(stack(), "MainScreen BombModeIntroScreen");
+  EXPECT_EQ(persistence::Get(keys::Timer_playedBefore), 0) << "the survival introduction was never opened";
+}
+
 TEST_F(MainScreenTest, TimerOpensAtABestScoreOf8000InClassicPlusOrBomb) {
   struct Case {
     const char* suffix;
