@@ -119,6 +119,20 @@ TEST_F(MainScreenTest, ModeButtonsOpenTheirScreenAndSetTheMode) {
   EXPECT_EQ(persistence::Get(keys::Play_Hexa), 2);
 }
 
+TEST_F(MainScreenTest, TheBackKeyLeavesTheHexagonalHelpPictureForTheMenu) {
+  returningPlayer();
+  openMenu();
+  tap("btn_hexa");
+  ASSERT_TRUE(active("HexHelp"));
+  run("back\nwait 0.7\n");
+  EXPECT_EQ(stack(), "MainScreen");
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::setting);
+  // The menu works as ever: the hexagonal board opens straight away now.
+  tap("btn_hexa");
+  EXPECT_EQ(stack(), "GamePlay");
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::hexa);
+}
+
 TEST_F(MainScreenTest, FreshClassicReportsItsLevelOnce) {
   auto recorder = std::make_unique<platform::RecordingAnalytics>();
   auto* events = recorder.get();
