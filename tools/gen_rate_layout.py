@@ -42,9 +42,23 @@ def one_line(name, value, size, pos, box, color, bold=False, align="left"):
 
 def header():
     return node("header", (0, 0), (CARD_WIDTH, 88), None, [
-        label("txt_title", "Rate us", 40, (0, -4), (400, 56), WHITE, True),
+        label("txt_title", "Rate us", 40, (0, 10), (400, 52), WHITE, True),
+        # "(classic mode)": the mode of the game in progress, empty when there is none.
+        one_line("txt_mode", "", 22, (0, -28), (400, 28), SOFT, align="center"),
         close_button((244, 0)),
     ])
+
+
+def res_theme(c):
+    """The card, the close icon and the title take the stored theme when the prompt shows
+    (pictures: the card [light, dark], the close icon [dark, light])."""
+    return {"type": "ResTheme",
+            "BG": {"ref": c + "bg"},
+            "BGSpr": [{"sprite": "ui/panel", "color": "#FFFFFF"}, {"sprite": "ui/panel", "color": PANEL}],
+            "Back": {"ref": c + "header/btn_close/icon"},
+            "BackSpr": [{"sprite": "ui/close", "color": SOFT}, {"sprite": "ui/close", "color": "#4A4F6A"}],
+            "TetalTex": {"ref": c + "header/txt_title"},
+            "ModeTex": {"ref": c + "header/txt_mode"}}
 
 
 def area(name, rolling):
@@ -147,7 +161,7 @@ def rate_us():
             "rows": [{"ref": c + n} for n in ("header", "txt_tip", "Slider", "PopularizeArea",
                                                "PopularizeArea_second", "PopularizeArea_third", "btn_quit")],
             "mCountTime": 3.5,
-        }, {"type": "FadeGroup"}],
+        }, res_theme(c), {"type": "FadeGroup"}],
         "children": [dim, card()],
     }
 

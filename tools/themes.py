@@ -5,7 +5,7 @@ image or text whose dark colour has a light counterpart a ThemeSpriteHandler wit
 colours ([0] dark, [1] light), so it follows the theme switch at once. Accent surfaces
 (the blue, green and red buttons and badges) look the same in both themes, and so does
 everything on them. Widgets that another theme component already colours (windowTheme,
-HexHelpTheme, textcolor) are left to it. docs/themes.md lists the palette and its contrast.
+HexHelpTheme, textcolor, ResTheme) are left to it. docs/themes.md lists the palette and its contrast.
 """
 
 # Dark tint of a picture -> its light tint. (sprite, colour) entries win over colour alone.
@@ -65,7 +65,7 @@ LIGHT_SCORE_FONTS = ["#1F5BC4", "#9C4800", "#17693F", "#6B35B8", "#7F5400", "#B3
 ACCENTS = {"#2F6FE0", "#2F6FE4", "#1A7F4B", "#2EC27E", "#C93B38", "#F25F5C", "#0E4A2B"}
 
 # Components that colour the widgets they name themselves.
-MANAGERS = {"windowTheme", "HexHelpTheme", "textcolor"}
+MANAGERS = {"windowTheme", "HexHelpTheme", "textcolor", "ResTheme"}
 THEMED = {"ThemeSpriteHandler", "textcolor"}
 
 
@@ -87,7 +87,8 @@ def _managed(doc):
     def walk(o, path):
         for c in o.get("components", []):
             if c.get("type") in MANAGERS:
-                _refs(c, out)
+                # The rating prompt's theme only writes the mode line's text, not its colour.
+                _refs({k: v for k, v in c.items() if k != "ModeTex"} if c["type"] == "ResTheme" else c, out)
                 if c.get("type") == "textcolor":
                     out.add(path)
         for ch in o.get("children", []):

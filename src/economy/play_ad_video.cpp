@@ -136,7 +136,13 @@ void PlayADVideo::installHooks() {
   board::GamePlay::hooks.showRateUs = [this] { ShowRateUs(); };
   board::GamePlay::hooks.showInterstitial = [this] { PlayInterstitialADS(); };
   GameController::hooks.showRateUs = [this] { ShowRateUs(); };
-  GameController::hooks.openInGameSettings = [this] { SpwanSetting(); };
+  GameController::hooks.openInGameSettings = [this] {
+    // Once the game is over its game-over screen is on the way: a panel opened under the
+    // reason banner would end up hidden behind that screen (and its home or restart would
+    // race it), so the back key and the gear do nothing until then.
+    if (board::GamePlay* play = board::GamePlay::instance; play && play->IsGameOvers) return;
+    SpwanSetting();
+  };
   GameController::hooks.removeBanner = RemoveBanner;
   results::GameOver::hooks.showBanner = ShowBanner;
 }

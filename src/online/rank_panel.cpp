@@ -160,7 +160,7 @@ void RankPanel::phraseData(rankDataMode mode) {
   const int serial = ++requestSerial_;
   const platform::net::Fields query = {{"user_id", requestUserId()},
                                        {"skip", "0"},
-                                       {"limit", std::to_string(maxSizeChild)},
+                                       {"limit", std::to_string(kRequestLimit)},
                                        {"mode", std::to_string(static_cast<int>(mode))}};
   Weak<RankPanel> self(this);
   platform::net::Http().get(platform::net::BuildUrl(Online().profileServer, "/rank/b2rank", query),

@@ -58,6 +58,9 @@ class RankPanel : public platform::Component {
   // Opening and closing of "Panel".
   static constexpr float kPanelRise = 300;
   static constexpr float kPanelSeconds = 0.6f;
+  // The profile server is always asked for its top 100, whatever length the list is laid
+  // out with.
+  static constexpr int kRequestLimit = 100;
 
   // Layout values.
   float gapY = 75;              // row pitch

@@ -31,6 +31,8 @@ void ResTheme::load(const platform::Properties& props) {
 
 void ResTheme::Awake() { _instance = this; }
 
+void ResTheme::OnEnable() { ShowThemeinRateUS(); }
+
 void ResTheme::OnDestroy() {
   if (_instance == this) _instance = nullptr;
 }
@@ -41,7 +43,7 @@ void ResTheme::ShowThemeinRateUS() {
   ShowPictureOfTwo(Back.get(), BackSpr, light ? 1 : 0);
   if (platform::Text* t = TetalTex.get()) t->setColor(light ? platform::Color::Black() : platform::Color::White());
   const std::string mode = persistence::Get(keys::Key_Date);
-  if (mode != "Null")
+  if (!mode.empty() && mode != "Null")  // nothing stored yet, or no game in progress
     if (platform::Text* t = ModeTex.get()) t->setText("(" + mode + " mode)");
 }
 

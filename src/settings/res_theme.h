@@ -1,6 +1,8 @@
 #pragma once
 // The theme of the rating prompt: its backdrop and back button pictures, the title's
-// colour, and the line naming the mode of the game in progress ("(classic mode)").
+// colour, and the line naming the mode of the game in progress ("(classic mode)"). The
+// prompt takes the stored theme each time it shows (the switch sits in the settings panel,
+// which the prompt replaces, so the theme cannot change while it shows).
 
 #include <vector>
 
@@ -31,6 +33,7 @@ class ResTheme : public platform::Component {
 
   void load(const platform::Properties& props) override;
   void Awake() override;
+  void OnEnable() override;
   void OnDestroy() override;
 };
 

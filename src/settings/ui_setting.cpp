@@ -153,9 +153,9 @@ void UISetting::setUpFace() {
                    account->getSpriteFromLocal(account->GetFaceBookID().value_or("")).value_or(""));
     return;
   }
-  // The tutorial's screens offer neither going home nor restarting from here.
-  const bool usable = mode != GameMode::Begin;
-  for (auto& b : ResBut) SetInteractable(b, usable);
+  // The tutorial cannot be restarted from here, but home always leads back to the menu.
+  SetInteractable(ResBut[0], true);
+  SetInteractable(ResBut[1], mode != GameMode::Begin);
   ShowPicture(RateUsImage, HomeOrRestoreSprite, 1);
   SetCaption(rateOrHomeCaption, "Home");
   SetCaption(restoreOrLoginCaption, "Restart");
@@ -230,7 +230,9 @@ void UISetting::OnHomeButtonPressedd() {
   board::GamePlay* play = board::GamePlay::instance;
   // The score step runs on the game itself, which stops it when the game goes away.
   if (play) play->StartRoutine(play->UpdateScore(0));
-  if (!persistence::Get(keys::GameData).empty())
+  // The tutorial keeps nothing, so the game the menu would resume stays the one it was.
+  const bool tutorial = shell::CurrentGameMode() == GameMode::Begin;
+  if (!tutorial && !persistence::Get(keys::GameData).empty())
     persistence::Set(keys::Key_Date, shell::GameModeName(shell::CurrentGameMode()));
   if (auto* ads = economy::adsManager::instance) ads->removeBanner();
   if (play && play->object().name() == "GamePlay") Object::Destroy(&play->object(), 0.01f);
@@ -244,7 +246,7 @@ void UISetting::OnHomeButtonPressedd() {
     }
     stack->SpawnUIScreen("MainScreen", true);
   }
-  if (shell::CurrentGameMode() == GameMode::Begin)
+  if (tutorial)
     if (auto* data = persistence::GameDataManager::instance) data->isHelpRunning = 0;
   persistence::Set(keys::key_PlayInterstitial, 0);
 }

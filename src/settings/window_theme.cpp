@@ -34,7 +34,8 @@ void windowTheme::load(const platform::Properties& props) {
   imgofLocks = LoadPictures(props, "imgofLocks");
   currentImgofLock = ComponentOf<platform::Image>(props.object("currentImgofLock"));
   currentImgofClose = ComponentOf<platform::Image>(props.object("currentImgofClose"));
-  type = props.text("windowType", type);
+  const std::string named = props.text("type");
+  type = !named.empty() && named != typeName() ? named : props.text("windowType", type);
 }
 
 void windowTheme::Start() {

@@ -32,7 +32,8 @@ class windowTheme : public platform::Component {
   platform::Weak<platform::Image> currentImgofLock;
   platform::Weak<platform::Image> currentImgofClose;  // optional
   // "tipLockedWindow", "unlockTurn" or "propDetail"; any other name ignores the theme.
-  // Layouts give it as "windowType" ("type" names the component there).
+  // Read from "type"; a layout's component entry already spends "type" on the component's
+  // own name, so layouts write it as "windowType", which is read when "type" holds none.
   std::string type = "tipLockedWindow";
 
   void changeTheme(bool isDarkTheme);

@@ -35,6 +35,9 @@ struct ScreenStackHooks {
   PanelHook shopTip;          // the shop's prop tip: hide it
   PanelHook gameOver;         // the game-over screen: its home step
   PanelHook modeUnlockedTip;  // the mode-unlocked tip: deactivate, destroy 0.2 s later
+  // A mode introduction shown over no window (the first-time hexagonal help picture,
+  // which replaces the menu): back to the main menu.
+  PanelHook introOffStack;
   // The main menu: a locked-mode tip showing, hiding both; its terms panel showing.
   std::function<bool()> lockedTipShowing;
   std::function<void()> hideLockedTips;

@@ -424,9 +424,9 @@ void MainScreen::checkModeLocked() {
       tip->object().setActive(true);
       tip->object().setAsLastSibling();
       Set(keys::playTimes, -1);
-      if (Button* b = tip->tryNowButton()) b->addListener([] {
-          if (instance) instance->OnPlayBombPressed();
-        });
+      tip->bindTryNow([] {
+        if (instance) instance->OnPlayBombPressed();
+      });
       justAnnounced = true;
     }
     unlock(BtnTop_bomb, "LockedBomb");
@@ -444,12 +444,9 @@ void MainScreen::checkModeLocked() {
     TurnScript* tip = unlockedTip();
     if (Text* text = tip ? tip->tipText() : nullptr) {
       ReplaceWord(text, "Bomb", "Survival");
-      if (Button* b = tip->tryNowButton()) {
-        b->removeAllListeners();
-        b->addListener([] {
-          if (instance) instance->OnPlayTimerButtonPressed();
-        });
-      }
+      tip->bindTryNow([] {
+        if (instance) instance->OnPlayTimerButtonPressed();
+      });
       tip->object().setActive(true);
       tip->object().setAsLastSibling();
       Set(keys::ifShowTimeFirst, -1);
@@ -472,12 +469,9 @@ void MainScreen::closeParentObject() {
 Routine MainScreen::timerTipAfterBomb() {
   TurnScript* tip = TurnScript::instance;
   if (!tip) co_return;
-  if (Button* b = tip->tryNowButton()) {
-    b->removeAllListeners();
-    b->addListener([] {
-      if (instance) instance->OnPlayTimerButtonPressed();
-    });
-  }
+  tip->bindTryNow([] {
+    if (instance) instance->OnPlayTimerButtonPressed();
+  });
   if (Text* text = tip->tipText(); text && text->text().find("Bomb") != std::string::npos)
     ReplaceWord(text, "Bomb", "Survival");
   Set(keys::ifShowTimeFirst, -1);

@@ -28,16 +28,51 @@ void ModeIntro::Awake() {
     if (auto* button = b->get<platform::Button>()) button->addListener([this] { play(); });
 }
 
-void ModeIntro::Start() { SetCurrentGameMode(GameMode::Begin); }
+ModeIntro* ModeIntro::offStack_ = nullptr;
 
-void ModeIntro::play() {
-  if (leaving_ || !platform::Runtime::current().inputGatePass(0.5f)) return;
+void ModeIntro::Start() {
+  SetCurrentGameMode(GameMode::Begin);
+  // An introduction pushed over the menu is closed by the stack's own back step. One shown
+  // alone (the hexagonal help picture, which replaces the menu) has nothing under it, so
+  // the back key would find an empty stack: it takes the player back to the menu instead.
+  auto* stack = GameController::instance;
+  if (!stack) return;
+  for (const auto& window : stack->WindowStack)
+    if (window.get() == &object()) return;
+  offStack_ = this;
+  GameController::hooks.introOffStack = {
+      [] { return offStack_ != nullptr; },
+      [] { return offStack_ && offStack_->object().activeInHierarchy() && !offStack_->leaving_; },
+      [] {
+        if (offStack_) offStack_->leaveForMenu();
+      }};
+}
+
+void ModeIntro::OnDestroy() {
+  if (offStack_ != this) return;
+  offStack_ = nullptr;
+  GameController::hooks.introOffStack = {};
+}
+
+void ModeIntro::leave() {
   leaving_ = true;
   platform::AudioManager::instance().PlayButtonClick();
   auto* stack = GameController::instance;
   if (stack && stack->PeekWindow() == &object()) stack->PopWindow();
   object().setActive(false);
   Object::Destroy(&object());
+}
+
+void ModeIntro::leaveForMenu() {
+  if (leaving_ || !platform::Runtime::current().inputGatePass(0.5f)) return;
+  leave();
+  if (auto* stack = GameController::instance) stack->SpawnUIScreen("MainScreen", true);
+}
+
+void ModeIntro::play() {
+  if (leaving_ || !platform::Runtime::current().inputGatePass(0.5f)) return;
+  leave();
+  auto* stack = GameController::instance;
   SetCurrentGameMode(mode);
   if (!stack) {
     platform::log::error("mode introduction: no screen stack to open \"{}\"", board);

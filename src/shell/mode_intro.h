@@ -24,12 +24,17 @@ class ModeIntro : public platform::Component {
   std::string board = "GamePlay";     // layout "board": the screen the button opens
 
   void play();
+  // The way out when the introduction stands alone: the main menu, which it replaced.
+  void leaveForMenu();
 
   void load(const platform::Properties& props) override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  static ModeIntro* offStack_;  // the introduction the back key leaves for the menu
+  void leave();
   platform::Weak<platform::Object> btnPlay_;
   bool leaving_ = false;
 };

@@ -55,6 +55,13 @@ Button* TurnScript::tryNowButton() const {
   return o ? o->get<Button>() : nullptr;
 }
 
+void TurnScript::bindTryNow(std::function<void()> play) {
+  Button* b = tryNowButton();
+  if (!b) return;
+  b->removeAllListeners();
+  b->addListener(std::move(play));
+}
+
 Text* TurnScript::tipText() const {
   Object* label = object().findDeep("txt_tip");
   return label ? label->get<Text>() : nullptr;

@@ -4,6 +4,8 @@
 // the try-now button to the mode. The close button hands over to the menu, which may
 // chain the next announcement. A newer tip takes over and destroys the older one.
 
+#include <functional>
+
 #include "platform/component.h"
 #include "platform/weak.h"
 
@@ -24,6 +26,9 @@ class TurnScript : public platform::Component {
   platform::Weak<platform::Object> btn_tryNow;
 
   platform::Button* tryNowButton() const;
+  // The one tip serves both announcements: binding the try-now button drops what an
+  // earlier announcement bound, so it only ever plays the mode the tip names now.
+  void bindTryNow(std::function<void()> play);
   platform::Text* tipText() const;  // the label "txt_tip", if the tip has one
   // Close button: the menu's closeParentObject, or just hide when no menu is there.
   void closeWindow();

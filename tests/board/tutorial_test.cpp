@@ -51,4 +51,29 @@ TEST_F(TutorialTest, TheBackKeyLeavesTheTutorialForTheMenu) {
   EXPECT_EQ(stack(), "MainScreen");
 }
 
+TEST_F(TutorialTest, HomeInTheSettingsPanelLeavesTheTutorialForTheMenu) {
+  struct Case {
+    const char* what;
+    const char* savedGame;  // the generic saved game, "" for none
+    const char* resumes;    // what the menu resumes ("Key_Date")
+  };
+  const Case cases[] = {
+      {"nothing saved yet", "", "Null"},
+      {"a plus game kept for the menu", "<game/>", "plus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch();
+    runtime().prefs().deleteAll();
+    runtime().prefs().setString("GameData", c.savedGame);
+    runtime().prefs().setString("Key_Date", c.resumes);
+    startMenu();
+    ASSERT_EQ(run("wait 0.5\ntap Panel/btn_accept\nwait 1\nprint stack\n"), "GamePlay_help\n");
+    run("tap btn_setting\nwait 1\ntap SettingPanel/btn_rateOrHome\nwait 1\n");
+    EXPECT_EQ(stack(), "MainScreen");
+    EXPECT_EQ(persistence::GameDataManager::instance->isHelpRunning, 0);
+    EXPECT_EQ(runtime().prefs().getString("Key_Date", ""), c.resumes);
+  }
+}
+
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "online/register_components.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/widgets/button.h"
@@ -229,6 +232,25 @@ TEST_F(RankPanelTest, LoggedOutOpensWithTheGuestIdAndFillsTheRowsWithMedals) {
   EXPECT_FLOAT_EQ(own().rect().localScale().x, 0);
   EXPECT_FALSE(p.myRankVisible);
   EXPECT_EQ(p.myRankIndex, -1);
+}
+
+TEST_F(RankPanelTest, TheRequestAsksForTheTopHundredWhateverTheLayoutsListLength) {
+  for (int listLength : {100, 40, 150}) {
+    SCOPED_TRACE(listLength);
+    std::ifstream in(game->assetsDir() + "/UIScreens/RankScreen.json");
+    std::stringstream layout;
+    layout << in.rdbuf();
+    nlohmann::json screen = nlohmann::json::parse(layout.str());
+    for (auto& component : screen["components"])
+      if (component["type"] == "RankPanel") component["maxSizeChild"] = listLength;
+    runtime().layouts().addText("UIScreens/RankScreen", screen.dump());
+    const size_t before = requests().size();
+    openBoard();
+    auto sent = requests();
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(Param(sent.back(), "limit"), "100");
+    run("tap Panel/btn_close\nwait 1\n");
+  }
 }
 
 TEST_F(RankPanelTest, OwnRowIsDockedOrPinnedByRank) {

@@ -321,6 +321,40 @@ TEST_F(RatePanelTest, FromTheSettingsPanelOrAGameThereIsNoQuitButton) {
   EXPECT_EQ(prompt(), nullptr);
 }
 
+TEST_F(RatePanelTest, ThePromptTakesTheThemeEachTimeItOpensAndNamesTheGameInProgress) {
+  using platform::Color;
+  struct Case {
+    const char* theme;
+    Color card, title, closeIcon;
+  };
+  // The switch starts dark: the first flip turns the game light, the second dark again.
+  const Case cases[] = {
+      {"light", Color::White(), Color::Black(), Color::FromRgb(0x4A4F6A)},
+      {"dark", Color::FromRgb(0x2E3250), Color::White(), Color::FromRgb(0xC9D1F2)},
+  };
+  // A classic game left for the menu through the settings panel's home.
+  run("mode classic\nspawn GamePlay\nwait 1\ndrag 0 4 4\nwait 1\nback\nwait 0.7\n"
+      "tap SettingPanel/btn_rateOrHome\nwait 1\n");
+  ASSERT_EQ(run("print stack\n"), "MainScreen\n");
+  auto colour = [&](const char* path) {
+    Object* o = prompt()->find(path);
+    platform::Graphic* g = o ? o->get<platform::Image>() : nullptr;
+    if (o && !g) g = o->get<platform::Text>();
+    return g ? g->color() : Color{};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    run("tap MainScreen/bottomBar/btn_setting\nwait 0.7\ntap SettingPanel/theme_row/btn_theme\nwait 0.5\n"
+        "tap SettingPanel/btn_rateOrHome\nwait 1.5\n");
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(colour("card/bg"), c.card);
+    EXPECT_EQ(colour("card/header/txt_title"), c.title);
+    EXPECT_EQ(colour("card/header/btn_close/icon"), c.closeIcon);
+    EXPECT_EQ(run("print text ResUs/card/header/txt_mode\n"), "(classic mode)\n");
+    run("tap ResUs/card/header/btn_close\nwait 0.5\n");
+  }
+}
+
 TEST_F(RatePanelTest, OpenedAgainWhileClosingItStaysAndStartsOver) {
   openOverMenu();
   panel().slider->setValue(0.7f);

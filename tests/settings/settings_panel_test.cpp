@@ -100,6 +100,24 @@ TEST_F(SettingsPanelTest, BackKeyInATimerGameFreezesTheBarUntilThePanelCloses) {
   EXPECT_EQ(UISetting::_instance, nullptr);
 }
 
+TEST_F(SettingsPanelTest, NoPanelStaysHiddenUnderTheGameOverScreen) {
+  returningPlayer();
+  persistence::Set(keys::Key_GameOverCount, 1);  // not the first game over: no rating prompt
+  open("timer", "GamePlay");
+  // The bar runs out: the reason banner shows.
+  auto reason = [&] { return run("print text txt_reason\n"); };
+  for (int i = 0; i < 700 && reason() == "\n"; ++i) seconds(0.1f);
+  ASSERT_EQ(reason(), "Time bar was over!\n");
+  run("wait 0.5\nback\nwait 0.7\n");  // while the banner shows
+  ASSERT_EQ(run("print stack\n"), "GamePlay\n");
+  run("wait 2\n");
+  ASSERT_EQ(run("print stack\n"), "GamePlay GameOver\n");
+  EXPECT_EQ(UISetting::_instance, nullptr) << "no settings panel under the game-over screen";
+  // So the next back is the game-over screen's own: home to the menu.
+  run("back\nwait 1\n");
+  EXPECT_EQ(run("print stack\n"), "MainScreen\n");
+}
+
 TEST_F(SettingsPanelTest, HomeFromAClassicGameKeepsItForTheMenu) {
   returningPlayer();
   open("classic", "GamePlay");

@@ -119,6 +119,20 @@ TEST_F(MainScreenTest, ModeButtonsOpenTheirScreenAndSetTheMode) {
   EXPECT_EQ(persistence::Get(keys::Play_Hexa), 2);
 }
 
+TEST_F(MainScreenTest, TheBackKeyLeavesTheHexagonalHelpPictureForTheMenu) {
+  returningPlayer();
+  openMenu();
+  tap("btn_hexa");
+  ASSERT_TRUE(active("HexHelp"));
+  run("back\nwait 0.7\n");
+  EXPECT_EQ(stack(), "MainScreen");
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::setting);
+  // The menu works as ever: the hexagonal board opens straight away now.
+  tap("btn_hexa");
+  EXPECT_EQ(stack(), "GamePlay");
+  EXPECT_EQ(shell::CurrentGameMode(), GameMode::hexa);
+}
+
 TEST_F(MainScreenTest, FreshClassicReportsItsLevelOnce) {
   auto recorder = std::make_unique<platform::RecordingAnalytics>();
   auto* events = recorder.get();
@@ -165,6 +179,21 @@ TEST_F(MainScreenTest, TryNowOfTheBombAnnouncementStartsBomb) {
   tap("btn_tryNow");
   EXPECT_EQ(stack(), "MainScreen BombModeIntroScreen");
   EXPECT_FALSE(tipShowing());
+}
+
+TEST_F(MainScreenTest, TryNowStartsOnlyTheModeItsTipAnnounces) {
+  // The survival announcement first, closed; later in the same run the bomb one shows on
+  // the same tip.
+  returningPlayer({{std::string(keys::BestFor.name) + "Classes", std::string("8000")}});
+  openMenu();
+  ASSERT_NE(tipText().find("Survival"), std::string::npos);
+  tap("Tip_turnTomode/card/btn_close");
+  set({{keys::playTimes.name, 10}});
+  openMenu();
+  ASSERT_NE(tipText().find("Bomb"), std::string::npos);
+  tap("btn_tryNow");
+  EXPECT_EQ(stack(), "MainScreen BombModeIntroScreen");
+  EXPECT_EQ(persistence::Get(keys::Timer_playedBefore), 0) << "the survival introduction was never opened";
 }
 
 TEST_F(MainScreenTest, TimerOpensAtABestScoreOf8000InClassicPlusOrBomb) {
