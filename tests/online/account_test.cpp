@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "online/fb_controller.h"
 #include "persistence/pref_keys.h"
@@ -168,7 +170,11 @@ TEST_F(AccountTest, TheMergeRaisesTheSmallerSideOnly) {
     EXPECT_EQ(after->coin, c.serverAfter.coin) << c.what;
     EXPECT_EQ(after->highClassic, c.serverAfter.highClassic) << c.what;
     EXPECT_EQ(after->playTimes, c.serverAfter.playTimes) << c.what;
-    EXPECT_EQ(requests("/userupdate") + requests("/b2update") - uploadsBefore, c.uploads) << c.what;
+    // The server notes a request after it has answered it: a reply can arrive first.
+    auto uploads = [&] { return requests("/userupdate") + requests("/b2update") - uploadsBefore; };
+    for (int wait = 0; wait < 200 && uploads() < c.uploads; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(uploads(), c.uploads) << c.what;
   }
 }
 
