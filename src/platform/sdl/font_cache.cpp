@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/log.h"
 #include "platform/sdl/system_font.h"
@@ -25,7 +26,7 @@ int WrappedAlign(HAlign align) {
 
 }  // namespace
 
-FontCache::FontCache(SDL_Renderer* renderer) : renderer_(renderer) {
+FontCache::FontCache(SDL_Renderer* renderer, Limits limits) : renderer_(renderer), limits_(limits) {
   // TTF_Init and TTF_Quit count, so several caches may live side by side.
   if (TTF_Init() == 0) {
     ttfReady_ = true;
@@ -89,27 +90,52 @@ const FontCache::TextTexture* FontCache::get(const std::string& text, int pixelS
   if (text.empty()) return nullptr;
   TextKey key{text, std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize), bold, std::max(wrapWidth, 0), align};
   auto it = texts_.find(key);
-  if (it == texts_.end()) {
+  bool added = it == texts_.end();
+  if (added) {
     TextEntry entry;
     entry.value = renderText(key);
+    textBytes_ += size_t(entry.value.width) * size_t(entry.value.height) * 4;
     it = texts_.emplace(std::move(key), entry).first;
   } else if (auto f = fonts_.find({it->first.pixelSize, bold}); f != fonts_.end()) {
     f->second.lastUsed = frame_;  // keeps the size open while its strings are drawn
   }
   it->second.lastUsed = frame_;
+  it->second.lastTouch = ++touches_;
+  // The new entry is the most recent one, so trimming never takes it.
+  if (added) trim();
   return it->second.value.texture ? &it->second.value : nullptr;
+}
+
+bool FontCache::holds(const std::string& text, int pixelSize, bool bold, int wrapWidth, HAlign align) const {
+  return texts_.count({text, std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize), bold, std::max(wrapWidth, 0), align}) != 0;
+}
+
+void FontCache::release(std::map<TextKey, TextEntry>::iterator it) {
+  const TextTexture& t = it->second.value;
+  textBytes_ -= size_t(t.width) * size_t(t.height) * 4;
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  texts_.erase(it);
+}
+
+void FontCache::trim() {
+  while (texts_.size() > limits_.maxTexts || textBytes_ > limits_.maxBytes) {
+    auto oldest = texts_.end();
+    for (auto it = texts_.begin(); it != texts_.end(); ++it)
+      if (it->second.lastUsed != frame_ && (oldest == texts_.end() || it->second.lastTouch < oldest->second.lastTouch))
+        oldest = it;
+    if (oldest == texts_.end()) return;  // everything left is on screen now
+    release(oldest);
+  }
 }
 
 void FontCache::endFrame() {
   ++frame_;
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-      if (it->second.value.texture) SDL_DestroyTexture(it->second.value.texture);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) release(it);
+    it = next;
   }
+  trim();
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (frame_ - it->second.lastUsed > kFontKeepFrames) {
       if (it->second.font) TTF_CloseFont(it->second.font);

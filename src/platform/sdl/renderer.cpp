@@ -8,6 +8,8 @@
 
 #include "platform/log.h"
 #include "platform/sdl/font_cache.h"
+#include "platform/sdl/geometry_batch.h"
+#include "platform/sdl/sprite_textures.h"
 
 namespace platform {
 namespace {
@@ -42,44 +44,27 @@ SDL_Rect ClipPixels(const DrawClip& clip, const ScreenMetrics& screen) {
   return both;
 }
 
-// Linear filtering blends a transparent texel's colour into its visible neighbours; giving
-// fully transparent texels the average colour of the visible ones around them keeps the
-// edges of scaled sprites from turning dark.
-std::vector<uint8_t> BleedEdges(const Bitmap& bitmap) {
-  std::vector<uint8_t> out = bitmap.rgba;
-  for (int y = 0; y < bitmap.height; ++y) {
-    for (int x = 0; x < bitmap.width; ++x) {
-      if (bitmap.pixel(x, y)[3] != 0) continue;
-      int sum[3] = {0, 0, 0}, n = 0;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= bitmap.width || ny >= bitmap.height) continue;
-          const uint8_t* p = bitmap.pixel(nx, ny);
-          if (p[3] == 0) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += p[c];
-          ++n;
-        }
-      }
-      if (n == 0) continue;
-      uint8_t* dst = &out[(size_t(y) * bitmap.width + x) * 4];
-      for (int c = 0; c < 3; ++c) dst[c] = uint8_t(sum[c] / n);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<FontCache>(renderer)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Options options)
+    : renderer_(renderer), fonts_(std::make_unique<FontCache>(renderer)) {
   SDL_RendererInfo info;
-  snapToPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  snapToPixels_ = software;
+  bool batched = options.path == Path::Automatic ? !software : options.path == Path::Batched;
+  if (batched) {
+    options.atlas.nearest = options.atlas.nearest || snapToPixels_;
+    atlas_ = std::make_unique<SpriteAtlas>(renderer_, options.atlas);
+    batch_ = std::make_unique<GeometryBatch>(renderer_);
+  } else {
+    sprites_ = std::make_unique<SpriteTextures>(renderer_, snapToPixels_);
+  }
 }
 
 SdlRenderer::~SdlRenderer() {
   fonts_.reset();
-  for (auto& [id, entry] : sprites_)
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  atlas_.reset();
+  sprites_.reset();
 }
 
 void SdlRenderer::reportError(const char* what) {
@@ -88,40 +73,6 @@ void SdlRenderer::reportError(const char* what) {
   if (message == lastError_) return;
   lastError_ = message;
   log::error("{}", message);
-}
-
-SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite) {
-  auto it = sprites_.find(sprite.id);
-  if (it != sprites_.end() && it->second.bitmap.lock() == sprite.bitmap) {
-    it->second.lastUsed = frame_;
-    return it->second.texture;
-  }
-  if (it != sprites_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
-
-  SpriteTexture entry;
-  entry.bitmap = sprite.bitmap;
-  entry.lastUsed = frame_;
-  const Bitmap* bitmap = sprite.bitmap.get();
-  if (!bitmap || bitmap->empty() || bitmap->rgba.size() < size_t(bitmap->width) * bitmap->height * 4) {
-    log::error("sprite '{}' has no usable bitmap; it is not drawn", sprite.name);
-  } else {
-    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap->width,
-                                      bitmap->height);
-    if (entry.texture) {
-      std::vector<uint8_t> pixels = BleedEdges(*bitmap);
-      std::vector<uint8_t> argb(pixels.size());
-      SDL_ConvertPixels(bitmap->width, bitmap->height, SDL_PIXELFORMAT_RGBA32, pixels.data(), bitmap->width * 4,
-                        SDL_PIXELFORMAT_ARGB8888, argb.data(), bitmap->width * 4);
-      SDL_UpdateTexture(entry.texture, nullptr, argb.data(), bitmap->width * 4);
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, snapToPixels_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    } else {
-      log::error("cannot make a {}x{} texture for sprite '{}': {}", bitmap->width, bitmap->height, sprite.name,
-                 SDL_GetError());
-    }
-  }
-  sprites_[sprite.id] = entry;
-  return entry.texture;
 }
 
 namespace {
@@ -141,22 +92,37 @@ bool IsUprightQuad(const SDL_Vertex* v) {
 
 }  // namespace
 
-void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) {
+void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen, const SDL_Rect& clip) {
   if (cmd.vertices.empty()) return;
-  SDL_Texture* texture = nullptr;
-  if (cmd.sprite) {
-    texture = spriteTexture(*cmd.sprite);
-    if (!texture) return;
+  const SpriteAtlas::Placement* place = nullptr;
+  if (atlas_) {
+    place = cmd.sprite ? atlas_->place(*cmd.sprite, frame_) : atlas_->solid(frame_);
+    if (!place) return;
   }
   float s = screen.scale();
   Vec2 off = screen.offset();
-  std::vector<SDL_Vertex> vertices;
-  vertices.reserve(cmd.vertices.size());
+  vertices_.clear();
   for (const DrawVertex& v : cmd.vertices) {
     SDL_FPoint p = ToPixels(v.position, s, off);
     if (snapToPixels_) p = {std::round(p.x), std::round(p.y)};
-    vertices.push_back({p, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    Vec2 uv = place ? place->map(v.uv) : v.uv;
+    vertices_.push_back({p, ToSdl(v.color), {uv.x, uv.y}});
   }
+  if (atlas_) {
+    batch_->add(place->texture, clip, vertices_, cmd.indices);
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
+  drawMeshPerSprite(cmd);
+}
+
+void SdlRenderer::drawMeshPerSprite(const DrawCommand& cmd) {
+  SDL_Texture* texture = nullptr;
+  if (cmd.sprite) {
+    texture = sprites_->get(*cmd.sprite, frame_);
+    if (!texture) return;
+  }
+  std::vector<SDL_Vertex>& vertices = vertices_;
   const int* indices = cmd.indices.empty() ? nullptr : cmd.indices.data();
   // Meshes made of quads: upright quads are copied as rectangles (much cheaper than
   // triangles, above all for the software renderer); anything rotated goes as geometry.
@@ -167,6 +133,7 @@ void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) 
     quads = i[0] == b && i[1] == b + 1 && i[2] == b + 2 && i[3] == b && i[4] == b + 2 && i[5] == b + 3;
   }
   if (!quads) {
+    ++drawCalls_;
     if (SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices,
                            int(cmd.indices.size())) != 0)
       reportError("cannot draw a mesh");
@@ -180,6 +147,7 @@ void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) 
     std::vector<int> idx;
     for (int k = 0; k < int(pending.size()); k += 4)
       for (int d : {0, 1, 2, 0, 2, 3}) idx.push_back(k + d);
+    ++drawCalls_;
     if (SDL_RenderGeometry(renderer_, texture, pending.data(), int(pending.size()), idx.data(), int(idx.size())) != 0)
       reportError("cannot draw a mesh");
     pending.clear();
@@ -191,6 +159,7 @@ void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) 
       continue;
     }
     flush();
+    ++drawCalls_;
     SDL_FRect dst{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
                   v[3].position.y - v[0].position.y};
     const SDL_Color& c = v[0].color;
@@ -214,7 +183,7 @@ void SdlRenderer::drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen) 
   }
 }
 
-void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen) {
+void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen, const SDL_Rect& clip) {
   float s = screen.scale();
   int pixelSize = int(std::lround(run.fontSize * s));
   int wrapWidth = run.wrap && run.width > 0 ? std::max(1, int(std::lround(run.width * s))) : 0;
@@ -254,6 +223,12 @@ void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen) {
   SDL_Vertex vertices[4] = {{px[0], color, {0, 0}}, {px[1], color, {1, 0}}, {px[2], color, {1, 1}},
                             {px[3], color, {0, 1}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
+  if (batch_) {
+    batch_->add(text->texture, clip, vertices, indices);
+    return;
+  }
+  ++drawCalls_;
+  SDL_RenderSetClipRect(renderer_, &clip);
   if (SDL_RenderGeometry(renderer_, text->texture, vertices, 4, indices, 6) != 0) reportError("cannot draw text");
 }
 
@@ -270,34 +245,27 @@ void SdlRenderer::render(const DrawList& list, const ScreenMetrics& screen, Colo
 
   // Solid meshes blend with the renderer's draw mode; textured ones with their texture's.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  drawCalls_ = 0;
+  if (batch_) batch_->beginFrame();
   for (const DrawCommand& cmd : list.commands) {
     SDL_Rect clip = ClipPixels(cmd.clip, screen);
     if (clip.w <= 0 || clip.h <= 0) continue;
-    SDL_RenderSetClipRect(renderer_, &clip);
     if (cmd.kind == DrawCommand::Kind::Mesh)
-      drawMesh(cmd, screen);
+      drawMesh(cmd, screen, clip);
     else
-      drawText(cmd.text, screen);
+      drawText(cmd.text, screen, clip);
+  }
+  if (batch_) {
+    batch_->flush();
+    if (batch_->failed()) reportError("cannot draw a batch of meshes");
+    drawCalls_ = batch_->calls();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 
   fonts_->endFrame();
-  evictSprites();
+  if (atlas_) atlas_->evict(frame_);
+  if (sprites_) sprites_->evict(frame_);
   ++frame_;
-}
-
-void SdlRenderer::evictSprites() {
-  for (auto it = sprites_.begin(); it != sprites_.end();) {
-    // A bitmap that no longer exists will never be drawn again.
-    bool stale = frame_ - it->second.lastUsed > kSpriteKeepFrames;
-    bool gone = it->second.texture && it->second.bitmap.expired();
-    if (stale || gone) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = sprites_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 Vec2 SdlRenderer::measureText(const TextRun& run, const ScreenMetrics& screen) {

@@ -1,33 +1,52 @@
 #pragma once
 // Draws a frame's draw list with an SDL renderer (a window's or a software one): the
 // letterbox bars, the canvas background, then every mesh and text run in order, mapped
-// from canvas layout units to pixels through the screen's letterbox. Sprite textures
-// are made on first use and kept by sprite id.
+// from canvas layout units to pixels through the screen's letterbox.
+//
+// Two ways to get there, chosen by the renderer. A GPU renderer draws from sprite atlases
+// and joins consecutive meshes and texts that share a texture and clip into one
+// SDL_RenderGeometry call, so a frame is a handful of calls. The software renderer draws
+// from one texture per sprite and copies upright quads as rectangles, which it does far
+// faster than triangles.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/sdl/sprite_atlas.h"
 #include "platform/math.h"
 #include "platform/screen.h"
 #include "platform/sprite.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace platform {
 
 class FontCache;
+class GeometryBatch;
+class SpriteTextures;
 
 class SdlRenderer {
  public:
-  // Frames an unused sprite texture is kept before it is released.
-  static constexpr uint64_t kSpriteKeepFrames = 600;
+  enum class Path {
+    Automatic,  // batched on a GPU renderer, per sprite on the software one
+    Batched,
+    PerSprite,
+  };
+  struct Options {
+    Path path = Path::Automatic;
+    SpriteAtlas::Options atlas;
+  };
 
   // Does not take ownership; the SDL renderer must outlive this object.
-  explicit SdlRenderer(SDL_Renderer* renderer);
+  explicit SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, Options{}) {}
+  SdlRenderer(SDL_Renderer* renderer, Options options);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -41,19 +60,16 @@ class SdlRenderer {
 
   SDL_Renderer* sdl() const { return renderer_; }
   FontCache& fonts() { return *fonts_; }
-  size_t cachedSpriteCount() const { return sprites_.size(); }
+  bool batched() const { return atlas_ != nullptr; }
+  // The sprite atlas of the batched path; null on the per-sprite path.
+  const SpriteAtlas* atlas() const { return atlas_.get(); }
+  // Calls that drew meshes or text in the last frame (the background not counted).
+  int drawCallsLastFrame() const { return drawCalls_; }
 
  private:
-  struct SpriteTexture {
-    SDL_Texture* texture = nullptr;  // null when the bitmap could not be uploaded
-    std::weak_ptr<const Bitmap> bitmap;
-    uint64_t lastUsed = 0;
-  };
-
-  SDL_Texture* spriteTexture(const Sprite& sprite);
-  void drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen);
-  void drawText(const TextRun& run, const ScreenMetrics& screen);
-  void evictSprites();
+  void drawMesh(const DrawCommand& cmd, const ScreenMetrics& screen, const SDL_Rect& clip);
+  void drawMeshPerSprite(const DrawCommand& cmd);
+  void drawText(const TextRun& run, const ScreenMetrics& screen, const SDL_Rect& clip);
   void reportError(const char* what);
 
   SDL_Renderer* renderer_;
@@ -62,7 +78,11 @@ class SdlRenderer {
   // a panel); vertices on whole pixels keep shared edges shared.
   bool snapToPixels_ = false;
   std::unique_ptr<FontCache> fonts_;
-  std::map<uint64_t, SpriteTexture> sprites_;
+  std::unique_ptr<SpriteAtlas> atlas_;       // the batched path
+  std::unique_ptr<GeometryBatch> batch_;
+  std::unique_ptr<SpriteTextures> sprites_;  // the per-sprite path
+  std::vector<SDL_Vertex> vertices_;         // scratch, kept to save allocations
+  int drawCalls_ = 0;
   uint64_t frame_ = 0;
   std::string lastError_;
 };
