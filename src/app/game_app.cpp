@@ -133,10 +133,10 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
-  // Leaving the game saves it as losing focus does; then the runtime commits the
-  // preferences and tears the scene down while it is current.
+  // Leaving the game saves it as losing focus does; then the preferences are flushed (written
+  // and made durable) and the runtime tears the scene down while it is current.
   runtime_->broadcastFocus(false);
-  runtime_->prefs().commit();
+  runtime_->prefs().flush();
   runtime_.reset();
   platform::log::info("stopped");
 }

@@ -26,6 +26,7 @@ class MemoryPreferences : public Preferences {
   void deleteAll() override { values_.clear(); }
   std::map<std::string, Value> all() const override { return values_; }
   void commit() override {}
+  void flush() override {}
 
  private:
   std::map<std::string, Value> values_;

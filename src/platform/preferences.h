@@ -1,7 +1,8 @@
 #pragma once
 // The persistent key/value preference store: integer and text entries, defaults on read.
 // Writes are visible at once; the frame loop commits them once per frame in one
-// transaction, so that a save writing several keys lands whole or not at all.
+// transaction, so that a save writing several keys lands whole or not at all. flush() is
+// the durable point (quit, focus loss, termination). See docs/persistence.md.
 
 #include <map>
 #include <string>
@@ -23,8 +24,13 @@ class Preferences {
   virtual void deleteAll() = 0;
   // Every stored entry, sorted by key.
   virtual std::map<std::string, Value> all() const = 0;
-  // Writes pending changes durably (called at the end of every frame and at exit).
+  // Hands the changes made since the previous commit to be written as one transaction
+  // (called at the end of every frame). May return before they reach the disk; reads do
+  // not depend on it.
   virtual void commit() = 0;
+  // Commits, waits until everything committed so far is written and makes it survive a
+  // power cut. Blocks on the disk: call it where the game ends or loses focus, not per frame.
+  virtual void flush() {}
 };
 
 }  // namespace platform

@@ -69,7 +69,11 @@ void Runtime::step(float unscaledDt) {
   // before anything of this frame sees them.
   runDestroys();
   // Focus changes reach every component before this frame's pointer events are routed.
-  for (bool focused : input_.takeFocusChanges()) broadcastFocus(focused);
+  bool lostFocus = false;
+  for (bool focused : input_.takeFocusChanges()) {
+    broadcastFocus(focused);
+    lostFocus |= !focused;
+  }
   input_.beginFrame(*root_, screen_);
   if (waitForWorkers_ && dispatcher_.outstandingWork() > 0 && !dispatcher_.waitForWork(kWorkerWaitLimit))
     log::warn("frame {}: workers still busy after {} s; going on without them", clock_.frameCount,
@@ -83,6 +87,7 @@ void Runtime::step(float unscaledDt) {
   runDestroys();
   sweepComponents();
   prefs_->commit();
+  if (lostFocus) prefs_->flush();  // the saves of a focus loss are made durable
   input_.endFrame();
 }
 

@@ -22,6 +22,7 @@
 #include "persistence/game_data_manager.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
+#include "platform/prefs/sqlite_preferences.h"
 #include "platform/runtime.h"
 #include "platform/services/fake_ad_network.h"
 #include "platform/services/fake_social_login.h"
@@ -71,10 +72,13 @@ class GameTest : public ::testing::Test {
   }
 
   // Starts the game again as after a sudden kill: the data folder comes back as it stood
-  // after the last frame's commit, and nothing the game saves on its way out is kept. (The
-  // store's shared-memory index is left behind; the database rebuilds it from its log.)
+  // after the last frame's commit had been written by the store's writer thread (a kill
+  // within the writer's moment after the frame could still lose that one frame), and nothing
+  // the game saves on its way out is kept. (The store's shared-memory index is left behind;
+  // the database rebuilds it from its log.)
   void launchAfterKill(uint64_t seed = 7) {
     namespace fs = std::filesystem;
+    if (auto* store = dynamic_cast<platform::SqlitePreferences*>(&runtime().prefs())) store->waitForWriter();
     const fs::path data = dir.path() + "/data", copy = dir.path() + "/killed";
     fs::remove_all(copy);
     fs::create_directories(copy);

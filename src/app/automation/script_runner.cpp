@@ -296,6 +296,8 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     return true;
   }
   if (what == "prefs") {
+    // What is printed is on disk first: a kill right after the line loses none of it.
+    runtime_->prefs().flush();
     line(platform::PreferencesToJson(runtime_->prefs().all()));
     return true;
   }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -110,40 +111,48 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) 
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::string& path) {
   std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(path));
+  store->openOrRecover();
+  store->startWriter();
+  return store;
+}
+
+void SqlitePreferences::openOrRecover() {
+  const std::string& path = path_;
   if (fs::path parent = fs::path(path).parent_path(); !parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
   }
 
-  std::optional<OpenProblem> problem = store->openDatabase();
-  if (!problem) return store;
+  std::optional<OpenProblem> problem = openDatabase();
+  if (!problem) return;
   // Without a file there is nothing to move aside: the folder is the problem.
   if (!problem->unreadable || !pathExists(path)) {
     log::error("prefs: cannot use {} ({}); preferences are kept in memory for this run", path, problem->reason);
-    return store;
+    return;
   }
 
   std::string asidePath;
-  if (!store->moveAside(asidePath)) {
+  if (!moveAside(asidePath)) {
     log::error("prefs: cannot read {} ({}) and cannot move it aside; preferences are kept in memory for this run",
                path, problem->reason);
-    return store;
+    return;
   }
   log::error("prefs: cannot read {} ({}); moved it aside to {} and starting from defaults", path, problem->reason,
              asidePath);
 
-  store->values_.clear();
-  if (std::optional<OpenProblem> fresh = store->openDatabase())
+  values_.clear();
+  if (std::optional<OpenProblem> fresh = openDatabase())
     log::error("prefs: cannot create a fresh {} ({}); preferences are kept in memory for this run", path,
                fresh->reason);
-  return store;
 }
 
 SqlitePreferences::~SqlitePreferences() {
-  commit();
-  if (hasPendingChanges())
-    log::error("prefs: {} change(s) to {} could not be saved before closing", pending_.size() + (clearAll_ ? 1 : 0),
-               path_);
+  // Program end: everything committed or still pending goes out, and is made durable.
+  flush();
+  stopWriter();
+  // After the flush only a batch whose write failed, the flush's last try included, is left.
+  if (failed_)
+    log::error("prefs: {} change(s) to {} could not be saved before closing", failed_->count(), path_);
   closeDatabase();
 }
 
@@ -198,16 +207,19 @@ std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::readAll() {
 }
 
 std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::prepareForWriting() {
-  // See docs/persistence.md: WAL with synchronous=FULL keeps every returned commit through a
-  // killed process and through a power cut.
+  // See docs/persistence.md: WAL with synchronous=NORMAL keeps every written commit through a
+  // killed process (no fsync per commit); flush() checkpoints with fsyncs for a power cut.
+  // Without WAL, NORMAL could damage the file on a power cut, so FULL stays.
   std::optional<std::string> journalMode;
   if (int rc = queryOne(db_, "PRAGMA journal_mode=WAL", journalMode); rc != SQLITE_OK) return problemOf(rc);
-  if (journalMode != "wal")
+  wal_ = journalMode == "wal";
+  if (!wal_)
     log::warn("prefs: {} stays in journal mode '{}' (no WAL on this file system); commits remain safe", path_,
               journalMode.value_or("?"));
 
   auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
-  if (int rc = exec("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return problemOf(rc);
+  if (int rc = exec(wal_ ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
+    return problemOf(rc);
   if (int rc = hasTable_ ? SQLITE_OK : exec(kCreateTable); rc != SQLITE_OK) return problemOf(rc);
   if (int rc = schemaVersion_ < kSchemaVersion ? exec(kSetSchemaVersion) : SQLITE_OK; rc != SQLITE_OK)
     return problemOf(rc);
@@ -327,25 +339,167 @@ void SqlitePreferences::deleteAll() {
 
 std::map<std::string, Preferences::Value> SqlitePreferences::all() const { return values_; }
 
-void SqlitePreferences::commit() {
-  if (!hasPendingChanges()) return;
-  std::string reason;
-  if (writePending(reason)) {
-    if (failedCommits_ > 0) log::info("prefs: saved {} again after {} failed commit(s)", path_, failedCommits_);
-    failedCommits_ = 0;
-    pending_.clear();
-    clearAll_ = false;
+void SqlitePreferences::Batch::append(Batch&& newer) {
+  if (newer.clearAll) {
+    // A deleteAll in the newer batch wipes what this one would have written.
+    clearAll = true;
+    changes = std::move(newer.changes);
     return;
   }
-  // The changes stay pending and go out with the next commit. Log the 1st, 2nd, 4th, 8th...
-  // failure in a row so that a full disk does not flood the log sixty times a second.
-  ++failedCommits_;
-  if (isPowerOfTwo(failedCommits_))
-    log::error("prefs: cannot save {} change(s) to {} ({}); keeping them to retry (failure {} in a row)",
-               pending_.size() + (clearAll_ ? 1 : 0), path_, reason, failedCommits_);
+  for (auto& [key, change] : newer.changes) changes[key] = std::move(change);
 }
 
-bool SqlitePreferences::writePending(std::string& reason) {
+void SqlitePreferences::commit() {
+  if (clearAll_ || !pending_.empty()) {
+    // The snapshot is a move of the map: no copy of the values on the main thread.
+    Task task;
+    task.batch.clearAll = clearAll_;
+    task.batch.changes = std::move(pending_);
+    pending_.clear();
+    clearAll_ = false;
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return;
+  }
+  // Nothing new: after a failed write, every commit asks for one more try, as long as the
+  // writer is not already at work (it would try the failed batch with the next one anyway).
+  std::lock_guard lock(mutex_);
+  if (failed_ && tasks_.empty() && !busy_) {
+    tasks_.push_back(Task{Task::retry, {}, 0});
+    wake_.notify_one();
+  }
+}
+
+void SqlitePreferences::flush() {
+  commit();
+  std::unique_lock lock(mutex_);
+  if (!writer_.joinable()) return;
+  held_ = false;
+  const uint64_t id = ++flushesAsked_;
+  tasks_.push_back(Task{Task::flush, {}, id});
+  wake_.notify_one();
+  done_.wait(lock, [&] { return flushesDone_ >= id; });
+}
+
+void SqlitePreferences::waitForWriter() {
+  std::unique_lock lock(mutex_);
+  if (!writer_.joinable()) return;
+  held_ = false;
+  wake_.notify_one();
+  done_.wait(lock, [&] { return tasks_.empty() && !busy_; });
+}
+
+void SqlitePreferences::holdWriter(bool held) {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_one();
+}
+
+bool SqlitePreferences::hasPendingChanges() const {
+  if (clearAll_ || !pending_.empty()) return true;
+  std::lock_guard lock(mutex_);
+  // busy_ counts too: the task being worked on may be a batch that is not written yet.
+  return failed_ || busy_ ||
+         std::any_of(tasks_.begin(), tasks_.end(), [](const Task& task) { return task.kind == Task::write; });
+}
+
+void SqlitePreferences::startWriter() {
+  writer_ = std::thread([this] { writerLoop(); });
+}
+
+void SqlitePreferences::stopWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    held_ = false;
+  }
+  wake_.notify_one();
+  if (writer_.joinable()) writer_.join();
+}
+
+void SqlitePreferences::writerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return (!held_ && !tasks_.empty()) || (stop_ && tasks_.empty()); });
+    if (tasks_.empty()) return;  // stopping, and nothing left
+
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    busy_ = true;
+    // Normally one transaction per frame's batch. A failed batch goes out again together
+    // with every newer batch queued behind it (up to a flush), appended in order, so that no
+    // change is written before an older one.
+    std::optional<Batch> batch;
+    if (failed_) {
+      batch = std::move(failed_);
+      failed_.reset();
+      if (task.kind == Task::write) batch->append(std::move(task.batch));
+      while (task.kind != Task::flush && !tasks_.empty() && tasks_.front().kind != Task::flush) {
+        if (tasks_.front().kind == Task::write) batch->append(std::move(tasks_.front().batch));
+        tasks_.pop_front();
+      }
+    } else if (task.kind == Task::write) {
+      batch = std::move(task.batch);
+    }
+    lock.unlock();
+
+    // The disk work, with the lock released: commit() on the main thread never waits for it.
+    // Log lines are written before the state is published, so whoever waits for the writer
+    // sees them.
+    bool written = true;
+    if (batch) {
+      std::string reason;
+      written = writeBatch(*batch, reason);
+      if (written) {
+        if (failedCommits_ > 0) log::info("prefs: saved {} again after {} failed commit(s)", path_, failedCommits_);
+        failedCommits_ = 0;
+        batch.reset();
+      } else {
+        // Log the 1st, 2nd, 4th, 8th... failure in a row so that a full disk does not flood
+        // the log sixty times a second.
+        ++failedCommits_;
+        if (isPowerOfTwo(failedCommits_))
+          log::error("prefs: cannot save {} change(s) to {} ({}); keeping them to retry (failure {} in a row)",
+                     batch->count(), path_, reason, failedCommits_);
+      }
+    }
+    if (task.kind == Task::flush && db_) {
+      std::string reason;
+      if (!checkpoint(reason))
+        log::warn("prefs: cannot make {} durable ({}); a power cut could cost the last saves", path_, reason);
+    }
+
+    lock.lock();
+    if (batch) failed_ = std::move(batch);
+    if (task.kind == Task::flush) flushesDone_ = task.flushId;
+    busy_ = false;
+    done_.notify_all();
+  }
+}
+
+bool SqlitePreferences::checkpoint(std::string& reason) {
+  // Without WAL every commit was already synced (synchronous=FULL).
+  if (!wal_) return true;
+  // FULL: the log is synced, copied into the database, and the database synced.
+  int logFrames = 0, copiedFrames = 0;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copiedFrames);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    return false;
+  }
+  if (copiedFrames < logFrames) {
+    reason = "another connection kept part of the log";
+    return false;
+  }
+  return true;
+}
+
+bool SqlitePreferences::writeBatch(const Batch& batch, std::string& reason) {
   if (!db_) {
     reason = "no database file";
     return false;
@@ -354,8 +508,8 @@ bool SqlitePreferences::writePending(std::string& reason) {
     reason = sqlite3_errmsg(db_);
     return false;
   }
-  bool ok = !clearAll_ || runOnce(removeAll_);
-  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+  bool ok = !batch.clearAll || runOnce(removeAll_);
+  for (auto it = batch.changes.begin(); ok && it != batch.changes.end(); ++it) {
     const auto& [key, change] = *it;
     if (!change) {
       bindText(remove_, 1, key);

@@ -1,14 +1,22 @@
 #pragma once
 // The preference store kept in an SQLite file in the data folder.
 //
-// Reads and writes go to an in-memory copy; commit() writes every change made since the
-// previous commit in one transaction, so a save that touches several keys lands whole or
-// not at all. A file that cannot be opened or read is moved aside (never deleted) and the
-// store starts from defaults. See docs/persistence.md.
+// Reads and writes go to an in-memory copy, which is what readers see. commit() (once per
+// frame, on the main thread) moves the changes made since the previous commit into a batch
+// and hands it to a writer thread, which writes each batch in one transaction, in order, so
+// a save that touches several keys lands whole or not at all and the frame never waits for
+// the disk. flush() waits for the writer and makes the file survive a power cut. A file
+// that cannot be opened or read is moved aside (never deleted) and the store starts from
+// defaults. See docs/persistence.md.
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/preferences.h"
 
@@ -22,7 +30,7 @@ class SqlitePreferences : public Preferences {
   // Opens or creates the store at `path` (its folder is created if needed). Never fails:
   // without a usable file the store keeps its entries in memory and logs why.
   static std::unique_ptr<SqlitePreferences> Open(const std::string& path);
-  ~SqlitePreferences() override;  // commits what is still pending
+  ~SqlitePreferences() override;  // flushes what is still pending; names what it could not write
 
   SqlitePreferences(const SqlitePreferences&) = delete;
   SqlitePreferences& operator=(const SqlitePreferences&) = delete;
@@ -35,10 +43,24 @@ class SqlitePreferences : public Preferences {
   void deleteKey(const std::string& key) override;
   void deleteAll() override;
   std::map<std::string, Value> all() const override;
+  // Cheap: moves this frame's changes to the writer's queue (or, after a failed write and
+  // with nothing new, asks the writer to try the failed batch again). Never touches the file.
   void commit() override;
+  // commit(), then waits until the writer has tried everything queued, tries a failed batch
+  // once more, and checkpoints the log into the database with fsyncs (PRAGMA
+  // wal_checkpoint(FULL)): what was written survives a power cut. Blocks on the disk.
+  void flush() override;
 
-  // True while changes wait for a successful commit (tests, the exit path).
-  bool hasPendingChanges() const { return clearAll_ || !pending_.empty(); }
+  // Waits until the writer has tried every batch handed to it so far, without retrying a
+  // failed one or checkpointing (tests, benchmarks, the headless runner).
+  void waitForWriter();
+  // Tests: while held, the writer takes no new batch (commits queue up). flush(),
+  // waitForWriter() and the destructor let it go again.
+  void holdWriter(bool held);
+
+  // True while changes have not been written to the file: not yet committed, queued for the
+  // writer, being written, or kept after a failed write (tests, the exit path).
+  bool hasPendingChanges() const;
   // True when the store has a database file behind it.
   bool isPersistent() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
@@ -52,6 +74,8 @@ class SqlitePreferences : public Preferences {
   };
 
   explicit SqlitePreferences(std::string path);
+  // Open's work before the writer starts: the file, or a fresh one after moving it aside.
+  void openOrRecover();
   void set(const std::string& key, Value value);
   // Opens the file and loads every entry; on failure leaves no connection open.
   std::optional<OpenProblem> openDatabase();
@@ -64,7 +88,29 @@ class SqlitePreferences : public Preferences {
   void closeDatabase();
   // Renames the file and its journal files to `<path>.corrupt-<timestamp>`.
   bool moveAside(std::string& newPath);
-  bool writePending(std::string& reason);
+  // Changes of one or more frames, in the order the writer applies them: deleteAll first if
+  // `clearAll`, then each key (nullopt = deleted).
+  struct Batch {
+    bool clearAll = false;
+    std::map<std::string, std::optional<Value>> changes;
+    size_t count() const { return changes.size() + (clearAll ? 1 : 0); }
+    // Appends a newer batch: the result is what writing this one, then `newer`, gives.
+    void append(Batch&& newer);
+  };
+  // What the writer is asked to do, in order.
+  struct Task {
+    enum Kind { write, retry, flush } kind = write;
+    Batch batch;         // write
+    uint64_t flushId = 0;  // flush
+  };
+
+  void startWriter();
+  void stopWriter();
+  void writerLoop();
+  // On the writer thread (or with the writer stopped): one transaction.
+  bool writeBatch(const Batch& batch, std::string& reason);
+  // On the writer thread: PRAGMA wal_checkpoint(FULL).
+  bool checkpoint(std::string& reason);
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -73,11 +119,29 @@ class SqlitePreferences : public Preferences {
   sqlite3_stmt* removeAll_ = nullptr;
   int schemaVersion_ = 0;  // of the file as found
   bool hasTable_ = false;
+  bool wal_ = false;  // journal_mode=WAL took (synchronous=NORMAL then; FULL otherwise)
 
+  // Main thread only.
   std::map<std::string, Value> values_;                  // what readers see
   std::map<std::string, std::optional<Value>> pending_;  // changes since the last commit; nullopt = deleted
   bool clearAll_ = false;                                // deleteAll() since the last commit
-  int failedCommits_ = 0;                                // in a row, for the retry log
+
+  // Shared with the writer thread, under mutex_.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // the writer waits for tasks
+  std::condition_variable done_;  // others wait for the writer
+  std::deque<Task> tasks_;
+  bool busy_ = false;             // the writer works on a task taken off tasks_
+  std::optional<Batch> failed_;   // a batch whose write failed, kept for the retry
+  bool held_ = false;
+  bool stop_ = false;
+  uint64_t flushesAsked_ = 0;
+  uint64_t flushesDone_ = 0;
+
+  // Writer thread only.
+  int failedCommits_ = 0;  // in a row, for the retry log
+
+  std::thread writer_;
 };
 
 }  // namespace platform
