@@ -17,6 +17,7 @@ void Component::setEnabled(bool enabled) {
     }
     enabledCalled_ = true;
     OnEnable();
+    if (auto* rt = Runtime::currentOrNull()) rt->queueStart(this);
   } else if (!enabled && enabledCalled_) {
     enabledCalled_ = false;
     StopAllRoutines();

@@ -18,8 +18,14 @@ Object::Object(std::string name) : name_(std::move(name)), rect_(*this) {
 Object::~Object() {
   // Children first (front-most last, as they were added), then components.
   children_.clear();
+  auto* rt = Runtime::currentOrNull();
+  // A tree dropped without ever being destroyed in the scene (built detached, never
+  // attached) leaves the runtime's lists here, so no frame reaches its freed components.
+  if (rt)
+    for (auto& c : components_)
+      if (!c->destroyed_) rt->componentRemoved(c.get());
   components_.clear();
-  if (auto* rt = Runtime::currentOrNull()) rt->objectDeleted();
+  if (rt) rt->objectDeleted();
 }
 
 Object* Object::Create(std::string name, Object* parent) {
@@ -69,7 +75,9 @@ void Object::updateActiveInHierarchy() {
         c->OnEnable();
       }
     }
-    (void)rt;
+    // The ones that never started start next frame (or later in this frame's starts).
+    if (rt)
+      for (size_t i = 0; i < components_.size(); ++i) rt->queueStart(components_[i].get());
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
@@ -187,6 +195,7 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
       c->enabledCalled_ = true;
       c->OnEnable();
     }
+    if (auto* rt = Runtime::currentOrNull()) rt->queueStart(c);
   }
   return c;
 }

@@ -87,13 +87,32 @@ void Runtime::step(float unscaledDt) {
 }
 
 void Runtime::componentAdded(Component* c) {
+  c->registration_ = ++registrations_;
   components_.push_back(c);
-  pendingStart_.push_back(c);
+  componentRegistrations_.push_back(c->registration_);
+}
+
+void Runtime::queueStart(Component* c) {
+  if (c->started_ || c->waitingToStart_ || c->registration_ == 0 || !c->isActiveAndEnabled()) return;
+  c->waitingToStart_ = true;
+  // Starts go in registration order: one that becomes ready during the starts, registered
+  // before they began and after the one starting now, starts in this pass at its place.
+  bool joinsBatch = runningStarts_ && c->registration_ < startPassEnd_ &&
+                    c->registration_ > startingRegistration_;
+  if (!joinsBatch) {
+    pendingStart_.push_back(c);
+    return;
+  }
+  size_t at = startingAt_ + 1;
+  while (at < startBatch_.size() && (!startBatch_[at] || startBatch_[at]->registration_ < c->registration_)) ++at;
+  startBatch_.insert(startBatch_.begin() + ptrdiff_t(at), c);
 }
 
 void Runtime::componentRemoved(Component* c) {
-  for (auto& p : components_)
-    if (p == c) p = nullptr;
+  // Registrations only grow, so the list is sorted by them: no scan of every component.
+  auto at = std::lower_bound(componentRegistrations_.begin(), componentRegistrations_.end(), c->registration_);
+  if (at != componentRegistrations_.end() && *at == c->registration_)
+    components_[size_t(at - componentRegistrations_.begin())] = nullptr;
   for (auto& p : pendingStart_)
     if (p == c) p = nullptr;
   for (auto& p : startBatch_)
@@ -103,7 +122,15 @@ void Runtime::componentRemoved(Component* c) {
 
 void Runtime::sweepComponents() {
   if (!sweepNeeded_) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]) continue;
+    components_[kept] = components_[i];
+    componentRegistrations_[kept] = componentRegistrations_[i];
+    ++kept;
+  }
+  components_.resize(kept);
+  componentRegistrations_.resize(kept);
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
   sweepNeeded_ = false;
 }
@@ -113,22 +140,26 @@ size_t Runtime::liveComponentCount() const {
 }
 
 void Runtime::runStarts() {
-  // Components that are not active yet keep waiting for their first active frame.
-  std::vector<Component*> waiting;
-  startBatch_.clear();
+  if (pendingStart_.empty()) return;
+  // Components that became ready in the same frame start in registration order.
   startBatch_.swap(pendingStart_);
-  for (size_t i = 0; i < startBatch_.size(); ++i) {
-    // A Start can destroy another pending component: it is nulled in the batch too.
-    Component* c = startBatch_[i];
+  startBatch_.erase(std::remove(startBatch_.begin(), startBatch_.end(), nullptr), startBatch_.end());
+  std::sort(startBatch_.begin(), startBatch_.end(),
+            [](Component* a, Component* b) { return a->registration_ < b->registration_; });
+  startPassEnd_ = registrations_ + 1;
+  runningStarts_ = true;
+  // A Start can destroy another queued component (it is nulled in the batch) or queue one.
+  for (startingAt_ = 0; startingAt_ < startBatch_.size(); ++startingAt_) {
+    Component* c = startBatch_[startingAt_];
     if (!c) continue;
-    if (c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
-    } else {
-      waiting.push_back(c);
-    }
+    c->waitingToStart_ = false;
+    // One that went inactive again since it was queued is queued once more when it comes back.
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    startingRegistration_ = c->registration_;
+    c->Start();
   }
-  pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+  runningStarts_ = false;
   startBatch_.clear();
 }
 
