@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -58,6 +59,7 @@ void Object::updateActiveInHierarchy() {
   bool now = activeSelf_ && (isSceneRoot_ || (parent_ && parent_->activeInHierarchy_));
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  SceneChanges::note();
   Runtime* rt = Runtime::currentOrNull();
   if (now) {
     // Awake every component of this object first, then enable them, then the children.
@@ -99,6 +101,7 @@ std::unique_ptr<Object> Object::detach() {
   std::unique_ptr<Object> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  SceneChanges::note();
   updateActiveInHierarchy();
   return self;
 }
@@ -106,6 +109,7 @@ std::unique_ptr<Object> Object::detach() {
 void Object::attach(std::unique_ptr<Object> child, int index) {
   Object* raw = child.get();
   raw->parent_ = this;
+  SceneChanges::note();
   if (index < 0 || index > int(children_.size())) children_.push_back(std::move(child));
   else children_.insert(children_.begin() + index, std::move(child));
   raw->updateActiveInHierarchy();
@@ -146,6 +150,7 @@ void Object::setSiblingIndex(int index) {
   int from = siblingIndex();
   index = std::clamp(index, 0, int(s.size()) - 1);
   if (from == index) return;
+  SceneChanges::note();
   auto self = std::move(s[from]);
   s.erase(s.begin() + from);
   s.insert(s.begin() + index, std::move(self));
@@ -187,6 +192,7 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  SceneChanges::note();
   if (auto* rt = Runtime::currentOrNull()) rt->componentAdded(c);
   if (activeInHierarchy_) {
     c->awoken_ = true;

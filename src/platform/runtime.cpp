@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/memory_preferences.h"
 #include "platform/object.h"
+#include "platform/scene_changes.h"
 #include "platform/tween/tween_manager.h"
 
 namespace platform {
@@ -64,6 +65,9 @@ void Runtime::step(float unscaledDt) {
   clock_.deltaTime = unscaledDt * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   ++clock_.frameCount;
+  nextFrameRequested_ = false;
+  // Input and worker results count as changes: conservatively, whatever they touch is drawn.
+  if (input_.hasQueued() || dispatcher_.pending() > 0) SceneChanges::note();
 
   // Objects asked to go between frames (by a script or the window's event handling) go
   // before anything of this frame sees them.
@@ -84,6 +88,33 @@ void Runtime::step(float unscaledDt) {
   sweepComponents();
   prefs_->commit();
   input_.endFrame();
+  // Changes made between frames (by the window's event handling, a script) count too.
+  lastFrameChanged_ = SceneChanges::count() != changesSeen_;
+  changesSeen_ = SceneChanges::count();
+}
+
+double Runtime::idleSeconds(double cap) const {
+  if (lastFrameChanged_ || nextFrameRequested_ || !pendingStart_.empty() || tweens_->activeCount() > 0 ||
+      input_.hasQueued() || dispatcher_.pending() > 0)
+    return 0;
+  double wait = cap;
+  // Scaled waits come due in scaled time; a paused clock never brings them due.
+  auto scaled = [&](float dueAt) {
+    if (clock_.timeScale > 0) wait = std::min(wait, double(dueAt - clock_.time) / clock_.timeScale);
+  };
+  for (const TimedCall& t : timedCalls_)
+    if (!t.cancelled && t.owner) scaled(t.dueAt);
+  for (const RunningRoutine& r : routines_) {
+    if (r.stopped) continue;
+    switch (r.handle.promise().waitKind) {
+      case WaitKind::Seconds: scaled(r.wakeAt); break;
+      case WaitKind::UnscaledSeconds: wait = std::min(wait, double(r.wakeAt - clock_.unscaledTime)); break;
+      default: return 0;  // the next frame, or a condition asked every frame
+    }
+  }
+  for (const PendingDestroy& d : destroys_)
+    if (d.object) scaled(d.at);
+  return std::max(0.0, wait);
 }
 
 void Runtime::componentAdded(Component* c) {
@@ -157,6 +188,7 @@ void Runtime::runStarts() {
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     startingRegistration_ = c->registration_;
+    SceneChanges::note();
     c->Start();
   }
   runningStarts_ = false;
@@ -209,6 +241,7 @@ void Runtime::runTimedCalls() {
     if (t.interval > 0) t.dueAt += t.interval;
     else t.cancelled = true;
     auto fn = t.fn;  // the call may add timed calls and move the vector
+    SceneChanges::note();
     fn();
   }
   timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(),
@@ -229,6 +262,7 @@ RoutineId Runtime::startRoutine(Component* owner, Routine routine) {
 
 bool Runtime::advanceRoutine(RunningRoutine& r) {
   resuming_.push_back(r.id);
+  SceneChanges::note();
   r.handle.resume();
   resuming_.pop_back();
   if (r.handle.done()) return false;
@@ -332,6 +366,7 @@ void Runtime::runDestroys() {
 }
 
 void Runtime::broadcastFocus(bool focused) {
+  SceneChanges::note();
   size_t count = components_.size();
   for (size_t i = 0; i < count; ++i)
     if (Component* c = components_[i]) c->OnApplicationFocus(focused);

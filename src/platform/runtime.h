@@ -89,6 +89,18 @@ class Runtime {
     if (!closeRequestHandler_ || !closeRequestHandler_()) requestQuit();
   }
 
+  // Idle frames. A window need not run the next frame at once when the last one changed
+  // nothing and nothing animates: it may sleep for idleSeconds() (at most `cap`), until the
+  // next timed call, waiting routine or delayed destroy is due. Zero while a tween runs, a
+  // routine waits for the next frame or a condition, a component asked for the next frame,
+  // input or worker results wait, or the last frame changed the scene.
+  double idleSeconds(double cap) const;
+  // For components that animate on their own clock in Update (a GIF, a blinking caret):
+  // the frame after this one runs at the display's rate.
+  void requestNextFrame() { nextFrameRequested_ = true; }
+  // True when what the scene shows changed since the step before (see SceneChanges).
+  bool lastFrameChangedScene() const { return lastFrameChanged_; }
+
   // Counts for tests and the soak player.
   size_t liveObjectCount() const { return liveObjects_; }
   size_t liveComponentCount() const;
@@ -176,6 +188,8 @@ class Runtime {
   bool quitRequested_ = false;
   std::function<bool()> closeRequestHandler_;
   bool sweepNeeded_ = false;
+  bool nextFrameRequested_ = false, lastFrameChanged_ = false;
+  uint64_t changesSeen_ = 0;  // SceneChanges::count() at the end of the last step
   Runtime* previous_ = nullptr;
 };
 
