@@ -1,6 +1,7 @@
 // Idle frames: a frame that changes nothing leaves the scene's change count where it was and
 // lets the window sleep until the next thing is due; anything that moves, runs or is touched
-// brings the frames back. Then the real window on SDL's offscreen driver: a still screen is
+// brings the frames back. Then the real window on SDL's dummy video driver (no display, and
+// no GL driver loaded, whose leaks at exit the sanitizers would report): a still screen is
 // drawn once and stepped a few times a second, a tween makes it draw every frame again.
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST_F(FrameIdleTest, APausedClockSleepsUpToTheCapWhateverIsTimed) {
   EXPECT_DOUBLE_EQ(runtime.idleSeconds(kCap), kCap);
 }
 
-// The window itself, on SDL's offscreen driver: it quits by a timed call after `seconds`.
+// The window itself, headless: it quits by a timed call after `seconds`.
 struct WindowRun {
   uint64_t stepped = 0, presented = 0;
 };
@@ -152,7 +153,7 @@ WindowRun RunWindowFor(Runtime& runtime, float seconds) {
 class WindowIdleTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     Object::Create("Panel")->add<Image>()->setColor(Color::FromRgb(0x406080));
   }
