@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gameplay_session.h"
 #include "app/game_app.h"
 #include "app/automation/game_hooks.h"
 #include "board/block_manager.h"
@@ -19,42 +20,7 @@
 
 namespace {
 
-struct Game {
-  std::string dir;
-  std::unique_ptr<app::GameApp> app;
-  Game() {
-    dir = (std::filesystem::temp_directory_path() / ("bp-bench-" + std::to_string(::getpid()))).string();
-    app::GameApp::Options o;
-    o.headless = true;
-    o.settings.dataDir = dir;
-    o.settings.seed = 11;
-    app = std::make_unique<app::GameApp>(o);
-    std::string error;
-    app->hooks().setMode("classic", error);
-    app->hooks().spawnScreen("GamePlay", error);
-    frames(90);
-  }
-  ~Game() {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) app->runtime().step(1.0f / 60);
-  }
-  // Puts a piece of the named shape into a tray slot of the game.
-  void put(int slot, const std::string& name) {
-    auto& game = board::GamePlay::instance->game();
-    game.setTrayPiece(slot, board::model::ShapeIndex(game.shapes(), name));
-    board::BlockTrayManager::instance->showTray(false);
-    frames(1);
-  }
-  // Fills (or empties) a cell of the game and shows it.
-  static void fill(int row, int column, bool filled, int colour = 0) {
-    const board::model::Cell cell{filled, filled ? colour : -1, 0};
-    board::GamePlay::instance->game().setCell({row, column}, cell);
-    board::BlockManager::instance->ShowCell({row, column}, cell);
-  }
-};
+using Game = bench_support::GameplaySession;
 
 void BM_FitTestHalfFullBoard(benchmark::State& state) {
   Game g;

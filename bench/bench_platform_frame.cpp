@@ -1,11 +1,19 @@
 // One frame of the platform layer: update of a scene of 1,000 objects with 300 running
 // tweens and 50 timed calls, and the draw of that scene into the software renderer at
 // 720 x 1280. Goals: under 1 ms of update and under 8 ms of software render per frame.
+//
+// Then the update of real gameplay frames, frame by frame with the median and the 99th
+// percentile: an idle frame, a frame of a drag with the hint and the line preview, and the
+// frames of a six-line clear. Goal: the busiest under 167 us (1 % of a 60 Hz frame) at p99.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "board/block_manager.h"
+#include "board/game_play.h"
+#include "frame_times.h"
+#include "gameplay_session.h"
 #include "platform/component.h"
 #include "platform/graphic.h"
 #include "platform/object.h"
@@ -63,6 +71,112 @@ void BM_FrameUpdate(benchmark::State& state) {
   state.counters["timed_calls"] = double(rt.timedCallCount());
 }
 BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
+
+// Screens keep their panels built and hidden: 450 components under inactive objects that
+// have never started, beside 550 active ones.
+void BM_FrameUpdateManyInactive(benchmark::State& state) {
+  Runtime rt;
+  Object* screen = Object::Create("Screen");
+  for (int panel = 0; panel < 10; ++panel) {
+    Object* hidden = Object::Create("Panel_" + std::to_string(panel), screen);
+    hidden->setActive(false);
+    for (int i = 0; i < 45; ++i) Object::Create("Item_" + std::to_string(i), hidden)->add<Ticker>();
+  }
+  for (int i = 0; i < 550; ++i) Object::Create("Shown_" + std::to_string(i), screen)->add<Ticker>();
+  rt.step(1.0f / 60);
+  for (auto _ : state) rt.step(1.0f / 60);
+  state.counters["components"] = double(rt.liveComponentCount());
+}
+BENCHMARK(BM_FrameUpdateManyInactive)->Unit(benchmark::kMicrosecond);
+
+using bench_support::FrameTimes;
+using bench_support::GameplaySession;
+
+// The gameplay screen with nothing moving: the classic board waiting for the player.
+void BM_GameplayIdleFrame(benchmark::State& state) {
+  GameplaySession g;
+  FrameTimes times;
+  for (auto _ : state) times.measure(state, [&] { g.runtime().step(1.0f / 60); });
+  times.report(state);
+  state.counters["components"] = double(g.runtime().liveComponentCount());
+}
+BENCHMARK(BM_GameplayIdleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Rows 3-5 and columns 3-5 full except their 3 x 3 crossing: a 3 x 3 square dropped there
+// completes six lines.
+void FillForSixLines() {
+  for (auto& c : board::BlockManager::instance->BlockList) {
+    bool band = (c.rowId >= 3 && c.rowId <= 5) || (c.columnId >= 3 && c.columnId <= 5);
+    bool crossing = c.rowId >= 3 && c.rowId <= 5 && c.columnId >= 3 && c.columnId <= 5;
+    GameplaySession::fill(c.rowId, c.columnId, band && !crossing, 1 + (c.rowId + c.columnId) % 5);
+  }
+}
+
+// Holds the square of slot 0 and returns the pointer pixels that put its anchor on the
+// board cells (row, column).
+struct HeldSquare {
+  platform::Vec2 crossing, corner;  // over the six-line hole; over the empty top-left corner
+};
+HeldSquare HoldSquare(GameplaySession& g) {
+  auto& hooks = g.app->hooks();
+  std::string error;
+  FillForSixLines();
+  g.put(0, "block_square3");
+  auto from = hooks.traySlotPoint(0, error);
+  g.runtime().input().pointerDown(g.pixel(*from));
+  g.frames(15);
+  hooks.pointerPressedAt(*from);
+  HeldSquare held{g.pixel(hooks.pointerForAnchor(0, *hooks.boardCellPoint(3, 3, error))),
+                  g.pixel(hooks.pointerForAnchor(0, *hooks.boardCellPoint(0, 0, error)))};
+  g.runtime().input().pointerMove(held.corner);
+  g.frames(1);
+  return held;
+}
+
+// A drag frame: the held square moves between the hole, where it shows its hint and the
+// six lines it would clear, and an empty corner, where it shows its hint only.
+void BM_GameplayDragFrame(benchmark::State& state) {
+  GameplaySession g;
+  HeldSquare held = HoldSquare(g);
+  FrameTimes times;
+  bool overCrossing = false;
+  for (auto _ : state) {
+    overCrossing = !overCrossing;
+    g.runtime().input().pointerMove(overCrossing ? held.crossing : held.corner);
+    times.measure(state, [&] { g.runtime().step(1.0f / 60); });
+  }
+  times.report(state);
+}
+BENCHMARK(BM_GameplayDragFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Every frame from dropping the square into the hole until the six lines are cleared and
+// the tray is dealt again; the board is set up again between drops, untimed.
+void BM_GameplaySixLineClearFrames(benchmark::State& state) {
+  GameplaySession g;
+  auto& hooks = g.app->hooks();
+  FrameTimes times;
+  HeldSquare held = HoldSquare(g);
+  bool dropped = false;
+  int drops = 0;
+  for (auto _ : state) {
+    if (!dropped) {
+      g.runtime().input().pointerMove(held.crossing);
+      g.frames(1);
+      g.runtime().input().pointerUp(held.crossing);
+      dropped = true;
+      ++drops;
+    }
+    times.measure(state, [&] { g.runtime().step(1.0f / 60); });
+    if (!hooks.settling()) {
+      g.frames(30);
+      held = HoldSquare(g);
+      dropped = false;
+    }
+  }
+  times.report(state);
+  state.counters["drops"] = drops;
+}
+BENCHMARK(BM_GameplaySixLineClearFrames)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_FrameSoftwareRender(benchmark::State& state) {
   Runtime rt;

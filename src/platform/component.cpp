@@ -3,12 +3,14 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  SceneChanges::note();
   if (!object_ || !object_->activeInHierarchy()) return;
   if (enabled && !enabledCalled_) {
     if (!awoken_) {
@@ -17,6 +19,7 @@ void Component::setEnabled(bool enabled) {
     }
     enabledCalled_ = true;
     OnEnable();
+    if (auto* rt = Runtime::currentOrNull()) rt->queueStart(this);
   } else if (!enabled && enabledCalled_) {
     enabledCalled_ = false;
     StopAllRoutines();

@@ -8,6 +8,7 @@
 // Timed calls and waiting routines belong to the component that started them and
 // never run after it is destroyed.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ class Component : public Tracked {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  bool waitingToStart_ = false;  // in the runtime's start queue
+  uint64_t registration_ = 0;    // the runtime's count of components when this one came
   bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
   std::shared_ptr<const Properties> layoutProps_;

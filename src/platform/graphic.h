@@ -6,6 +6,7 @@
 #include "platform/draw_list.h"
 #include "platform/math.h"
 #include "platform/pointer.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -22,9 +23,9 @@ struct DrawContext {
 class Graphic : public Component, public TouchTarget {
  public:
   Color color() const { return color_; }
-  void setColor(Color c) { color_ = c; }
+  void setColor(Color c) { SetShown(color_, c); }
   float alpha() const { return color_.a; }
-  void setAlpha(float a) { color_.a = a; }
+  void setAlpha(float a) { SetShown(color_.a, a); }
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool v) { raycastTarget_ = v; }
   bool acceptsTouches() const override { return raycastTarget_ && isActiveAndEnabled(); }

@@ -79,6 +79,10 @@ class Input {
   // Frame loop only.
   // The focus changes queued since the last frame, in order (the runtime broadcasts them).
   std::vector<bool> takeFocusChanges();
+  // True when anything waits for the next frame: pointer events, text, keys, focus changes.
+  bool hasQueued() const {
+    return !queue_.empty() || backPending_ || !keysPending_.empty() || !focusEvents_.empty();
+  }
   // Routes the queued pointer events.
   void beginFrame(Object& root, const ScreenMetrics& screen);
   void endFrame() {

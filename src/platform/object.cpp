@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -18,8 +19,14 @@ Object::Object(std::string name) : name_(std::move(name)), rect_(*this) {
 Object::~Object() {
   // Children first (front-most last, as they were added), then components.
   children_.clear();
+  auto* rt = Runtime::currentOrNull();
+  // A tree dropped without ever being destroyed in the scene (built detached, never
+  // attached) leaves the runtime's lists here, so no frame reaches its freed components.
+  if (rt)
+    for (auto& c : components_)
+      if (!c->destroyed_) rt->componentRemoved(c.get());
   components_.clear();
-  if (auto* rt = Runtime::currentOrNull()) rt->objectDeleted();
+  if (rt) rt->objectDeleted();
 }
 
 Object* Object::Create(std::string name, Object* parent) {
@@ -52,6 +59,7 @@ void Object::updateActiveInHierarchy() {
   bool now = activeSelf_ && (isSceneRoot_ || (parent_ && parent_->activeInHierarchy_));
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  SceneChanges::note();
   Runtime* rt = Runtime::currentOrNull();
   if (now) {
     // Awake every component of this object first, then enable them, then the children.
@@ -69,7 +77,9 @@ void Object::updateActiveInHierarchy() {
         c->OnEnable();
       }
     }
-    (void)rt;
+    // The ones that never started start next frame (or later in this frame's starts).
+    if (rt)
+      for (size_t i = 0; i < components_.size(); ++i) rt->queueStart(components_[i].get());
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
@@ -91,6 +101,7 @@ std::unique_ptr<Object> Object::detach() {
   std::unique_ptr<Object> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  SceneChanges::note();
   updateActiveInHierarchy();
   return self;
 }
@@ -98,6 +109,7 @@ std::unique_ptr<Object> Object::detach() {
 void Object::attach(std::unique_ptr<Object> child, int index) {
   Object* raw = child.get();
   raw->parent_ = this;
+  SceneChanges::note();
   if (index < 0 || index > int(children_.size())) children_.push_back(std::move(child));
   else children_.insert(children_.begin() + index, std::move(child));
   raw->updateActiveInHierarchy();
@@ -138,6 +150,7 @@ void Object::setSiblingIndex(int index) {
   int from = siblingIndex();
   index = std::clamp(index, 0, int(s.size()) - 1);
   if (from == index) return;
+  SceneChanges::note();
   auto self = std::move(s[from]);
   s.erase(s.begin() + from);
   s.insert(s.begin() + index, std::move(self));
@@ -179,6 +192,7 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  SceneChanges::note();
   if (auto* rt = Runtime::currentOrNull()) rt->componentAdded(c);
   if (activeInHierarchy_) {
     c->awoken_ = true;
@@ -187,6 +201,7 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
       c->enabledCalled_ = true;
       c->OnEnable();
     }
+    if (auto* rt = Runtime::currentOrNull()) rt->queueStart(c);
   }
   return c;
 }

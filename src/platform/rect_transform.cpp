@@ -28,7 +28,7 @@ Vec2 RectTransform::anchorReference() const {
 
 Vec2 RectTransform::size() const { return (anchorMax_ - anchorMin_) * parentSize() + sizeDelta_; }
 
-void RectTransform::setSize(Vec2 s) { sizeDelta_ = s - (anchorMax_ - anchorMin_) * parentSize(); }
+void RectTransform::setSize(Vec2 s) { setSizeDelta(s - (anchorMax_ - anchorMin_) * parentSize()); }
 
 Rect RectTransform::localRect() const {
   Vec2 s = size();
@@ -37,12 +37,11 @@ Rect RectTransform::localRect() const {
 
 Vec2 RectTransform::localPosition() const { return anchorReference() + anchoredPosition_; }
 
-void RectTransform::setLocalPosition(Vec2 p) { anchoredPosition_ = p - anchorReference(); }
+void RectTransform::setLocalPosition(Vec2 p) { setAnchoredPosition(p - anchorReference()); }
 
 void RectTransform::setAnchorsKeepPosition(Vec2 min, Vec2 max) {
   Vec2 pos = localPosition(), s = size();
-  anchorMin_ = min;
-  anchorMax_ = max;
+  setAnchors(min, max);
   setSize(s);
   setLocalPosition(pos);
 }

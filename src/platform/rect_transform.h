@@ -7,6 +7,7 @@
 // where local positions are measured from the parent's pivot.
 
 #include "platform/math.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -24,17 +25,20 @@ class RectTransform {
   Vec2 localScale() const { return scale_; }
   float localRotation() const { return rotation_; }  // degrees, counter-clockwise
 
-  void setAnchorMin(Vec2 v) { anchorMin_ = v; }
-  void setAnchorMax(Vec2 v) { anchorMax_ = v; }
-  void setAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void setAnchorMin(Vec2 v) { SetShown(anchorMin_, v); }
+  void setAnchorMax(Vec2 v) { SetShown(anchorMax_, v); }
+  void setAnchors(Vec2 min, Vec2 max) {
+    SetShown(anchorMin_, min);
+    SetShown(anchorMax_, max);
+  }
   // Changes anchors keeping the object where it is on screen.
   void setAnchorsKeepPosition(Vec2 min, Vec2 max);
-  void setPivot(Vec2 v) { pivot_ = v; }
-  void setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
-  void setSizeDelta(Vec2 v) { sizeDelta_ = v; }
-  void setLocalScale(Vec2 v) { scale_ = v; }
-  void setLocalScale(float s) { scale_ = {s, s}; }
-  void setLocalRotation(float degrees) { rotation_ = degrees; }
+  void setPivot(Vec2 v) { SetShown(pivot_, v); }
+  void setAnchoredPosition(Vec2 v) { SetShown(anchoredPosition_, v); }
+  void setSizeDelta(Vec2 v) { SetShown(sizeDelta_, v); }
+  void setLocalScale(Vec2 v) { SetShown(scale_, v); }
+  void setLocalScale(float s) { SetShown(scale_, Vec2{s, s}); }
+  void setLocalRotation(float degrees) { SetShown(rotation_, degrees); }
 
   // Size of this rectangle in its own units.
   Vec2 size() const;

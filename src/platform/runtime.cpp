@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/memory_preferences.h"
 #include "platform/object.h"
+#include "platform/scene_changes.h"
 #include "platform/tween/tween_manager.h"
 
 namespace platform {
@@ -64,6 +65,9 @@ void Runtime::step(float unscaledDt) {
   clock_.deltaTime = unscaledDt * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   ++clock_.frameCount;
+  nextFrameRequested_ = false;
+  // Input and worker results count as changes: conservatively, whatever they touch is drawn.
+  if (input_.hasQueued() || dispatcher_.pending() > 0) SceneChanges::note();
 
   // Objects asked to go between frames (by a script or the window's event handling) go
   // before anything of this frame sees them.
@@ -89,16 +93,62 @@ void Runtime::step(float unscaledDt) {
   prefs_->commit();
   if (lostFocus) prefs_->flush();  // the saves of a focus loss are made durable
   input_.endFrame();
+  // Changes made between frames (by the window's event handling, a script) count too.
+  lastFrameChanged_ = SceneChanges::count() != changesSeen_;
+  changesSeen_ = SceneChanges::count();
+}
+
+double Runtime::idleSeconds(double cap) const {
+  if (lastFrameChanged_ || nextFrameRequested_ || !pendingStart_.empty() || tweens_->activeCount() > 0 ||
+      input_.hasQueued() || dispatcher_.pending() > 0)
+    return 0;
+  double wait = cap;
+  // Scaled waits come due in scaled time; a paused clock never brings them due.
+  auto scaled = [&](float dueAt) {
+    if (clock_.timeScale > 0) wait = std::min(wait, double(dueAt - clock_.time) / clock_.timeScale);
+  };
+  for (const TimedCall& t : timedCalls_)
+    if (!t.cancelled && t.owner) scaled(t.dueAt);
+  for (const RunningRoutine& r : routines_) {
+    if (r.stopped) continue;
+    switch (r.handle.promise().waitKind) {
+      case WaitKind::Seconds: scaled(r.wakeAt); break;
+      case WaitKind::UnscaledSeconds: wait = std::min(wait, double(r.wakeAt - clock_.unscaledTime)); break;
+      default: return 0;  // the next frame, or a condition asked every frame
+    }
+  }
+  for (const PendingDestroy& d : destroys_)
+    if (d.object) scaled(d.at);
+  return std::max(0.0, wait);
 }
 
 void Runtime::componentAdded(Component* c) {
+  c->registration_ = ++registrations_;
   components_.push_back(c);
-  pendingStart_.push_back(c);
+  componentRegistrations_.push_back(c->registration_);
+}
+
+void Runtime::queueStart(Component* c) {
+  if (c->started_ || c->waitingToStart_ || c->registration_ == 0 || !c->isActiveAndEnabled()) return;
+  c->waitingToStart_ = true;
+  // Starts go in registration order: one that becomes ready during the starts, registered
+  // before they began and after the one starting now, starts in this pass at its place.
+  bool joinsBatch = runningStarts_ && c->registration_ < startPassEnd_ &&
+                    c->registration_ > startingRegistration_;
+  if (!joinsBatch) {
+    pendingStart_.push_back(c);
+    return;
+  }
+  size_t at = startingAt_ + 1;
+  while (at < startBatch_.size() && (!startBatch_[at] || startBatch_[at]->registration_ < c->registration_)) ++at;
+  startBatch_.insert(startBatch_.begin() + ptrdiff_t(at), c);
 }
 
 void Runtime::componentRemoved(Component* c) {
-  for (auto& p : components_)
-    if (p == c) p = nullptr;
+  // Registrations only grow, so the list is sorted by them: no scan of every component.
+  auto at = std::lower_bound(componentRegistrations_.begin(), componentRegistrations_.end(), c->registration_);
+  if (at != componentRegistrations_.end() && *at == c->registration_)
+    components_[size_t(at - componentRegistrations_.begin())] = nullptr;
   for (auto& p : pendingStart_)
     if (p == c) p = nullptr;
   for (auto& p : startBatch_)
@@ -108,7 +158,15 @@ void Runtime::componentRemoved(Component* c) {
 
 void Runtime::sweepComponents() {
   if (!sweepNeeded_) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]) continue;
+    components_[kept] = components_[i];
+    componentRegistrations_[kept] = componentRegistrations_[i];
+    ++kept;
+  }
+  components_.resize(kept);
+  componentRegistrations_.resize(kept);
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
   sweepNeeded_ = false;
 }
@@ -118,22 +176,27 @@ size_t Runtime::liveComponentCount() const {
 }
 
 void Runtime::runStarts() {
-  // Components that are not active yet keep waiting for their first active frame.
-  std::vector<Component*> waiting;
-  startBatch_.clear();
+  if (pendingStart_.empty()) return;
+  // Components that became ready in the same frame start in registration order.
   startBatch_.swap(pendingStart_);
-  for (size_t i = 0; i < startBatch_.size(); ++i) {
-    // A Start can destroy another pending component: it is nulled in the batch too.
-    Component* c = startBatch_[i];
+  startBatch_.erase(std::remove(startBatch_.begin(), startBatch_.end(), nullptr), startBatch_.end());
+  std::sort(startBatch_.begin(), startBatch_.end(),
+            [](Component* a, Component* b) { return a->registration_ < b->registration_; });
+  startPassEnd_ = registrations_ + 1;
+  runningStarts_ = true;
+  // A Start can destroy another queued component (it is nulled in the batch) or queue one.
+  for (startingAt_ = 0; startingAt_ < startBatch_.size(); ++startingAt_) {
+    Component* c = startBatch_[startingAt_];
     if (!c) continue;
-    if (c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
-    } else {
-      waiting.push_back(c);
-    }
+    c->waitingToStart_ = false;
+    // One that went inactive again since it was queued is queued once more when it comes back.
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    startingRegistration_ = c->registration_;
+    SceneChanges::note();
+    c->Start();
   }
-  pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+  runningStarts_ = false;
   startBatch_.clear();
 }
 
@@ -183,6 +246,7 @@ void Runtime::runTimedCalls() {
     if (t.interval > 0) t.dueAt += t.interval;
     else t.cancelled = true;
     auto fn = t.fn;  // the call may add timed calls and move the vector
+    SceneChanges::note();
     fn();
   }
   timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(),
@@ -203,6 +267,7 @@ RoutineId Runtime::startRoutine(Component* owner, Routine routine) {
 
 bool Runtime::advanceRoutine(RunningRoutine& r) {
   resuming_.push_back(r.id);
+  SceneChanges::note();
   r.handle.resume();
   resuming_.pop_back();
   if (r.handle.done()) return false;
@@ -306,6 +371,7 @@ void Runtime::runDestroys() {
 }
 
 void Runtime::broadcastFocus(bool focused) {
+  SceneChanges::note();
   size_t count = components_.size();
   for (size_t i = 0; i < count; ++i)
     if (Component* c = components_[i]) c->OnApplicationFocus(focused);

@@ -89,6 +89,18 @@ class Runtime {
     if (!closeRequestHandler_ || !closeRequestHandler_()) requestQuit();
   }
 
+  // Idle frames. A window need not run the next frame at once when the last one changed
+  // nothing and nothing animates: it may sleep for idleSeconds() (at most `cap`), until the
+  // next timed call, waiting routine or delayed destroy is due. Zero while a tween runs, a
+  // routine waits for the next frame or a condition, a component asked for the next frame,
+  // input or worker results wait, or the last frame changed the scene.
+  double idleSeconds(double cap) const;
+  // For components that animate on their own clock in Update (a GIF, a blinking caret):
+  // the frame after this one runs at the display's rate.
+  void requestNextFrame() { nextFrameRequested_ = true; }
+  // True when what the scene shows changed since the step before (see SceneChanges).
+  bool lastFrameChangedScene() const { return lastFrameChanged_; }
+
   // Counts for tests and the soak player.
   size_t liveObjectCount() const { return liveObjects_; }
   size_t liveComponentCount() const;
@@ -98,6 +110,8 @@ class Runtime {
   // Called by Object and Component; not for game code.
   void componentAdded(Component* c);
   void componentRemoved(Component* c);
+  // Queues a component that is active and enabled and never started for the next starts.
+  void queueStart(Component* c);
   void scheduleDestroy(Object* o, float delay);
   void objectCreated() { ++liveObjects_; }
   void objectDeleted() { --liveObjects_; }
@@ -108,7 +122,7 @@ class Runtime {
   void stopRoutine(RoutineId id);
   void stopRoutines(const Component* owner);
   // Every live component, in registration order (removed ones are null until swept).
-  std::vector<Component*>& liveComponents() { return components_; }
+  const std::vector<Component*>& liveComponents() const { return components_; }
   void broadcastFocus(bool focused);
 
  private:
@@ -152,8 +166,16 @@ class Runtime {
   std::unique_ptr<Preferences> prefs_;
   std::unique_ptr<AudioOutput> audio_;
   std::vector<Component*> components_;
+  std::vector<uint64_t> componentRegistrations_;  // components_'s registrations, kept when nulled
+  // Components ready to start, waiting for the next runStarts. Inactive ones are not here:
+  // they are queued when they (or an ancestor) become active, or when they are enabled.
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> startBatch_;  // the pending components runStarts is going through
+  std::vector<Component*> startBatch_;  // the queued components runStarts is going through
+  size_t startingAt_ = 0;               // index in startBatch_ of the component starting now
+  uint64_t startingRegistration_ = 0;   // and its registration
+  uint64_t startPassEnd_ = 0;           // the first registration after the batch was taken
+  bool runningStarts_ = false;
+  uint64_t registrations_ = 0;
   std::vector<TimedCall> timedCalls_;
   std::vector<RunningRoutine> routines_;
   struct PendingDestroy { Weak<Object> object; float at; };
@@ -166,6 +188,8 @@ class Runtime {
   bool quitRequested_ = false;
   std::function<bool()> closeRequestHandler_;
   bool sweepNeeded_ = false;
+  bool nextFrameRequested_ = false, lastFrameChanged_ = false;
+  uint64_t changesSeen_ = 0;  // SceneChanges::count() at the end of the last step
   Runtime* previous_ = nullptr;
 };
 

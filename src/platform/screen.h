@@ -3,6 +3,7 @@
 // letterboxed into it. Canvas space here has its origin at the canvas centre, y up.
 
 #include "platform/math.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -12,7 +13,10 @@ class ScreenMetrics {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  void setSize(int w, int h) { width_ = w > 0 ? w : 1; height_ = h > 0 ? h : 1; }
+  void setSize(int w, int h) {
+    SetShown(width_, w > 0 ? w : 1);
+    SetShown(height_, h > 0 ? h : 1);
+  }
 
   // Pixels per layout unit, and the pixel offset of the canvas's top-left corner.
   float scale() const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -17,7 +18,14 @@ const Sprite& SpriteLibrary::add(const std::string& name, Bitmap bitmap, SpriteB
   // Keep the old sprite alive for anything drawn this frame; ids differ so textures refresh.
   if (slot) retired_.push_back(std::move(slot));
   slot = std::move(sprite);
+  SceneChanges::note();
   return *slot;
+}
+
+bool SpriteLibrary::remove(const std::string& name) {
+  if (sprites_.erase(name) == 0) return false;
+  SceneChanges::note();
+  return true;
 }
 
 const Sprite* SpriteLibrary::find(const std::string& name) {

@@ -49,7 +49,7 @@ class SpriteLibrary {
   // Forgets a sprite made in code (true when there was one), e.g. the frames of a GIF that
   // left the screen. Draw lists are rebuilt every frame; call it from game code, never
   // while a draw list that shows the sprite is still to be drawn.
-  bool remove(const std::string& name) { return sprites_.erase(name) != 0; }
+  bool remove(const std::string& name);
   void addSearchFolder(std::string folder) { folders_.push_back(std::move(folder)); }
   void setFileLoader(FileLoader loader) { loader_ = std::move(loader); }
   size_t size() const { return sprites_.size(); }

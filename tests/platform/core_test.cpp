@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,108 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"late:awake", "late:enable"}));
   frames(1);
   EXPECT_EQ(g_events.back(), "late:update");
+}
+
+TEST_F(SceneTest, ComponentsStartInRegistrationOrderWhateverOrderTheyBecameActiveIn) {
+  Object* first = Object::Create("first");
+  Object* second = Object::Create("second");
+  first->setActive(false);
+  second->setActive(false);
+  first->add<Recorder>("1");
+  second->add<Recorder>("2");
+  frames(3);
+  g_events.clear();
+  second->setActive(true);
+  first->setActive(true);
+  frames(1);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"2:awake", "2:enable", "1:awake", "1:enable", "1:start", "2:start",
+                                                "1:update", "2:update"}));
+}
+
+TEST_F(SceneTest, AComponentWaitingToStartFollowsItsLatestState) {
+  struct Case {
+    const char* what;
+    std::function<void(Object&, Recorder&)> change;  // between two frames, before any start
+    bool startsNextFrame;
+  };
+  const std::vector<Case> cases = {
+      {"enabled on an active object", [](Object&, Recorder& r) { r.setEnabled(true); }, true},
+      {"object activated then deactivated",
+       [](Object& o, Recorder& r) {
+         r.setEnabled(true);
+         o.setActive(false);
+       },
+       false},
+      {"enabled then disabled", [](Object&, Recorder& r) {
+         r.setEnabled(true);
+         r.setEnabled(false);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object* o = Object::Create("o");
+    auto* r = o->add<Recorder>("r");
+    r->setEnabled(false);
+    frames(2);
+    g_events.clear();
+    c.change(*o, *r);
+    frames(1);
+    bool started = std::find(g_events.begin(), g_events.end(), "r:start") != g_events.end();
+    EXPECT_EQ(started, c.startsNextFrame);
+    // Whatever happened before, it starts once it is active and enabled again.
+    o->setActive(true);
+    r->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "r:start"), 1);
+    EXPECT_EQ(g_events.back(), "r:update");
+    Object::Destroy(o);
+    frames(1);
+  }
+}
+
+TEST_F(SceneTest, AStartThatActivatesAnotherComponentStartsItThisFrameOnlyWhenItComesLater) {
+  struct Activator : Component {
+    Object* target = nullptr;
+    void Start() override {
+      g_events.push_back("activator:start");
+      target->setActive(true);
+    }
+  };
+  for (bool targetFirst : {true, false}) {
+    SCOPED_TRACE(targetFirst ? "target registered first" : "target registered later");
+    g_events.clear();
+    Object* holder = Object::Create("holder");
+    holder->setActive(false);
+    Object* target = Object::Create("target", holder);
+    target->setActive(false);
+    if (targetFirst) target->add<Recorder>("t");
+    holder->add<Activator>()->target = target;
+    if (!targetFirst) target->add<Recorder>("t");
+    holder->setActive(true);
+    frames(1);
+    std::vector<std::string> sameFrame{"activator:start", "t:awake", "t:enable", "t:start", "t:update"};
+    std::vector<std::string> nextFrame{"activator:start", "t:awake", "t:enable"};
+    EXPECT_EQ(g_events, targetFirst ? nextFrame : sameFrame);
+    frames(1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "t:start"), 1);
+    Object::Destroy(holder);
+    frames(1);
+  }
+}
+
+TEST_F(SceneTest, ADroppedDetachedTreeLeavesNoComponentBehind) {
+  size_t before = runtime.liveComponentCount();
+  {
+    auto detached = std::make_unique<Object>("built");
+    Object::Create("child", detached.get());
+    detached->add<Recorder>("d");
+    detached->child(0)->add<Recorder>("c");
+    EXPECT_EQ(runtime.liveComponentCount(), before + 2);
+  }
+  EXPECT_EQ(runtime.liveComponentCount(), before);
+  frames(2);
+  EXPECT_TRUE(g_events.empty());
 }
 
 TEST_F(SceneTest, DelayedDestroyAndWeakHandles) {

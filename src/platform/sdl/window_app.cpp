@@ -10,6 +10,7 @@
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/scene_changes.h"
 #include "platform/sdl/renderer.h"
 
 namespace platform {
@@ -191,6 +192,10 @@ void SdlWindowApp::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           syncScreenSize();
+          contentsLost_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          contentsLost_ = true;
           break;
         default:
           break;
@@ -208,7 +213,16 @@ void SdlWindowApp::handle(const SDL_Event& e) {
 }
 
 void SdlWindowApp::frame(double dt) {
+  // After an idle sleep the game's clock catches up in steps of at most the runtime's cap,
+  // so timed calls come due on time; a stall while busy is still cut to one capped step.
+  constexpr double kStepCap = 0.1;
+  while (slept_ && dt > kStepCap) {
+    runtime_.step(float(kStepCap));
+    ++framesStepped_;
+    dt -= kStepCap;
+  }
   runtime_.step(float(dt));
+  ++framesStepped_;
   // The system's text input (and its on-screen keyboard or IME) runs only while a text
   // field has the focus, so that plain key presses stay game keys otherwise.
   bool wantsText = runtime_.input().textFocus() != nullptr;
@@ -216,10 +230,33 @@ void SdlWindowApp::frame(double dt) {
     if (wantsText) SDL_StartTextInput();
     else SDL_StopTextInput();
   }
+  if (!needsDrawing()) return;
   list_.clear();
   BuildDrawList(runtime_.root(), list_);
-  painter_->render(list_, runtime_.screen(), background_(), letterbox_());
+  painter_->render(list_, runtime_.screen(), drawnBackground_, drawnLetterbox_);
   SDL_RenderPresent(sdlRenderer_);
+  ++framesPresented_;
+  // Sprites loaded while building the list count as drawn.
+  drawnChanges_ = SceneChanges::count();
+  contentsLost_ = false;
+}
+
+bool SdlWindowApp::needsDrawing() {
+  // The theme may change the colours at any time without touching the scene.
+  Color background = background_(), letterbox = letterbox_();
+  bool coloursChanged = background != drawnBackground_ || letterbox != drawnLetterbox_;
+  drawnBackground_ = background;
+  drawnLetterbox_ = letterbox;
+  return contentsLost_ || coloursChanged || SceneChanges::count() != drawnChanges_;
+}
+
+void SdlWindowApp::waitWhileIdle() {
+  double idle = runtime_.idleSeconds(kIdleCap);
+  slept_ = idle > 0;
+  if (!slept_) return;
+  // Input ends the sleep at once; worker results posted meanwhile wait at most the cap.
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(idle * 1000))))) handle(event);
 }
 
 int SdlWindowApp::run() {
@@ -247,6 +284,12 @@ int SdlWindowApp::run() {
       if (exitAfterFirstFrame) runtime_.requestQuit();
     }
 
+    // Nothing animates and nothing changed: sleep on the event queue instead of pacing.
+    waitWhileIdle();
+    if (slept_) {
+      next = Seconds();
+      continue;
+    }
     // Vsync may be off or faster than the target; sleep off the rest of the frame.
     int rate = runtime_.clock().targetFrameRate;
     if (rate <= 0) continue;

@@ -3,6 +3,10 @@
 // another until the runtime asks to quit. Mouse, touch, Escape / Android back and window
 // focus become the platform's input events, in pixels of the renderer output (so a
 // high-DPI window gets its full resolution). Frames are capped at the clock's target rate.
+//
+// A frame that changed nothing on screen is not drawn, and while nothing animates the
+// window sleeps on its event queue until the next timed call or wait is due (at most
+// kIdleCap), so the idle game costs next to no processor time.
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +56,13 @@ class SdlWindowApp {
   // Null until open() succeeded.
   SdlRenderer* renderer() { return painter_.get(); }
 
+  // The longest idle sleep: work that no timed call announces (a value polled in Update)
+  // is seen at least this often.
+  static constexpr double kIdleCap = 0.1;
+  // Frames stepped and frames drawn and presented since run() began.
+  uint64_t framesStepped() const { return framesStepped_; }
+  uint64_t framesPresented() const { return framesPresented_; }
+
  private:
   void handle(const SDL_Event& event);
   void syncScreenSize();
@@ -59,6 +70,8 @@ class SdlWindowApp {
   int fingerPointer(int64_t fingerId, bool release);
   void setFocused(bool focused);
   void frame(double dt);
+  bool needsDrawing();
+  void waitWhileIdle();
 
   Runtime& runtime_;
   Options options_;
@@ -70,6 +83,11 @@ class SdlWindowApp {
   DrawList list_;
   int outputWidth_ = 1, outputHeight_ = 1;
   bool focused_ = true;
+  uint64_t drawnChanges_ = 0;  // SceneChanges::count() of the frame on screen
+  bool contentsLost_ = true;   // nothing drawn yet, or the window was exposed or resized
+  bool slept_ = false;         // the last frame was followed by an idle sleep
+  Color drawnBackground_, drawnLetterbox_;
+  uint64_t framesStepped_ = 0, framesPresented_ = 0;
   std::map<int64_t, int> fingers_;  // SDL finger id -> pointer id (1, 2, ...; 0 is the mouse)
 };
 

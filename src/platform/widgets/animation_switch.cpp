@@ -140,6 +140,8 @@ void AnimationSwitch::OnDisable() {}
 
 void AnimationSwitch::Update(float dt) {
   dt = FrameSeconds(dt);
+  // Fades and frames follow the clock: the window keeps its display rate for them.
+  if (fadingIn_ || fadingOut_ || playing_) Runtime::current().requestNextFrame();
   if (fadingIn_ || fadingOut_) {
     fadeTime_ += dt;
     float a = fadeSeconds_ > 0 ? std::min(1.0f, fadeTime_ / fadeSeconds_) : 1.0f;

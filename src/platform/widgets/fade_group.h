@@ -4,6 +4,7 @@
 // block touches lets touches pass through its subtree.
 
 #include "platform/component.h"
+#include "platform/scene_changes.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ class FadeGroup : public Component {
  public:
   const char* typeName() const override { return "FadeGroup"; }
   float alpha() const { return alpha_; }
-  void setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  void setAlpha(float a) { SetShown(alpha_, a < 0 ? 0.0f : (a > 1 ? 1.0f : a)); }
   bool interactable() const { return interactable_; }
   void setInteractable(bool v) { interactable_ = v; }
   bool blocksTouches() const { return blocksTouches_; }

@@ -267,6 +267,8 @@ void GifPlayer::play() {
 
 void GifPlayer::Update(float) {
   if (!playing_ || frames_.size() < 2) return;
+  // The next picture is due on the clock, not on a change: keep the display's rate.
+  Runtime::current().requestNextFrame();
   elapsed_ += Runtime::current().clock().unscaledDeltaTime;
   int next = current_;
   while (elapsed_ >= frames_[size_t(next)]) {

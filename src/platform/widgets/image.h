@@ -19,21 +19,21 @@ class Image : public Graphic {
   const char* typeName() const override { return "Image"; }
 
   const std::string& sprite() const { return spriteName_; }
-  void setSprite(const std::string& name) { spriteName_ = name; }
+  void setSprite(const std::string& name) { SetShown(spriteName_, name); }
   ImageType type() const { return type_; }
-  void setType(ImageType t) { type_ = t; }
+  void setType(ImageType t) { SetShown(type_, t); }
   FillMethod fillMethod() const { return fillMethod_; }
-  void setFillMethod(FillMethod m) { fillMethod_ = m; }
+  void setFillMethod(FillMethod m) { SetShown(fillMethod_, m); }
   // 0 fills from the left (or bottom), 1 from the right (or top).
   int fillOrigin() const { return fillOrigin_; }
-  void setFillOrigin(int o) { fillOrigin_ = o; }
+  void setFillOrigin(int o) { SetShown(fillOrigin_, o); }
   float fillAmount() const { return fillAmount_; }
-  void setFillAmount(float a) { fillAmount_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  void setFillAmount(float a) { SetShown(fillAmount_, a < 0 ? 0.0f : (a > 1 ? 1.0f : a)); }
   bool preserveAspect() const { return preserveAspect_; }
-  void setPreserveAspect(bool v) { preserveAspect_ = v; }
+  void setPreserveAspect(bool v) { SetShown(preserveAspect_, v); }
   // Scales the nine-slice borders (pixels) into layout units.
   float borderScale() const { return borderScale_; }
-  void setBorderScale(float s) { borderScale_ = s; }
+  void setBorderScale(float s) { SetShown(borderScale_, s); }
 
   // Sets the rect size to the sprite's pixel size.
   void setNativeSize();

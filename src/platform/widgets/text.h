@@ -14,16 +14,23 @@ class Text : public Graphic {
   const char* typeName() const override { return "Text"; }
 
   const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  void setText(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    SceneChanges::note();
+  }
   float fontSize() const { return fontSize_; }
-  void setFontSize(float s) { fontSize_ = s; }
+  void setFontSize(float s) { SetShown(fontSize_, s); }
   bool bold() const { return bold_; }
-  void setBold(bool b) { bold_ = b; }
+  void setBold(bool b) { SetShown(bold_, b); }
   HAlign hAlign() const { return hAlign_; }
   VAlign vAlign() const { return vAlign_; }
-  void setAlignment(HAlign h, VAlign v) { hAlign_ = h; vAlign_ = v; }
+  void setAlignment(HAlign h, VAlign v) {
+    SetShown(hAlign_, h);
+    SetShown(vAlign_, v);
+  }
   bool wrap() const { return wrap_; }
-  void setWrap(bool w) { wrap_ = w; }
+  void setWrap(bool w) { SetShown(wrap_, w); }
 
   void draw(DrawContext& ctx) const override;
   void load(const Properties& props) override;

@@ -240,6 +240,8 @@ void TextField::OnDestroy() { blur(); }
 // Only the caret moves on its own; an unfocused field is drawn again when its text or its
 // focus changes (the focus check also catches focus taken by another field).
 void TextField::Update(float) {
+  // The caret blinks on the clock while the field has the focus.
+  if (focused()) Runtime::current().requestNextFrame();
   if (focused() || drawnFocused_) refresh();
 }
 
