@@ -20,7 +20,7 @@ persistence::SavedGame SavedGameOf(const model::Snapshot& state, shell::GameMode
   }
   for (model::CellPos p : state.grid.cells()) {
     const model::Cell& cell = state.grid.at(p);
-    doc.setCell(p.row, p.column, cell.filled ? cell.colour : -1);
+    doc.appendCell(p.row, p.column, cell.filled ? cell.colour : -1);
   }
   for (model::CellPos p : model::Bombs(state.grid)) doc.setBomb(p.row, p.column, state.grid.at(p).bomb);
   return doc;

@@ -143,13 +143,17 @@ void SavedGame::setTray(int slot, const std::string& objectName) {
 
 // --- Records -------------------------------------------------------------------------
 
-void SavedGame::setCell(int row, int col, int colour) {
+void SavedGame::setCell(int row, int col, int colour) { writeCell(row, col, colour, true); }
+
+void SavedGame::appendCell(int row, int col, int colour) { writeCell(row, col, colour, false); }
+
+void SavedGame::writeCell(int row, int col, int colour, bool lookUp) {
   XmlElement root = doc_.root();
   if (!root) {
     platform::log::error("Saved game has no document to write the cell ({}, {}) to", row, col);
     return;
   }
-  XmlElement block = FindRecord(doc_, "block", row, col);
+  XmlElement block = lookUp ? FindRecord(doc_, "block", row, col) : XmlElement{};
   if (!block) {
     block = root.appendChild("block");
     block.setAttribute("row", std::to_string(row));

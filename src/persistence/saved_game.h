@@ -81,6 +81,9 @@ class SavedGame {
 
   // Sets the cell's colour (-1 empty), appending a record for a cell not yet written.
   void setCell(int row, int col, int colour);
+  // The same for a document written afresh, each cell once: appends without looking for an
+  // earlier record of the cell (a whole board is 81 records; looking each up is quadratic).
+  void appendCell(int row, int col, int colour);
   // Sets the bomb's counter on that cell, appending a record for a new bomb.
   void setBomb(int row, int col, int counter);
   void removeBomb(int row, int col);  // every bomb record of that cell
@@ -100,6 +103,7 @@ class SavedGame {
  private:
   explicit SavedGame(platform::XmlDocument doc) : doc_(std::move(doc)) {}
   void removeAll(const char* name);
+  void writeCell(int row, int col, int colour, bool lookUp);
 
   platform::XmlDocument doc_;
 };
