@@ -277,6 +277,7 @@ void GamePlay::makeGame() {
 
 void GamePlay::startNewGame() {
   game_.reset();
+  writtenState_.reset();
   auto* data = persistence::GameDataManager::instance;
   if (data) data->PlayFromLastStatus = false;
   makeGame();
@@ -287,6 +288,7 @@ void GamePlay::startNewGame() {
 
 void GamePlay::restoreSavedGame() {
   game_.reset();
+  writtenState_.reset();
   IsGameOvers = false;
   makeGame();
   if (auto* data = persistence::GameDataManager::instance) data->PlayFromLastStatus = false;
@@ -329,9 +331,16 @@ void GamePlay::writeDocument() {
   if (!data || !game_ || data->isHelpRunning == 1) return;
   const model::Game& g = *game_;
   const int best = std::max(BestScore, g.score());
+  // The undo step is most often the state written last time: its text is at hand.
+  std::string undoText;
+  if (const auto& undo = g.undoState())
+    undoText = writtenState_ && *writtenState_ == *undo ? writtenText_
+                                                        : SavedGameOf(*undo, g.mode(), g.shapes(), best).text();
   data->game() = SavedGameOf(g.state(), g.mode(), g.shapes(), best);
   data->currentMoveData = data->DocumentText();
-  data->lastMoveData = g.undoState() ? SavedGameOf(*g.undoState(), g.mode(), g.shapes(), best).text() : "";
+  data->lastMoveData = std::move(undoText);
+  writtenState_ = g.state();
+  writtenText_ = data->currentMoveData;
 }
 
 void GamePlay::saveGame() {

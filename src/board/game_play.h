@@ -230,6 +230,9 @@ class GamePlay : public platform::Component,
   platform::Routine ComboEffect();
   int lineChecks_ = 0;
   std::optional<model::Game> game_;
+  // The state written last and its document's text.
+  std::optional<model::Snapshot> writtenState_;
+  std::string writtenText_;
   bool focused_ = true;
   std::vector<model::Line> pendingLines_;
   int pendingLinePoints_ = 0;
