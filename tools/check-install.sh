@@ -76,6 +76,7 @@ check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
   local prefix=$1 what=$2
   say "$what: $prefix"
   for f in bin/blockpuzzle bin/blockpuzzle-profile-server share/blockpuzzle/assets/UIScreens/MainScreen.json \
+           share/blockpuzzle/assets/sounds/music_loop.wav share/blockpuzzle/assets/sounds/click.wav \
            share/applications/blockpuzzle.desktop; do
     [ -e "$prefix/$f" ] || fail "$what: $f is missing"
   done

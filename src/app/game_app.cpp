@@ -32,7 +32,6 @@
 #include "platform/services/analytics.h"
 #include "platform/sdl/audio_sdl.h"
 #include "platform/image_codec.h"
-#include "platform/synth/standard_sounds.h"
 #include "results/register_components.h"
 #include "settings/quit_on_close.h"
 #include "settings/rate_panel.h"
@@ -68,10 +67,13 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   rt.sprites().setFileLoader([](const std::string& path) { return platform::DecodeImageFile(path); });
   platform::RegisterStandardSprites(rt.sprites());
 
-  // Headless runs only record which clips play, so they skip making the samples.
+  // Headless runs only record which clips play. The sounds are rendered by the build
+  // (tools/make_sounds): installed with the assets, or beside the program in a build folder;
+  // each is read on first use.
   if (!options_.headless) {
-    rt.setAudio(std::make_unique<platform::SdlAudio>(assetsDir_ + "/sounds"));
-    for (auto& [name, samples] : platform::MakeStandardSounds()) rt.audio().registerClip(name, std::move(samples));
+    std::vector<std::string> soundFolders = {assetsDir_ + "/sounds"};
+    if (std::string exeDir = platform::ExecutableDir(); !exeDir.empty()) soundFolders.push_back(exeDir + "/sounds");
+    rt.setAudio(std::make_unique<platform::SdlAudio>(std::move(soundFolders)));
   }
 
   platform::SetAnalytics(platform::MakeFileAnalytics(s.dataDir + "/analytics.jsonl"));

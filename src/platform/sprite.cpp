@@ -14,6 +14,7 @@ const Sprite& SpriteLibrary::add(const std::string& name, Bitmap bitmap, SpriteB
   sprite->border = border;
   sprite->id = nextId_++;
   missing_.erase(name);
+  painters_.erase(name);
   auto& slot = sprites_[name];
   // Keep the old sprite alive for anything drawn this frame; ids differ so textures refresh.
   if (slot) retired_.push_back(std::move(slot));
@@ -23,15 +24,30 @@ const Sprite& SpriteLibrary::add(const std::string& name, Bitmap bitmap, SpriteB
 }
 
 bool SpriteLibrary::remove(const std::string& name) {
-  if (sprites_.erase(name) == 0) return false;
+  if (sprites_.erase(name) + painters_.erase(name) == 0) return false;
   SceneChanges::note();
   return true;
+}
+
+void SpriteLibrary::addPainted(const std::string& name, Paint paint, SpriteBorder border) {
+  // A painted sprite of the same name stays drawable until this one is first looked up.
+  if (auto it = sprites_.find(name); it != sprites_.end()) {
+    retired_.push_back(std::move(it->second));
+    sprites_.erase(it);
+  }
+  missing_.erase(name);
+  painters_[name] = PendingPaint{std::move(paint), border};
 }
 
 const Sprite* SpriteLibrary::find(const std::string& name) {
   if (name.empty()) return nullptr;
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second.get();
+  if (auto p = painters_.find(name); p != painters_.end()) {
+    PendingPaint painter = std::move(p->second);
+    painters_.erase(p);
+    return &add(name, painter.paint(), painter.border);
+  }
   if (missing_.count(name)) return nullptr;
   if (loader_) {
     for (const auto& folder : folders_) {

@@ -1,8 +1,9 @@
 #pragma once
 // Pictures. A Bitmap is straight-alpha RGBA8, rows top to bottom. A Sprite is a named
 // bitmap with optional nine-slice borders (in pixels) for panels drawn at any size.
-// The library finds sprites by name: registered in code (drawn at start-up) or loaded
-// on first use from "<folder>/<name>.png" in its search folders.
+// The library finds sprites by name: registered in code, painted by a registered painter
+// on first use (so start-up paints nothing the first screen does not show), or loaded on
+// first use from "<folder>/<name>.png" in its search folders.
 
 #include <cstdint>
 #include <functional>
@@ -40,22 +41,34 @@ class SpriteLibrary {
  public:
   using FileLoader = std::function<std::optional<Bitmap>(const std::string& path)>;
 
+  using Paint = std::function<Bitmap()>;
+
   // Registers (or replaces) a sprite.
   const Sprite& add(const std::string& name, Bitmap bitmap, SpriteBorder border = {});
-  // Finds a sprite by name, loading it from the search folders on first use.
+  // Registers (or replaces) a sprite painted the first time it is looked up. The painter
+  // must give the same pixels whenever it runs.
+  void addPainted(const std::string& name, Paint paint, SpriteBorder border = {});
+  // Finds a sprite by name, painting it or loading it from the search folders on first use.
   // Returns null (and logs once) when there is no such sprite.
   const Sprite* find(const std::string& name);
-  bool contains(const std::string& name) const { return sprites_.count(name) != 0; }
+  bool contains(const std::string& name) const { return sprites_.count(name) != 0 || painters_.count(name) != 0; }
   // Forgets a sprite made in code (true when there was one), e.g. the frames of a GIF that
   // left the screen. Draw lists are rebuilt every frame; call it from game code, never
   // while a draw list that shows the sprite is still to be drawn.
   bool remove(const std::string& name);
   void addSearchFolder(std::string folder) { folders_.push_back(std::move(folder)); }
   void setFileLoader(FileLoader loader) { loader_ = std::move(loader); }
-  size_t size() const { return sprites_.size(); }
+  // Sprites registered, painted or not yet.
+  size_t size() const { return sprites_.size() + painters_.size(); }
 
  private:
+  struct PendingPaint {
+    Paint paint;
+    SpriteBorder border;
+  };
+
   std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+  std::map<std::string, PendingPaint> painters_;  // not painted yet
   std::map<std::string, bool> missing_;
   std::vector<std::unique_ptr<Sprite>> retired_;
   std::vector<std::string> folders_;

@@ -242,6 +242,54 @@ const char* const kTintable[] = {
     "ui/play", "ui/lock", "ui/trophy", "ui/home", "ui/sound_on", "ui/sound_off", "ui/music_on", "ui/music_off",
     "ui/video", "ui/sparkle", "ui/particle"};
 
+TEST(SpriteLibrary, PaintsARegisteredPainterOnceOnFirstUse) {
+  SpriteLibrary lib;
+  int painted = 0;
+  auto square = [&painted](uint8_t alpha) {
+    return [&painted, alpha] {
+      ++painted;
+      Bitmap b(4, 4);
+      for (size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = alpha;
+      return b;
+    };
+  };
+  lib.addPainted("a", square(255), {1, 1, 1, 1});
+  EXPECT_TRUE(lib.contains("a"));
+  EXPECT_EQ(lib.size(), 1u);
+  EXPECT_EQ(painted, 0) << "nothing is painted before it is asked for";
+
+  const Sprite* a = lib.find("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(a->bitmap->pixel(2, 2)[3], 255);
+  EXPECT_EQ(a->border.left, 1);
+  EXPECT_EQ(lib.find("a"), a);
+  EXPECT_EQ(painted, 1) << "painted once";
+  EXPECT_EQ(lib.size(), 1u);
+
+  // A new painter replaces a painted sprite: the next look-up paints the new one, with a new
+  // id so that backends drop the old texture.
+  uint64_t oldId = a->id;
+  lib.addPainted("a", square(128));
+  const Sprite* again = lib.find("a");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->bitmap->pixel(2, 2)[3], 128);
+  EXPECT_NE(again->id, oldId);
+
+  // A sprite added in code before its painter ran wins, and the painter never runs.
+  lib.addPainted("b", square(255));
+  lib.add("b", Bitmap(2, 2));
+  EXPECT_EQ(lib.find("b")->bitmap->width, 2);
+  EXPECT_EQ(painted, 2);
+
+  // Removing a sprite that was never painted forgets its painter.
+  lib.addPainted("c", square(255));
+  EXPECT_TRUE(lib.remove("c"));
+  EXPECT_FALSE(lib.contains("c"));
+  EXPECT_EQ(lib.find("c"), nullptr);
+  EXPECT_EQ(painted, 2);
+}
+
 class StandardSprites : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -269,6 +317,27 @@ TEST_F(StandardSprites, EveryNameIsRegisteredAndDrawn) {
     EXPECT_GT(Area(b), 0.02 * b.width * b.height) << "visibly drawn";
     EXPECT_LT(s->border.left + s->border.right, b.width);
     EXPECT_LT(s->border.top + s->border.bottom, b.height);
+  }
+}
+
+TEST_F(StandardSprites, PaintedOnFirstUseTheSameWhateverTheOrder) {
+  // Sprites are painted when a screen first shows them, so in any order: painting one must
+  // never leave state behind that changes the next. Two libraries asked in opposite orders
+  // hold the same pixels.
+  SpriteLibrary reversed;
+  RegisterStandardSprites(reversed);
+  const std::vector<std::string>& names = StandardSpriteNames();
+  for (auto it = names.rbegin(); it != names.rend(); ++it) ASSERT_NE(reversed.find(*it), nullptr) << *it;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Sprite* a = lib_->find(name);
+    const Sprite* b = reversed.find(name);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->bitmap->width, b->bitmap->width);
+    EXPECT_EQ(a->bitmap->height, b->bitmap->height);
+    EXPECT_TRUE(a->bitmap->rgba == b->bitmap->rgba);
+    EXPECT_EQ(a->border.left, b->border.left);
+    EXPECT_EQ(a->border.top, b->border.top);
   }
 }
 

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include <cstring>
+
 #include "platform/sdl/audio_sdl.h"
+#include "platform/synth/wav_file.h"
 
 namespace platform {
 namespace {
@@ -100,6 +105,38 @@ TEST_F(SdlAudioTest, LoopsMusicFromRegisteredClipsAndFiles) {
   audio.playMusic("nowhere");
   EXPECT_FALSE(audio.musicPlaying());
   audio.playClip("nowhere");
+}
+
+TEST_F(SdlAudioTest, SoundFilesTheBuildWritesReadBackAsTheirSamples) {
+  // The build renders the game's sounds into these files; SDL must read back exactly the
+  // samples written, as 16-bit mono at the synthesizer's rate, or the game plays noise.
+  std::vector<int16_t> samples = Tone(0.1f);
+  samples.push_back(-32768);
+  samples.push_back(32767);
+  const std::filesystem::path path = sounds / "tone.wav";
+  ASSERT_TRUE(WriteWavFile(path.string(), samples));
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &data, &length), nullptr) << SDL_GetError();
+  EXPECT_EQ(spec.freq, 44100);
+  EXPECT_EQ(spec.format, AUDIO_S16LSB);
+  EXPECT_EQ(spec.channels, 1);
+  ASSERT_EQ(length, samples.size() * 2);
+  std::vector<int16_t> back(samples.size());
+  std::memcpy(back.data(), data, length);
+  SDL_FreeWAV(data);
+  EXPECT_EQ(back, samples);
+
+  // Found in the second sounds folder when the first lacks it, as the game looks in its
+  // assets and then beside the program.
+  ScopedAudioDriver driver("dummy");
+  SdlAudio audio(std::vector<std::string>{(sounds / "nothing-here").string(), sounds.string()});
+  ASSERT_TRUE(audio.deviceOpen());
+  audio.playMusic("tone");
+  EXPECT_TRUE(audio.musicPlaying());
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceEverythingIsSilentButConsistent) {

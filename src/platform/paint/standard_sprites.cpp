@@ -532,7 +532,8 @@ const std::vector<std::string>& StandardSpriteNames() {
 }
 
 void RegisterStandardSprites(SpriteLibrary& lib) {
-  for (const Entry& e : Entries()) lib.add(e.name, e.make(), e.border);
+  // Painted on first use: the menu needs a handful of these, the rest come with later screens.
+  for (Entry& e : Entries()) lib.addPainted(e.name, std::move(e.make), e.border);
 }
 
 }  // namespace platform

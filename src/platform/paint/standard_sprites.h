@@ -1,5 +1,5 @@
 #pragma once
-// The pictures every screen can use, drawn at start-up: panels, buttons, tracks and
+// The pictures every screen can use, painted in code on first use: panels, buttons, tracks and
 // knobs (nine-slice where they stretch), white icons to be tinted, a few icons in
 // colour (coin, bomb, medals), and the six block colours as square and hexagon cells.
 // docs/art.md lists the names.
@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Registers every standard sprite with the library (replacing any of the same name).
+// Registers every standard sprite with the library (replacing any of the same name), each
+// to be painted the first time it is looked up.
 void RegisterStandardSprites(SpriteLibrary& lib);
 
 // The names RegisterStandardSprites registers, in a stable order.

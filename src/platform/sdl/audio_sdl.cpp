@@ -22,12 +22,15 @@ int MixerVolume(float volume) { return int(std::lround(std::clamp(volume, 0.0f, 
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::string soundsFolder) : folder_(std::move(soundsFolder)) {
+SdlAudio::SdlAudio(std::vector<std::string> soundsFolders) : folders_(std::move(soundsFolders)) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::warn("no audio ({}); the game runs silent", SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(kClipRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // No format changes allowed: the mix stays in the clips' format and SDL converts it for
+  // the device, instead of every clip being held widened to the device's (often float
+  // stereo, four times the size).
+  if (Mix_OpenAudioDevice(kClipRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
     log::warn("no audio device ({}); the game runs silent", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -90,21 +93,28 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second->chunk;
   if (missing_.count(name)) return nullptr;
   bool found = false;
-  for (const char* ext : {".wav", ".ogg"}) {
-    std::string path = folder_ + "/" + name + ext;
-    if (!std::filesystem::exists(path)) continue;
-    found = true;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-      log::error("cannot load sound {}: {}", path, Mix_GetError());
-      continue;
+  for (const std::string& folder : folders_) {
+    for (const char* ext : {".wav", ".ogg"}) {
+      std::string path = folder + "/" + name + ext;
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) continue;
+      found = true;
+      Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+      if (!chunk) {
+        log::error("cannot load sound {}: {}", path, Mix_GetError());
+        continue;
+      }
+      auto c = std::make_unique<Clip>();
+      c->chunk = chunk;
+      clips_[name] = std::move(c);
+      return chunk;
     }
-    auto c = std::make_unique<Clip>();
-    c->chunk = chunk;
-    clips_[name] = std::move(c);
-    return chunk;
   }
-  if (!found) log::error("sound '{}' not found in {}", name, folder_);
+  if (!found) {
+    std::string where;
+    for (const std::string& folder : folders_) where += (where.empty() ? "" : ", ") + folder;
+    log::error("sound '{}' not found in {}", name, where);
+  }
   missing_.insert(name);  // asked for again, it stays silent without a new log line
   return nullptr;
 }

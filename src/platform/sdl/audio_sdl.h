@@ -1,8 +1,10 @@
 #pragma once
 // Sound through SDL2_mixer. Effects share a pool of channels (the oldest is cut when all
 // are busy); music is a clip looping on a channel of its own. Clips come from code
-// (registerClip) or from "<soundsFolder>/<name>.wav" / ".ogg" on first use. Without an
-// audio device (no sound card, CI) it warns once and plays nothing; the game never notices.
+// (registerClip) or from "<folder>/<name>.wav" / ".ogg" in the first sounds folder that has
+// one, on first use. The mixer works in the clips' own format, 16-bit mono, so a clip is held
+// once at two bytes a sample (SDL converts the mix for the sound card). Without an audio
+// device (no sound card, CI) it warns once and plays nothing; the game never notices.
 
 #include <cstdint>
 #include <map>
@@ -19,7 +21,9 @@ namespace platform {
 
 class SdlAudio : public AudioOutput {
  public:
-  explicit SdlAudio(std::string soundsFolder = "assets/sounds");
+  explicit SdlAudio(std::vector<std::string> soundsFolders);
+  explicit SdlAudio(std::string soundsFolder = "assets/sounds")
+      : SdlAudio(std::vector<std::string>{std::move(soundsFolder)}) {}
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -40,7 +44,7 @@ class SdlAudio : public AudioOutput {
   };
   Mix_Chunk* clip(const std::string& name);
 
-  std::string folder_;
+  std::vector<std::string> folders_;
   bool open_ = false;
   int frequency_ = 0, channels_ = 0;
   uint16_t format_ = 0;
