@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation/game_hooks.h"
-#include "app/game_app.h"
+#include "gameplay_session.h"
 #include "board/block_manager.h"
 #include "board/game_play.h"
 #include "platform/graphic.h"
@@ -35,34 +34,14 @@
 namespace {
 
 // The real gameplay screen, built headless, with a checkerboard of filled cells.
-struct Gameplay {
-  std::string dir;
-  std::unique_ptr<app::GameApp> app;
+struct Gameplay : bench_support::GameplaySession {
   platform::DrawList list;
 
   Gameplay() {
-    dir = (std::filesystem::temp_directory_path() / ("bp-glbench-" + std::to_string(::getpid()))).string();
-    app::GameApp::Options o;
-    o.headless = true;
-    o.settings.dataDir = dir;
-    o.settings.seed = 11;
-    app = std::make_unique<app::GameApp>(o);
-    std::string error;
-    app->hooks().setMode("classic", error);
-    app->hooks().spawnScreen("GamePlay", error);
-    for (int i = 0; i < 90; ++i) app->runtime().step(1.0f / 60);
-    for (auto& c : board::BlockManager::instance->BlockList) {
-      if ((c.rowId + c.columnId) % 2 != 0) continue;
-      const board::model::Cell cell{true, (c.rowId + c.columnId) % 6, 0};
-      board::GamePlay::instance->game().setCell({c.rowId, c.columnId}, cell);
-      board::BlockManager::instance->ShowCell({c.rowId, c.columnId}, cell);
-    }
-    app->runtime().step(1.0f / 60);
-    platform::BuildDrawList(app->runtime().root(), list);
-  }
-  ~Gameplay() {
-    app.reset();
-    std::filesystem::remove_all(dir);
+    for (auto& c : board::BlockManager::instance->BlockList)
+      if ((c.rowId + c.columnId) % 2 == 0) fill(c.rowId, c.columnId, true, (c.rowId + c.columnId) % 6);
+    frames(1);
+    platform::BuildDrawList(runtime().root(), list);
   }
 
   int quadCount() const {

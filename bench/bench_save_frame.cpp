@@ -228,15 +228,20 @@ bool OnTmpfs(const fs::path& dir) {
   return ::statfs(dir.c_str(), &info) == 0 && long(info.f_type) == kTmpfsMagic;
 }
 
+// A bench folder on a real disk (tmpfs never waits for a flush), or empty with the run skipped.
+fs::path RealDiskBenchDir(benchmark::State& state) {
+  const fs::path dir = MakeBenchDir();
+  if (!dir.empty() && !OnTmpfs(dir)) return dir;
+  state.SkipWithError("no bench folder on a real disk (set BLOCKPUZZLE_BENCH_DIR)");
+  return {};
+}
+
 // The store: set the move's keys, commit() (hands the batch to the writer thread).
 void BM_SaveFrameStore(benchmark::State& state) {
   InstallSlowSyncVfs();
   const Disk disk = Disk(state.range(0));
-  const fs::path dir = MakeBenchDir();
-  if (dir.empty() || OnTmpfs(dir)) {
-    state.SkipWithError("no bench folder on a real disk (set BLOCKPUZZLE_BENCH_DIR)");
-    return;
-  }
+  const fs::path dir = RealDiskBenchDir(state);
+  if (dir.empty()) return;
   platform::log::setConsoleEnabled(false);
   {
     auto prefs = platform::SqlitePreferences::Open((dir / "prefs.sqlite").string());
@@ -274,11 +279,8 @@ BENCHMARK(BM_SaveFrameStore)->ArgName("disk")->Arg(idle)->Arg(loaded)->Arg(slowS
 void BM_SaveFrameRawSqlite(benchmark::State& state) {
   InstallSlowSyncVfs();
   const Disk disk = Disk(state.range(0));
-  const fs::path dir = MakeBenchDir();
-  if (dir.empty() || OnTmpfs(dir)) {
-    state.SkipWithError("no bench folder on a real disk (set BLOCKPUZZLE_BENCH_DIR)");
-    return;
-  }
+  const fs::path dir = RealDiskBenchDir(state);
+  if (dir.empty()) return;
   sqlite3* db = nullptr;
   sqlite3_open((dir / "raw.sqlite").c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
