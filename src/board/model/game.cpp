@@ -87,7 +87,8 @@ Game Game::FromSavedBoard(shell::GameMode mode, uint64_t seed, const Snapshot& s
   // The stream starts where a new game's would after its shuffle.
   Snapshot start = state;
   RandomStream random(seed);
-  Deal(VariantOf(mode).value_or(Variant{}).board, VariantOf(mode).value_or(Variant{}).shapesTakingPart, random);
+  const Variant variant = VariantOf(mode).value_or(Variant{});
+  Deal(variant.board, variant.shapesTakingPart, random);
   start.stream = random.position();
   Game game = Resume(mode, seed, start, {}, 0, 0, false);
   if (undo && undo->grid.shape() == game.variant_.board) {
