@@ -17,8 +17,25 @@ Dispatcher::~Dispatcher() {
 }
 
 void Dispatcher::post(std::function<void()> action) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(action));
+  }
+  wake();
+}
+
+void Dispatcher::setWake(std::function<void()> wake) {
   std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(action));
+  wake_ = std::move(wake);
+}
+
+void Dispatcher::wake() {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = wake_;
+  }
+  if (wake) wake();
 }
 
 void Dispatcher::drain() {
@@ -54,6 +71,7 @@ void Dispatcher::finishWork(std::function<void()> completion) {
     if (outstanding_ > 0) --outstanding_;
   }
   workRetired_.notify_all();
+  wake();
 }
 
 void Dispatcher::abandonWork() {

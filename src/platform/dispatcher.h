@@ -50,7 +50,13 @@ class Dispatcher {
   // Blocks until no work is outstanding or `limit` has passed; true when none is left.
   bool waitForWork(std::chrono::milliseconds limit);
 
+  // Runs after every post, on the posting thread: a window sleeping on its events is woken
+  // so that a worker's result lands in the next frame. Must be safe from any thread.
+  void setWake(std::function<void()> wake);
+
  private:
+  void wake();
+  std::function<void()> wake_;  // guarded by mutex_
   mutable std::mutex mutex_;
   std::condition_variable workRetired_;
   std::vector<std::function<void()>> queue_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -174,6 +175,24 @@ TEST_F(TimingTest, InputGateLetsOnePressThroughPerLock) {
   EXPECT_FALSE(runtime.inputGatePass());
   seconds(0.25f);
   EXPECT_TRUE(runtime.inputGatePass());
+}
+
+// A window sleeping on its events is woken by every result a worker posts.
+TEST_F(TimingTest, DispatcherWakesTheWindowForEveryPostFromAnyThread) {
+  platform::Dispatcher& dispatcher = runtime.dispatcher();
+  std::atomic<int> wakes{0};
+  dispatcher.setWake([&] { ++wakes; });
+  std::thread worker([&] {
+    dispatcher.post([] {});
+    dispatcher.beginWork();
+    dispatcher.finishWork([] {});
+  });
+  worker.join();
+  EXPECT_EQ(wakes.load(), 2);
+  dispatcher.setWake(nullptr);
+  dispatcher.post([] {});
+  EXPECT_EQ(wakes.load(), 2);
+  dispatcher.drain();
 }
 
 }  // namespace

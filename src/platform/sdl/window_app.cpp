@@ -43,6 +43,7 @@ SdlWindowApp::SdlWindowApp(Runtime& runtime, Options options)
 }
 
 SdlWindowApp::~SdlWindowApp() {
+  runtime_.dispatcher().setWake(nullptr);
   painter_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -90,6 +91,13 @@ bool SdlWindowApp::open() {
     log::info("renderer: {}{}", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "");
   painter_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   syncScreenSize();
+  // A worker's result wakes the window from its sleep: SDL_PushEvent is safe from any thread.
+  if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != Uint32(-1))
+    runtime_.dispatcher().setWake([wakeEvent] {
+      SDL_Event e{};
+      e.type = wakeEvent;
+      SDL_PushEvent(&e);
+    });
   return true;
 }
 
@@ -254,7 +262,7 @@ void SdlWindowApp::waitWhileIdle() {
   double idle = runtime_.idleSeconds(kIdleCap);
   slept_ = idle > 0;
   if (!slept_) return;
-  // Input ends the sleep at once; worker results posted meanwhile wait at most the cap.
+  // Input and worker results (the dispatcher's wake event) end the sleep at once.
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(idle * 1000))))) handle(event);
 }
