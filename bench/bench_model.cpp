@@ -24,11 +24,8 @@ int SquareShape(const char* name) {
 
 // The first slot and the first cell (row by row) where a piece fits.
 bool PlayFirstFit(model::Game& game) {
-  for (int slot = 0; slot < 3; ++slot)
-    if (const model::Shape* shape = game.pieceIn(slot))
-      for (model::CellPos p : game.grid().cells())
-        if (model::Fits(game.grid(), *shape, p)) return game.place(slot, p).has_value();
-  return false;
+  const auto move = model::FirstFit(game.grid(), game.shapes(), game.tray());
+  return move && game.place(move->slot, move->at).has_value();
 }
 
 // The placement that clears the most lines, then the snuggest one (most sides against a

@@ -1,6 +1,5 @@
 #pragma once
-// The records the board engine passes around: one board cell, one bomb, and one straight
-// line of the hexagonal board.
+// The records the screen keeps of what it shows: one board cell and one bomb.
 
 #include "platform/weak.h"
 #include "platform/widgets/image.h"
@@ -24,17 +23,6 @@ struct BlockData {
 struct BombModedetails {
   BlockData block;
   int counter = 0;
-};
-
-// One line of the hexagonal board: positions (RowStartIndex + k*AddtoRow,
-// columnStartIndex + k*AddtoColumn) while row <= rowLastElement and column <= columnLastElement.
-struct RowColumnData {
-  int RowStartIndex = 0;
-  int AddtoRow = 0;
-  int columnStartIndex = 0;
-  int AddtoColumn = 0;
-  int rowLastElement = 8;
-  int columnLastElement = 8;
 };
 
 }  // namespace board

@@ -26,14 +26,8 @@ model::Game Play(shell::GameMode mode, uint64_t seed, int maxMoves) {
   model::Game game(mode, seed);
   for (bool placed = true; placed && !game.over() && game.moves() < maxMoves;) {
     game.tick(100'000);
-    placed = false;
-    for (int slot = 0; slot < 3 && !placed; ++slot)
-      if (const model::Shape* shape = game.pieceIn(slot))
-        for (model::CellPos p : game.grid().cells())
-          if (model::Fits(game.grid(), *shape, p)) {
-            placed = game.place(slot, p).has_value();
-            break;
-          }
+    const auto move = model::FirstFit(game.grid(), game.shapes(), game.tray());
+    placed = move && game.place(move->slot, move->at).has_value();
   }
   while (game.variant().timed && !game.over()) game.tick(16'667);
   return game;

@@ -117,13 +117,13 @@ TEST_F(SdlAudioTest, SoundFilesTheBuildWritesReadBackAsTheirSamples) {
   ASSERT_TRUE(WriteWavFile(path.string(), samples));
   EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
 
-  SDL_AudioSpec spec;
+  SDL_AudioSpec loaded;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &data, &length), nullptr) << SDL_GetError();
-  EXPECT_EQ(spec.freq, 44100);
-  EXPECT_EQ(spec.format, AUDIO_S16LSB);
-  EXPECT_EQ(spec.channels, 1);
+  ASSERT_NE(SDL_LoadWAV(path.c_str(), &loaded, &data, &length), nullptr) << SDL_GetError();
+  EXPECT_EQ(loaded.freq, 44100);
+  EXPECT_EQ(loaded.format, AUDIO_S16LSB);
+  EXPECT_EQ(loaded.channels, 1);
   ASSERT_EQ(length, samples.size() * 2);
   std::vector<int16_t> back(samples.size());
   std::memcpy(back.data(), data, length);

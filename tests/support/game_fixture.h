@@ -129,19 +129,12 @@ class GameTest : public ::testing::Test {
       auto* play = board::GamePlay::instance;
       if (!play || play->IsGameOvers) return false;
       const board::model::Game& game = play->game();
-      bool placed = false;
-      for (int slot = 0; slot < 3 && !placed; ++slot) {
-        const board::model::Shape* shape = game.pieceIn(slot);
-        if (!shape) continue;
-        for (board::model::CellPos p : game.grid().cells()) {
-          if (!board::model::Fits(game.grid(), *shape, p)) continue;
-          const int before = play->TotalMoves;
-          run("drag " + std::to_string(slot) + " " + std::to_string(p.row) + " " + std::to_string(p.column) + "\n");
-          placed = board::GamePlay::instance && board::GamePlay::instance->TotalMoves > before;
-          break;
-        }
-      }
-      if (!placed) return false;
+      const auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
+      if (!move) return false;
+      const int before = play->TotalMoves;
+      run("drag " + std::to_string(move->slot) + " " + std::to_string(move->at.row) + " " +
+          std::to_string(move->at.column) + "\n");
+      if (!board::GamePlay::instance || board::GamePlay::instance->TotalMoves <= before) return false;
     }
     seconds(0.5f);
     return true;

@@ -32,6 +32,15 @@ bool AnyFits(const Grid& grid, const ShapeSet& shapes, const Tray& tray) {
   return std::find(fitting.begin(), fitting.end(), true) != fitting.end();
 }
 
+std::optional<SlotAndCell> FirstFit(const Grid& grid, const ShapeSet& shapes, const Tray& tray) {
+  for (size_t s = 0; s < tray.size(); ++s) {
+    if (!tray[s] || size_t(*tray[s]) >= shapes.size()) continue;
+    for (CellPos p : grid.cells())
+      if (!grid.at(p).filled && Fits(grid, shapes[size_t(*tray[s])], p)) return SlotAndCell{int(s), p};
+  }
+  return std::nullopt;
+}
+
 std::vector<CellPos> Place(Grid& grid, const Shape& shape, CellPos anchor, int colour) {
   std::vector<CellPos> placed;
   for (CellPos d : shape.cells) {

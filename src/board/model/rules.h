@@ -24,6 +24,13 @@ int PiecesIn(const Tray& tray);
 std::array<bool, 3> FittingSlots(const Grid& grid, const ShapeSet& shapes, const Tray& tray);
 // True when some piece of the tray fits somewhere.
 bool AnyFits(const Grid& grid, const ShapeSet& shapes, const Tray& tray);
+// The first slot, and in it the first cell row by row, where a piece of the tray fits: the
+// plain player of the tests, the benchmarks and the automation.
+struct SlotAndCell {
+  int slot = 0;
+  CellPos at;
+};
+std::optional<SlotAndCell> FirstFit(const Grid& grid, const ShapeSet& shapes, const Tray& tray);
 
 // Fills the shape's cells in `colour`; returns them, anchor first. The caller checked Fits.
 std::vector<CellPos> Place(Grid& grid, const Shape& shape, CellPos anchor, int colour);

@@ -41,11 +41,8 @@ const platform::Json* FindComponent(const platform::Json& node, const std::strin
 
 // A plain player: the first slot and the first cell (row by row) where a piece fits.
 bool PlayFirstFit(Game& game) {
-  for (int slot = 0; slot < 3; ++slot)
-    if (const Shape* shape = game.pieceIn(slot))
-      for (CellPos p : game.grid().cells())
-        if (Fits(game.grid(), *shape, p)) return game.place(slot, p).has_value();
-  return false;
+  const auto move = FirstFit(game.grid(), game.shapes(), game.tray());
+  return move && game.place(move->slot, move->at).has_value();
 }
 
 TEST(BoardModelGrid, CellsAndLinesOfBothBoards) {
