@@ -241,6 +241,14 @@ std::optional<std::string> ParseXML::addPicture(const std::string& key, const Ht
   return name;
 }
 
+void ParseXML::ForgetPictures() {
+  if (platform::Runtime* runtime = platform::Runtime::currentOrNull())
+    for (const auto& [key, sprite] : Dic_Sprite) runtime->sprites().remove(sprite);
+  Dic_Sprite.clear();
+  kept_.clear();
+  pictureBytes_ = 0;
+}
+
 void ParseXML::touch(const std::string& key) {
   if (auto it = kept_.find(key); it != kept_.end()) it->second.lastUse = ++uses_;
 }
@@ -262,22 +270,24 @@ void ParseXML::evictFor(const std::string& keep) {
       uint64_t oldest = UINT64_MAX;
       for (const auto& [key, kept] : kept_) {
         if (key == keep || kept.lastUse >= oldest) continue;
-        if (!evenShown && shownAnywhere(Dic_Sprite[key])) continue;
+        auto cached = Dic_Sprite.find(key);
+        if (!evenShown && cached != Dic_Sprite.end() && shownAnywhere(cached->second)) continue;
         victim = key;
         oldest = kept.lastUse;
       }
       if (victim.empty()) break;
-      const std::string sprite = Dic_Sprite[victim];
+      auto cached = Dic_Sprite.find(victim);
+      const std::string sprite = cached != Dic_Sprite.end() ? cached->second : std::string();
       platform::log::info("promotion picture {}: forgotten to stay within {} MB of pictures", victim,
                           kPictureBudgetBytes >> 20);
       for (platform::Image* image : platform::Runtime::current().root().getAllInChildren<platform::Image>(true))
-        if (image->sprite() == sprite) {
+        if (!sprite.empty() && image->sprite() == sprite) {
           image->setSprite("");
           platform::Color clear = image->color();
           clear.a = 0;
           image->setColor(clear);
         }
-      platform::Runtime::current().sprites().remove(sprite);
+      if (!sprite.empty()) platform::Runtime::current().sprites().remove(sprite);
       pictureBytes_ -= kept_[victim].bytes;
       kept_.erase(victim);
       Dic_Sprite.erase(victim);

@@ -79,6 +79,8 @@ class ParseXML : public platform::Component {
   // Bytes of the decoded pictures kept now (at most kPictureBudgetBytes, bar the one in use
   // that alone passes it); downloads under way and waiting.
   size_t pictureBytes() const { return pictureBytes_; }
+  // Forgets every picture kept (their sprites go too); downloads under way still land.
+  void ForgetPictures();
   int transfersUnderWay() const { return transfers_; }
   size_t transfersWaiting() const { return waiting_.size(); }
 
