@@ -25,7 +25,7 @@ for arg in "$@"; do
   esac
 done
 
-tools/install-deps.sh
+tools/install-deps.sh test
 
 timings=()
 step() {
