@@ -17,8 +17,9 @@ play_packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgif-dev libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev fonts-dejavu-core
-  # The profile server's HTTP layer (the tests' loopback servers use it too).
-  libcpp-httplib-dev
+  # The profile server: its HTTP layer (the tests' loopback servers use it too) and the
+  # hashing of its credentials and sessions.
+  libcpp-httplib-dev libsodium-dev
   # cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the programs.
   dpkg-dev file
 )
