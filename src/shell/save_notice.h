@@ -20,7 +20,7 @@ class SaveNotice : public platform::Component {
 
   static constexpr float kDelaySeconds = 0.5f;
   static constexpr const char* kTitle = "Progress cannot be saved";
-  static constexpr const char* kDetail = "The game keeps trying. Your play so far is kept until it can.";
+  static constexpr const char* kDetail = "The game keeps trying in the background.";
 
   // The notice's object under the canvas root (made on first use; inactive while hidden).
   platform::Object* panel() const { return panel_.get(); }
