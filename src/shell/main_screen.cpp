@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "persistence/game_data_manager.h"
+#include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
@@ -246,7 +247,7 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", platform::GroupedNumber(Get(keys::MyCoins)));
+  SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
 }
 
 // --- Choosing a mode -----------------------------------------------------------------
