@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace platform {
 class Runtime;
 }
@@ -46,7 +48,8 @@ class ScriptRunner {
 
  private:
   void frames(int n);
-  bool tap(const std::string& path, std::string& error);
+  // Taps PATH at `at`: fractions of its rectangle from the top-left corner (the centre by default).
+  bool tap(const std::string& path, std::string& error, platform::Vec2 at = {0.5f, 0.5f});
   // Drags the piece of `slot`; with anchorThere the piece's anchor cell ends over (x, y),
   // otherwise the pointer is released at (x, y).
   bool drag(int slot, float x, float y, bool anchorThere, std::string& error);
