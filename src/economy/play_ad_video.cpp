@@ -5,6 +5,7 @@
 #include "economy/ads_manager.h"
 #include "economy/catalogue_reader.h"
 #include "economy/shop_script.h"
+#include "persistence/audio_switches.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
@@ -27,7 +28,6 @@
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
 #include "shell/video_passes.h"
-#include "settings/ui_setting.h"
 
 namespace economy {
 
@@ -77,7 +77,7 @@ void PlayADVideo::load(const Properties& props) {
 void PlayADVideo::Awake() {
   _instance = this;
   applyFirstLaunchDefaults();
-  settings::ApplyStoredAudioSwitches();
+  persistence::ApplyStoredAudioSwitches();
   if (!shell::VideoPasses::instance) object().add<shell::VideoPasses>();
   installHooks();
   bindButtons();

@@ -4,6 +4,7 @@
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
 #include "online/fb_controller.h"
+#include "persistence/audio_switches.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
@@ -29,12 +30,6 @@ using shell::GameMode;
 namespace keys = persistence::keys;
 
 UISetting* UISetting::_instance = nullptr;
-
-void ApplyStoredAudioSwitches() {
-  auto& audio = AudioManager::instance();
-  audio.setSoundEnabled(persistence::Get(keys::isSoundEnabled) == 0);
-  audio.setMusicEnabled(persistence::Get(keys::isMusicEnabled) == 0);
-}
 
 namespace {
 
@@ -197,7 +192,7 @@ void UISetting::MusicControl() {
   SetActive(onOff_music[0], !wasOn);
   SetActive(onOff_music[1], wasOn);
   Click();
-  ApplyStoredAudioSwitches();
+  persistence::ApplyStoredAudioSwitches();
 }
 
 void UISetting::SoundControl() {
@@ -206,7 +201,7 @@ void UISetting::SoundControl() {
   persistence::Set(keys::isSoundEnabled, Sound);
   SetActive(onOff_sound[0], !wasOn);
   SetActive(onOff_sound[1], wasOn);
-  ApplyStoredAudioSwitches();
+  persistence::ApplyStoredAudioSwitches();
   Click();  // heard only when sound has just been switched on
 }
 

@@ -23,9 +23,6 @@ class Text;
 
 namespace settings {
 
-// Hands the stored switches to the audio manager (start-up and every flip).
-void ApplyStoredAudioSwitches();
-
 class UISetting : public platform::Component {
  public:
   const char* typeName() const override { return "UISetting"; }
