@@ -27,7 +27,7 @@ for arg in "$@"; do
   esac
 done
 
-tools/install-deps.sh
+tools/install-deps.sh test
 
 timings=()
 step() {
