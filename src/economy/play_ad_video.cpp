@@ -5,7 +5,6 @@
 #include "economy/ads_manager.h"
 #include "economy/catalogue_reader.h"
 #include "economy/shop_script.h"
-#include "persistence/audio_switches.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
@@ -77,7 +76,6 @@ void PlayADVideo::load(const Properties& props) {
 void PlayADVideo::Awake() {
   _instance = this;
   applyFirstLaunchDefaults();
-  persistence::ApplyStoredAudioSwitches();
   if (!shell::VideoPasses::instance) object().add<shell::VideoPasses>();
   installHooks();
   bindButtons();
@@ -376,6 +374,9 @@ void PlayADVideo::readCatalogue(const std::string& text) {
   CatalogueReading reading = ReadCatalogue(text, [] { return Store().installedPackages(); }, {},
                                            {&Dic_XML, &Dic_XML_List});
   if (!reading.complete) log::error("catalogue copy: reading stopped: {}", reading.problem);
+  if (reading.entriesLeftOut > 0)
+    log::warn("catalogue copy: {} entries left out: the game reads at most {}", reading.entriesLeftOut,
+              kMaxCatalogueEntries);
 }
 
 std::optional<std::string> PlayADVideo::GetAttribute(int number) {

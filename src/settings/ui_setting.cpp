@@ -4,12 +4,12 @@
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
 #include "online/fb_controller.h"
-#include "persistence/audio_switches.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -20,6 +20,7 @@
 #include "platform/widgets/text.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
+#include "settings/volume_slider.h"
 #include "shell/main_screen.h"
 
 namespace settings {
@@ -30,6 +31,14 @@ using shell::GameMode;
 namespace keys = persistence::keys;
 
 UISetting* UISetting::_instance = nullptr;
+
+void ApplyStoredAudioSwitches() {
+  auto& audio = AudioManager::instance();
+  audio.setSoundEnabled(persistence::Get(keys::isSoundEnabled) == 0);
+  audio.setSoundLevel(float(StoredVolume(VolumeSlider::Channel::sound)) / 100);
+  audio.setMusicLevel(float(StoredVolume(VolumeSlider::Channel::music)) / 100);
+  audio.setMusicEnabled(persistence::Get(keys::isMusicEnabled) == 0);
+}
 
 namespace {
 
@@ -192,7 +201,7 @@ void UISetting::MusicControl() {
   SetActive(onOff_music[0], !wasOn);
   SetActive(onOff_music[1], wasOn);
   Click();
-  persistence::ApplyStoredAudioSwitches();
+  ApplyStoredAudioSwitches();
 }
 
 void UISetting::SoundControl() {
@@ -201,7 +210,7 @@ void UISetting::SoundControl() {
   persistence::Set(keys::isSoundEnabled, Sound);
   SetActive(onOff_sound[0], !wasOn);
   SetActive(onOff_sound[1], wasOn);
-  persistence::ApplyStoredAudioSwitches();
+  ApplyStoredAudioSwitches();
   Click();  // heard only when sound has just been switched on
 }
 
@@ -268,7 +277,7 @@ void UISetting::HideSetting() {
   Object& panel = object();
   FadeGroup* group = &panel.getOrAdd<FadeGroup>();
   tween::Fade(*group, 0, 0.6f);
-  tween::MoveY(panel, panel.rect().localPosition().y + 300, 0.6f);
+  if (!ReducedMotion()) tween::MoveY(panel, panel.rect().localPosition().y + 300, 0.6f);
   Object::Destroy(&panel, 0.7f);
 }
 

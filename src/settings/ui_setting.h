@@ -23,6 +23,9 @@ class Text;
 
 namespace settings {
 
+// Hands the stored switches and levels to the audio manager (start-up and every change).
+void ApplyStoredAudioSwitches();
+
 class UISetting : public platform::Component {
  public:
   const char* typeName() const override { return "UISetting"; }
