@@ -13,6 +13,9 @@ packages=(
   # clang only recommends), and llvm-symbolizer for readable sanitizer reports (llvm).
   clang libclang-rt-dev llvm
   desktop-file-utils
+  # The profile server's engines for many machines (libpq, hiredis) and the real PostgreSQL and
+  # Redis its tests and benchmarks start on 127.0.0.1 (tools/services.sh).
+  libpq-dev libhiredis-dev postgresql redis-server
 )
 
 missing=()
