@@ -1,19 +1,20 @@
 #pragma once
-// The players table in SQLite: one row per social-login player, keyed by the server id the
-// server hands out on the first match. Every value that comes from a request reaches SQLite
-// as a bound parameter. All members are safe to call from several threads at once (one
-// connection behind a mutex: the server's load is a handful of players).
+// Where the server keeps its players: the storage interface the routes talk to. Three engines
+// implement it (see OpenPlayerStore): SQLite in one file (the embedded default), and
+// PostgreSQL for accounts and records with Redis sorted sets for the ranks (for several
+// server processes; the processes keep no state of their own).
+//
+// Every value that comes from a request reaches the engine as a bound parameter. All members
+// are safe to call from several threads at once. Each member's comment is its contract; every
+// engine implements the same members with the same behaviour.
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "profile_server/profile_server.h"
-#include "profile_server/sqlite_db.h"
 
 namespace profile_server {
 
@@ -34,30 +35,35 @@ struct PlayerUpdate {
 
 class PlayerStore {
  public:
-  explicit PlayerStore(const std::string& path);  // throws std::runtime_error
-  ~PlayerStore();
+  virtual ~PlayerStore() = default;
 
   // Finds the player by openid (storing the new name) or registers a new one.
-  Player match(const std::string& openid, const std::string& userName);
-  std::optional<Player> find(std::int64_t userId) const;
-  std::optional<Player> findByOpenid(const std::string& openid) const;
+  virtual Player match(const std::string& openid, const std::string& userName) = 0;
+  virtual std::optional<Player> find(std::int64_t userId) const = 0;
+  virtual std::optional<Player> findByOpenid(const std::string& openid) const = 0;
   // False when no such player exists (then nothing changed).
-  bool update(std::int64_t userId, const PlayerUpdate& update);
+  virtual bool update(std::int64_t userId, const PlayerUpdate& update) = 0;
   // Registers a full row (`userId` ignored); returns the new id. Throws when the openid is taken.
-  std::int64_t add(const Player& player);
+  virtual std::int64_t add(const Player& player) = 0;
 
   // `limit` entries from place `skip` + 1 on, best first; ties go to the earlier registration.
-  std::vector<RankEntry> top(RankMode mode, int skip, int limit) const;
-  std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const;
+  virtual std::vector<RankEntry> top(RankMode mode, int skip, int limit) const = 0;
+  virtual std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const = 0;
 
   // Adds the generated demo players 1..count that are not there yet; returns how many it added.
-  int seedDemoPlayers(int count);
-
- private:
-  struct Statements;
-  mutable std::mutex mutex_;
-  std::unique_ptr<Database> db_;
-  std::unique_ptr<Statements> sql_;
+  virtual int seedDemoPlayers(int count) = 0;
 };
+
+// Where the players live, as the server's settings name it.
+struct StorageSettings {
+  // "sqlite:PATH", a bare PATH (SQLite, as before), ":memory:" or "postgresql://..." (also
+  // "postgres://...", libpq's URL form).
+  std::string database = ":memory:";
+  // "" (ranks kept by the database engine) or "redis://HOST:PORT[/DB]"; PostgreSQL needs it.
+  std::string ranks;
+};
+
+// Opens the engine the settings name; throws std::runtime_error with a readable reason.
+std::unique_ptr<PlayerStore> OpenPlayerStore(const StorageSettings& settings);
 
 }  // namespace profile_server

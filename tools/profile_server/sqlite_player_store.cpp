@@ -1,4 +1,4 @@
-#include "profile_server/player_store.h"
+#include "profile_server/sqlite_player_store.h"
 
 #include <sqlite3.h>
 
@@ -67,7 +67,7 @@ std::string RankOfSql(const char* column) {
 
 }  // namespace
 
-struct PlayerStore::Statements {
+struct SqlitePlayerStore::Statements {
   Statement byId, byOpenid, rename, insertNew, insertFull, update;
   std::array<std::unique_ptr<Statement>, kRankModeCount> top, rankOf;
 
@@ -91,16 +91,16 @@ struct PlayerStore::Statements {
   }
 };
 
-PlayerStore::PlayerStore(const std::string& path) : db_(std::make_unique<Database>(path)) {
+SqlitePlayerStore::SqlitePlayerStore(const std::string& path) : db_(std::make_unique<Database>(path)) {
   // WAL lets a reader (e.g. sqlite3 on the command line) look while the server writes.
   db_->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
   db_->exec(kSchema);
   sql_ = std::make_unique<Statements>(db_->handle());
 }
 
-PlayerStore::~PlayerStore() = default;
+SqlitePlayerStore::~SqlitePlayerStore() = default;
 
-Player PlayerStore::match(const std::string& openid, const std::string& userName) {
+Player SqlitePlayerStore::match(const std::string& openid, const std::string& userName) {
   std::lock_guard lock(mutex_);
   Transaction tx(*db_);
   {
@@ -119,7 +119,7 @@ Player PlayerStore::match(const std::string& openid, const std::string& userName
   return p;
 }
 
-std::optional<Player> PlayerStore::find(std::int64_t userId) const {
+std::optional<Player> SqlitePlayerStore::find(std::int64_t userId) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->byId);
   s->bind(1, userId);
@@ -127,7 +127,7 @@ std::optional<Player> PlayerStore::find(std::int64_t userId) const {
   return ReadPlayer(*s);
 }
 
-std::optional<Player> PlayerStore::findByOpenid(const std::string& openid) const {
+std::optional<Player> SqlitePlayerStore::findByOpenid(const std::string& openid) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->byOpenid);
   s->bind(1, openid);
@@ -135,7 +135,7 @@ std::optional<Player> PlayerStore::findByOpenid(const std::string& openid) const
   return ReadPlayer(*s);
 }
 
-bool PlayerStore::update(std::int64_t userId, const PlayerUpdate& u) {
+bool SqlitePlayerStore::update(std::int64_t userId, const PlayerUpdate& u) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->update);
   s->bind(1, userId)
@@ -166,13 +166,13 @@ void InsertFull(Statement& s, const Player& p) {
 }
 }  // namespace
 
-std::int64_t PlayerStore::add(const Player& player) {
+std::int64_t SqlitePlayerStore::add(const Player& player) {
   std::lock_guard lock(mutex_);
   InsertFull(sql_->insertFull, player);
   return db_->lastInsertId();
 }
 
-std::vector<RankEntry> PlayerStore::top(RankMode mode, int skip, int limit) const {
+std::vector<RankEntry> SqlitePlayerStore::top(RankMode mode, int skip, int limit) const {
   std::lock_guard lock(mutex_);
   StatementUse s(*sql_->top[static_cast<int>(mode) - 1]);
   s->bind(1, std::int64_t{limit}).bind(2, std::int64_t{skip});
@@ -183,7 +183,7 @@ std::vector<RankEntry> PlayerStore::top(RankMode mode, int skip, int limit) cons
   return entries;
 }
 
-std::optional<RankEntry> PlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
+std::optional<RankEntry> SqlitePlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
   std::lock_guard lock(mutex_);
   StatementUse s(*sql_->rankOf[static_cast<int>(mode) - 1]);
   s->bind(1, userId);
@@ -191,7 +191,7 @@ std::optional<RankEntry> PlayerStore::rankOf(RankMode mode, std::int64_t userId)
   return RankEntry{s->integer(2), s->text(0), static_cast<int>(s->integer(1))};
 }
 
-int PlayerStore::seedDemoPlayers(int count) {
+int SqlitePlayerStore::seedDemoPlayers(int count) {
   std::lock_guard lock(mutex_);
   Transaction tx(*db_);
   int added = 0;
