@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgif-dev libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev libsodium-dev libbenchmark-dev
   # The fuzz programs: clang, its sanitizer and libFuzzer runtimes (libclang-rt-dev, which
   # clang only recommends), and llvm-symbolizer for readable sanitizer reports (llvm).
   clang libclang-rt-dev llvm
