@@ -66,7 +66,7 @@ PgConnection::~PgConnection() {
   if (c_) PQfinish(c_);
 }
 
-void PgConnection::exec(const std::string& sql) { Checked(c_, PQexec(c_, sql.c_str()), "cannot run statement"); }
+PgResult PgConnection::exec(const std::string& sql) { return Checked(c_, PQexec(c_, sql.c_str()), "cannot run statement"); }
 
 void PgConnection::prepare(const std::string& name, const std::string& sql) {
   Checked(c_, PQprepare(c_, name.c_str(), sql.c_str(), 0, nullptr), "cannot prepare " + name);

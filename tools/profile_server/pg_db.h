@@ -51,8 +51,8 @@ class PgConnection {
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;
 
-  // Statements without parameters (schema, BEGIN, COMMIT).
-  void exec(const std::string& sql);
+  // Statements without parameters (schema, BEGIN, COMMIT, a bulk INSERT ... SELECT).
+  PgResult exec(const std::string& sql);
   // Prepares `sql` (parameters $1, $2, ...) under `name` for this connection.
   void prepare(const std::string& name, const std::string& sql);
   PgResult run(const std::string& name, const std::vector<PgParam>& params);
