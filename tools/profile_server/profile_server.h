@@ -12,6 +12,7 @@
 //
 // The wire protocol is described in docs/profile_server.md.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,9 @@
 #include <string>
 
 namespace profile_server {
+
+// The largest request body the server reads (2 MiB); larger ones answer 413.
+inline constexpr std::size_t kMaxRequestBytes = 2 * 1024 * 1024;
 
 // The only game id that /third accepts.
 inline constexpr const char* kGameId = "vozod2";

@@ -81,8 +81,9 @@ bool Server::start(std::string* error) {
   http.set_tcp_nodelay(true);
   // Idle keep-alive connections hold a worker; let them go soon so stop() is quick.
   http.set_keep_alive_timeout(1);
-  // Forms here are a few short fields; a large body is refused (413) before it is read whole.
-  http.set_payload_max_length(64 * 1024);
+  // Forms are a few short fields and at most a few game replays (a long game's is some
+  // 100 KB); a larger body is refused (413) before it is read whole.
+  http.set_payload_max_length(kMaxRequestBytes);
 
   if (options_.port == 0) {
     listener->port = http.bind_to_any_port(options_.host);
