@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "persistence/game_data_manager.h"
+#include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/layout.h"
@@ -245,7 +246,7 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", std::to_string(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", std::to_string(Get(keys::MyCoins)));
+  SetLabel(&object(), "txt_coins", std::to_string(persistence::GetAmount(keys::MyCoins)));
 }
 
 // --- Choosing a mode -----------------------------------------------------------------
@@ -581,7 +582,7 @@ void MainScreen::checkProto() {
   panel->setAsLastSibling();
   if (Object* box = panel->find("Panel")) {
     box->rect().setLocalScale(0.3f);
-    tween::Scale(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
+    tween::Pop(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
   }
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setAlpha(0);
@@ -596,7 +597,7 @@ void MainScreen::acceptProto() {
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
   if (Object* mask = panel->find("BG_mask")) mask->setActive(false);
-  if (Object* box = panel->find("Panel")) tween::Scale(*box, 0.0f, 0.2f).setEase(Ease::InBack);
+  if (Object* box = panel->find("Panel")) tween::Pop(*box, 0.0f, 0.2f).setEase(Ease::InBack);
   tween::Fade(group, 0, 0.2f).onComplete([this, panel] {
     panel->setActive(false);
     checkTutorial();

@@ -147,6 +147,15 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     if (!need(1, "tap PATH")) return false;
     return tap(w[1], error);
   }
+  if (cmd == "tapat") {
+    float fx, fy;
+    if (!need(3, "tapat PATH FX FY")) return false;
+    if (!ParseFloat(w[2], fx) || !ParseFloat(w[3], fy) || fx < 0 || fx > 1 || fy < 0 || fy > 1) {
+      error = "tapat: FX and FY must be fractions 0-1 of the object's width and height";
+      return false;
+    }
+    return tap(w[1], error, Vec2{fx, fy});
+  }
   if (cmd == "drag") {
     int slot, row, col;
     if (!need(3, "drag SLOT ROW COL")) return false;
@@ -246,13 +255,16 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   return false;
 }
 
-bool ScriptRunner::tap(const std::string& path, std::string& error) {
+bool ScriptRunner::tap(const std::string& path, std::string& error, Vec2 at) {
   Object* o = FindByPathTail(runtime_->root(), path, true);
   if (!o) {
     error = "tap: no active object " + path;
     return false;
   }
-  Vec2 pixel = runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center()));
+  // `at` runs from the rectangle's top-left corner (0, 0) to its bottom-right (1, 1).
+  const auto r = o->rect().localRect();
+  const Vec2 local{r.x + r.w * at.x, r.y + r.h * (1 - at.y)};
+  Vec2 pixel = runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(local));
   runtime_->input().pointerDown(pixel);
   frames(1);
   runtime_->input().pointerUp(pixel);

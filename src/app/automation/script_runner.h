@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace platform {
 class Runtime;
 }
@@ -45,7 +47,8 @@ class ScriptRunner {
 
  private:
   void frames(int n);
-  bool tap(const std::string& path, std::string& error);
+  // Taps PATH at `at`: fractions of its rectangle from the top-left corner (the centre by default).
+  bool tap(const std::string& path, std::string& error, platform::Vec2 at = {0.5f, 0.5f});
   // Drags the piece of `slot`; with anchorThere the piece's anchor cell ends over (x, y),
   // otherwise the pointer is released at (x, y).
   bool drag(int slot, float x, float y, bool anchorThere, std::string& error);
