@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <functional>
@@ -543,6 +550,124 @@ TEST(ProfileServerLifecycleTest, StartTwiceAndBusyPortAreRefused) {
   std::string error;
   EXPECT_FALSE(b.start(&error));
   EXPECT_FALSE(error.empty());
+}
+
+// --- connections: idle, slow and greedy clients cannot hold the others up ---
+
+// A TCP connection to 127.0.0.1:port that sends `text` (maybe nothing) and then waits.
+int OpenConnection(int port, const std::string& text = "") {
+  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  if (!text.empty()) EXPECT_EQ(::send(sock, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  return sock;
+}
+
+// True when the server closes `sock` within `seconds` (whatever it sent before).
+bool ClosedByServerWithin(int sock, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{sock, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0 && ::recv(sock, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return false;
+}
+
+// The longest of `count` leaderboard requests, each on a new connection.
+std::chrono::milliseconds SlowestOf(int count, const std::string& url) {
+  std::chrono::milliseconds slowest{0};
+  for (int i = 0; i < count; ++i) {
+    httplib::Client client(url);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = client.Get("/rank/b2rank?mode=1");
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(r && r->status == 200);
+    slowest = std::max(slowest, took);
+  }
+  return slowest;
+}
+
+TEST(ProfileServerConnectionsTest, IdleAndSlowConnectionsLeaveOtherRequestsQuick) {
+  profile_server::Server server;
+  ASSERT_TRUE(server.start());
+  std::vector<int> held;
+  for (int i = 0; i < 60; ++i) held.push_back(OpenConnection(server.port()));  // connected, silent
+  // A few more that send half a request and stall: each holds a worker until its deadline.
+  for (int i = 0; i < 6; ++i) held.push_back(OpenConnection(server.port(), "GET /rank/b2rank?mode=1 HTTP/1.1\r\nHo"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Without the hub these wait for the held ones' timeouts: seconds. The goal (50 ms) is
+  // measured by the load benchmark; a loaded test machine gets a margin here.
+  EXPECT_LT(SlowestOf(20, server.url()).count(), 500);
+  // Stopping does not wait for the stalled requests' deadlines either.
+  const auto stopping = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+  for (int sock : held) ::close(sock);
+}
+
+TEST(ProfileServerConnectionsTest, CapsTimeoutsAndTheRateLimitHold) {
+  profile_server::Options options;
+  options.limits.perAddress = 3;
+  options.limits.idleSeconds = 0.3;
+  options.limits.requestSeconds = 0.5;
+  options.limits.keepAliveRequests = 3;
+  options.limits.requestsPerSecond = 0.5;
+  options.limits.burst = 10;
+  profile_server::Server server(options);
+  ASSERT_TRUE(server.start());
+
+  // An idle connection is let go after the idle time; one that stalls mid-request after the
+  // request's deadline.
+  int idle = OpenConnection(server.port());
+  int stalled = OpenConnection(server.port(), "POST /b2update HTTP/1.1\r\nContent-Length: 100\r\n\r\nuser_id=");
+  EXPECT_TRUE(ClosedByServerWithin(idle, 3));
+  EXPECT_TRUE(ClosedByServerWithin(stalled, 3));
+  ::close(idle);
+  ::close(stalled);
+
+  // Three connections from one address are open: a fourth is closed at once.
+  std::vector<int> three;
+  for (int i = 0; i < 3; ++i) three.push_back(OpenConnection(server.port(), "GET /rank/b2rank?mode=1 HTTP/1.1\r\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int fourth = OpenConnection(server.port());
+  EXPECT_TRUE(ClosedByServerWithin(fourth, 0.2));
+  ::close(fourth);
+  for (int sock : three) ::close(sock);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // their deadlines pass
+
+  // A kept-alive connection is closed after its third request.
+  httplib::Client client(server.url());
+  client.set_keep_alive(true);
+  std::vector<std::string> connectionHeaders;
+  for (int i = 0; i < 3; ++i) {
+    auto r = client.Get("/rank/b2rank?mode=1");
+    ASSERT_TRUE(r);
+    connectionHeaders.push_back(r->get_header_value("Connection"));
+  }
+  EXPECT_NE(connectionHeaders[1], "close");
+  EXPECT_EQ(connectionHeaders[2], "close");
+
+  // Deep pages stop at place 10,000.
+  EXPECT_EQ(client.Get("/rank/b2rank?mode=1&skip=10000&limit=1")->status, 200);
+  auto deep = client.Get("/rank/b2rank?mode=1&skip=10001&limit=1");
+  EXPECT_EQ(json::parse(deep->body)["head"]["msg"], "fail: skip must be 0 to 10000");
+
+  // Five of the burst of 10 are spent above: of eight more, some are turned away.
+  int refused = 0;
+  for (int i = 0; i < 8; ++i) {
+    auto r = client.Get("/rank/b2rank?mode=1");
+    ASSERT_TRUE(r);
+    if (r->status == 429) {
+      ++refused;
+      EXPECT_EQ(json::parse(r->body)["head"]["msg"], "fail: too many requests");
+    }
+  }
+  EXPECT_GE(refused, 2);
+  EXPECT_LE(refused, 4);
 }
 
 }  // namespace

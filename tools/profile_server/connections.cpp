@@ -226,9 +226,14 @@ void ConnectionHub::work() {
       if (stopping_) return;
       c = std::move(queue_.front());
       queue_.pop_front();
+      serving_.push_back(c->sock);
     }
     ++c->requests;
     bool keep = serve_(*c, c->requests >= limits_.keepAliveRequests);
+    {
+      std::lock_guard lock(mutex_);
+      std::erase(serving_, c->sock);
+    }
     if (keep && c->requests < limits_.keepAliveRequests)
       park(std::move(c));
     else
@@ -241,6 +246,8 @@ void ConnectionHub::stop() {
     std::lock_guard lock(mutex_);
     if (stopping_ && workers_.empty()) return;
     stopping_ = true;
+    // A request that is still arriving (or a reply still going out) ends at once.
+    for (socket_t sock : serving_) ::shutdown(sock, SHUT_RDWR);
   }
   ready_.notify_all();
   wake();

@@ -75,6 +75,7 @@ class ConnectionHub {
   int wakeFd_ = -1;  // an eventfd that interrupts the watcher's poll
   std::vector<std::unique_ptr<Connection>> parked_;
   std::deque<std::unique_ptr<Connection>> queue_;
+  std::vector<socket_t> serving_;  // being served now; stop() shuts them down
   std::map<std::string, int> perAddress_;
   int open_ = 0;
   std::thread watcher_;

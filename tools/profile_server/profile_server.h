@@ -30,7 +30,7 @@ inline constexpr const char* kGameId = "vozod2";
 // How the server keeps its connections (connections.h): no client can hold the others up.
 struct ConnectionLimits {
   int workers = 16;             // requests served at once
-  int perAddress = 64;          // open connections from one client address
+  int perAddress = 100;         // open connections from one client address
   int total = 1000;             // open connections in all
   int keepAliveRequests = 100;  // requests on one connection before it is closed
   double idleSeconds = 5;       // a connection with nothing to read is closed after this

@@ -1,6 +1,7 @@
 #include "profile_server/rate_limit.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace profile_server {
 
@@ -15,10 +16,10 @@ bool RateLimiter::allow(const std::string& address) {
   };
   // Now and then the buckets that have filled up again are dropped.
   if (now - lastSweep_ > std::chrono::seconds(10)) {
-    std::erase_if(buckets_, [&](auto& entry) {
-      refill(entry.second);
-      return entry.second.tokens >= burst_;
-    });
+    for (auto it = buckets_.begin(); it != buckets_.end();) {
+      refill(it->second);
+      it = it->second.tokens >= burst_ ? buckets_.erase(it) : std::next(it);
+    }
     lastSweep_ = now;
   }
   auto [it, added] = buckets_.try_emplace(address, Bucket{burst_, now});
