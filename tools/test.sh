@@ -2,7 +2,7 @@
 # Installs what is missing, then runs the checks, in this order:
 #   0. tree     the includes keep the folder order (tools/check_layers.py) and the generated
 #               files match their generators (tools/check_generated.py)
-#   1. dev      the debug build and the whole test suite
+#   1. dev      the debug build and the whole test suite (with PostgreSQL and Redis running)
 #   2. install  the .deb and cmake --install, run from throw-away folders (tools/check-install.sh)
 #   3. shots    the README's screenshots, drawn by the headless game (tools/screenshots.sh)
 #   4. asan     (--all) the whole test suite under the address and undefined-behaviour sanitizers
@@ -39,10 +39,13 @@ step() {
   timings+=("$(printf '%-6s %4d s' "$name" $((SECONDS - start)))")
 }
 
-preset() {  # configure, build and run the tests of one preset (dev, asan, tsan)
+# Configures, builds and runs the tests of one preset (dev, asan, tsan). The tests run with a
+# throw-away PostgreSQL and Redis (tools/services.sh), so the profile server's tests run
+# against SQLite and against PostgreSQL + Redis.
+preset() {
   cmake --preset "$1"
   cmake --build --preset "$1"
-  ctest --preset "$1"
+  tools/services.sh run ctest --preset "$1"
 }
 
 tree() { python3 tools/check_layers.py && python3 tools/check_generated.py; }
