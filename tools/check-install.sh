@@ -18,13 +18,14 @@ fail() {
 }
 
 # ---- Build and package ------------------------------------------------------------------
+# As in CI, a warning fails the build here (tools/play.sh builds the same preset without that).
 if [ -n "${BLOCKPUZZLE_BUILD_DIR:-}" ]; then
   build=$BLOCKPUZZLE_BUILD_DIR
-  cmake --preset release -B "$build" >/dev/null
+  cmake --preset release -B "$build" -DBLOCKPUZZLE_WERROR=ON >/dev/null
   cmake --build "$build"
 else
   build=build/release
-  cmake --preset release >/dev/null
+  cmake --preset release -DBLOCKPUZZLE_WERROR=ON >/dev/null
   cmake --build --preset release
 fi
 build=$(cd "$build" && pwd)
