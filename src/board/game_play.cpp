@@ -12,6 +12,7 @@
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/collider.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
@@ -362,15 +363,16 @@ void GamePlay::saveGame() {
   const std::string modeName = shell::GameModeName(mode);
   if (g.score() > persistence::Get(keys::bestscore, modeName)) persistence::Set(keys::bestscore, modeName, g.score());
   // The replay goes beside the copy it belongs to, when that copy was stored.
-  if (!suffix.empty() && persistence::Get(keys::GameDataFor, suffix) == data->DocumentText()) {
+  if (!suffix.empty() && !data->modeCopyText().empty() &&
+      persistence::Get(keys::GameDataFor, suffix) == data->modeCopyText()) {
     if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);
   }
 }
 
 void GamePlay::ShowScore() {
-  if (auto* t = txtScore.get()) t->setText(std::to_string(Score));
-  if (auto* t = txtBestScore.get()) t->setText(std::to_string(BestScore));
+  if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(Score));
+  if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(BestScore));
 }
 
 // ---- pieces ---------------------------------------------------------------------------
@@ -506,7 +508,7 @@ void GamePlay::returnPieceToSlot() {
   ShowBut();
   if (Object* piece = SelectedObject.get()) {
     platform::tween::KillTweensOf(*piece);
-    piece->rect().setLocalScale(Vec2{0.6f, 0.6f});
+    if (Object* slot = piece->parent()) piece->rect().setLocalScale(BlockTrayManager::SlotScale(*piece, *slot));
     if (auto* block = piece->get<Block>()) block->ResetScaling();
     // Back to the centre of its slot, with a short slide so the player sees where it went.
     platform::tween::MoveAnchored(*piece, {0, 0}, 0.15f).setEase(platform::Ease::OutQuad);

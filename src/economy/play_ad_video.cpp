@@ -27,7 +27,6 @@
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
 #include "shell/video_passes.h"
-#include "settings/ui_setting.h"
 
 namespace economy {
 
@@ -77,7 +76,6 @@ void PlayADVideo::load(const Properties& props) {
 void PlayADVideo::Awake() {
   _instance = this;
   applyFirstLaunchDefaults();
-  settings::ApplyStoredAudioSwitches();
   if (!shell::VideoPasses::instance) object().add<shell::VideoPasses>();
   installHooks();
   bindButtons();
@@ -376,6 +374,9 @@ void PlayADVideo::readCatalogue(const std::string& text) {
   CatalogueReading reading = ReadCatalogue(text, [] { return Store().installedPackages(); }, {},
                                            {&Dic_XML, &Dic_XML_List});
   if (!reading.complete) log::error("catalogue copy: reading stopped: {}", reading.problem);
+  if (reading.entriesLeftOut > 0)
+    log::warn("catalogue copy: {} entries left out: the game reads at most {}", reading.entriesLeftOut,
+              kMaxCatalogueEntries);
 }
 
 std::optional<std::string> PlayADVideo::GetAttribute(int number) {

@@ -3,6 +3,7 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -150,7 +151,7 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
     Invoke("ShowNewScoreFlag", 0.4f, [this] { showNewScoreFlag(); });
     updateToServer(score);
   }
-  if (auto* t = txtBestScore.get()) t->setText(std::to_string(bestScore));
+  if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(bestScore));
 
   if (std::string level = LevelName(mode); !level.empty()) platform::Analytics().levelFinish(level);
   discardSavedGame(mode);
@@ -158,7 +159,7 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
 
 platform::Routine GameOver::CountUp(int score) {
   auto show = [this](int value) {
-    if (auto* t = txtScore.get()) t->setText(std::to_string(value));
+    if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(value));
   };
   if (auto* t = txtScore.get()) t->object().rect().setLocalScale(1.2f);
   const int step = score / 30;
@@ -177,7 +178,7 @@ void GameOver::showNewScoreFlag() {
   if (!flag) return;
   flag->rect().setLocalScale(0.0f);
   flag->setActive(true);
-  tween::Scale(*flag, 1, 0.3f).setEase(platform::Ease::OutBack);
+  tween::Pop(*flag, 1, 0.3f).setEase(platform::Ease::OutBack);
   platform::AudioManager::instance().PlayOneShot("newbest");
 }
 
@@ -275,7 +276,7 @@ void GameOver::hideGameover() {
   if (auto* group = self.get<platform::FadeGroup>()) group->setInteractable(false);
   self.setAsLastSibling();
   tween::KillTweensOf(self);
-  tween::Scale(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] { Object::Destroy(&self); });
+  tween::Pop(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] { Object::Destroy(&self); });
 }
 
 }  // namespace results

@@ -6,6 +6,7 @@
 #include "persistence/game_data_manager.h"
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -24,7 +25,7 @@
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/message_banner.h"
-#include "shell/mode_unlocked_tip.h"
+#include "shell/turn_script.h"
 #include "shell/video_passes.h"
 
 namespace shell {
@@ -245,8 +246,8 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_hexa, GameMode::hexa},
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
-    SetLabel(card->get(), "txt_best", std::to_string(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", std::to_string(persistence::GetAmount(keys::MyCoins)));
+    SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
+  SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
 }
 
 // --- Choosing a mode -----------------------------------------------------------------
@@ -582,7 +583,7 @@ void MainScreen::checkProto() {
   panel->setAsLastSibling();
   if (Object* box = panel->find("Panel")) {
     box->rect().setLocalScale(0.3f);
-    tween::Scale(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
+    tween::Pop(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
   }
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setAlpha(0);
@@ -597,7 +598,7 @@ void MainScreen::acceptProto() {
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
   if (Object* mask = panel->find("BG_mask")) mask->setActive(false);
-  if (Object* box = panel->find("Panel")) tween::Scale(*box, 0.0f, 0.2f).setEase(Ease::InBack);
+  if (Object* box = panel->find("Panel")) tween::Pop(*box, 0.0f, 0.2f).setEase(Ease::InBack);
   tween::Fade(group, 0, 0.2f).onComplete([this, panel] {
     panel->setActive(false);
     checkTutorial();
