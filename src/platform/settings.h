@@ -35,6 +35,7 @@ struct SettingInfo {
   SettingGroup group = SettingGroup::developer;
 };
 
+// The run's configuration (docs/names.md tells it from the game's two other "Settings").
 struct Settings {
   // Playing. "auto" leaves each choice to what the player last picked (the remembered window,
   // the settings screen's switches).
