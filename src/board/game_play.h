@@ -192,9 +192,16 @@ class GamePlay : public platform::Component,
   void CheckForRestObjectPlacing();
   platform::Routine LoadGameOver(std::string reason);
   void addPlayTimes();
+  // Counts the game over for the pacing and decides what follows it: the rating prompt
+  // after the first game over of an installation, an interstitial after the others. Either
+  // waits until the player leaves the game-over card (RunAfterGameOver), so the card and
+  // its count-up are seen whole.
   void PlayVideo();
-  void RateUS();
-  void PlayVideosss();
+  static void RateUS();
+  static void PlayVideosss();
+  // Runs what the last game over left to follow it, once; the game-over card's retry, home
+  // and close call it after they have acted.
+  static void RunAfterGameOver();
 
   // Timer mode: the time bar (352 units for a full bar) drains with the default ease.
   platform::Weak<platform::Object> Timer, clockBG;

@@ -225,6 +225,7 @@ void GameOver::OnRetryButtonPressed() {
     play->SetTimer(60);
   }
   persistence::Set(keys::key_PlayInterstitial, 0);
+  board::GamePlay::RunAfterGameOver();
 }
 
 void GameOver::OnHomeButtonPressed() {
@@ -235,12 +236,14 @@ void GameOver::OnHomeButtonPressed() {
   Click();
   runBackAction();
   persistence::Set(keys::key_PlayInterstitial, 0);
+  board::GamePlay::RunAfterGameOver();
 }
 
 void GameOver::OnCloseButtonPressed() {
   if (leaving_ || !GatePass()) return;
   Click();
   runBackAction();
+  board::GamePlay::RunAfterGameOver();
 }
 
 void GameOver::OnLeaderboardButtonPressed() {
