@@ -206,19 +206,26 @@ def effects():
     children = [{"name": "sampleBlock", "active": False, "rect": {"size": [68, 68]}}]
     for i, colour in enumerate(COLOURS):
         children.append({"name": f"burst{i + 1}", "active": False, "rect": {"size": [68, 68]},
-                         "components": [{"type": "BurstEffect", "color": colour, "particles": 9,
-                                         "distance": 80, "seconds": 0.55, "size": 22}],
-                         "children": [{"name": "flash", "rect": {"size": [90, 90]},
+                         "components": [{"type": "BurstEffect", "color": colour, "particles": 14,
+                                         "distance": 120, "seconds": 0.6, "size": 26}],
+                         "children": [{"name": "flash", "rect": {"size": [110, 110]},
                                        "components": [{"type": "Image", "sprite": "ui/particle",
                                                        "color": colour, "raycastTarget": False}]}]})
-    for name, words in [("cool2", "Great!"), ("cool3", "Excellent!"), ("cool4", "Unbelievable!")]:
-        children.append({"name": name, "active": False, "rect": {"size": [360, 80]},
-                         "components": [{"type": "RiseAndFade", "rise": 60, "seconds": 1.2, "popScale": 1.3}],
-                         "children": [text("label", words, 30, [0, 0], [360, 80], "#FFD23F", True)]})
-    children.append({"name": "scorePopup", "active": False, "rect": {"size": [200, 70]},
+    # The combo words grow with the streak: bigger, warmer and with a stronger pop. They
+    # and the "+N" popup carry a dark rim so they read over blocks of any colour.
+    for name, words, size, colour, pop in [("cool2", "Great!", 52, "#FFD23F", 1.25),
+                                            ("cool3", "Excellent!", 60, "#FF8C1A", 1.4),
+                                            ("cool4", "Unbelievable!", 66, "#F25F5C", 1.6)]:
+        label = text("label", words, size, [0, 0], [600, 100], colour, True)
+        label["components"][0].update({"outline": 3, "outlineColor": "#14141CE6"})
+        children.append({"name": name, "active": False, "rect": {"size": [600, 100]},
+                         "components": [{"type": "RiseAndFade", "rise": 60, "seconds": 1.2, "popScale": pop}],
+                         "children": [label]})
+    number = text("Num", "+0", 44, [0, 0], [240, 70], "#FFFFFF", True)
+    number["components"][0].update({"outline": 3, "outlineColor": "#14141CE6"})
+    children.append({"name": "scorePopup", "active": False, "rect": {"size": [240, 70]},
                      "components": [{"type": "RiseAndFade", "rise": 90, "seconds": 0.75}],
-                     "children": [{"name": "Five", "rect": {"size": [200, 70]},
-                                   "children": [text("Num", "+0", 44, [0, 0], [200, 70], "#FFFFFF", True)]}]})
+                     "children": [{"name": "Five", "rect": {"size": [240, 70]}, "children": [number]}]})
     return {"name": "Effects", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": children}
 
 

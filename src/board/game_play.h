@@ -63,6 +63,8 @@ class GamePlay : public platform::Component,
   bool isOnScissor = false;
   platform::Weak<platform::Object> LastCheckedBlock;
   std::vector<BlockData> hintColorBlocks, checkBlocks;
+  // A held piece is drawn at this scale of the board's cells (the board's own size).
+  static constexpr float kHeldScale = 1.0f;
   std::map<std::pair<int, int>, std::string> saveChangeColor;  // (row, column) -> sprite before the preview
   int layerMask = 1;
   platform::Vec2 OnPos;
@@ -248,6 +250,10 @@ class GamePlay : public platform::Component,
   void showGame();
   void showTimeBar();
   bool drainRunning() const;
+  // The outline (in BoardGrid) behind a board cell, and the outlines the hint has coloured
+  // with the colours they had.
+  platform::Image* gridSlotOf(const platform::Object& cell) const;
+  std::vector<std::pair<platform::Weak<platform::Image>, platform::Color>> hintOutlines_;
 };
 
 }  // namespace board

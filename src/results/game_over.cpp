@@ -236,14 +236,12 @@ void GameOver::OnHomeButtonPressed() {
   Click();
   runBackAction();
   persistence::Set(keys::key_PlayInterstitial, 0);
-  board::GamePlay::RunAfterGameOver();
 }
 
 void GameOver::OnCloseButtonPressed() {
   if (leaving_ || !GatePass()) return;
   Click();
   runBackAction();
-  board::GamePlay::RunAfterGameOver();
 }
 
 void GameOver::OnLeaderboardButtonPressed() {
@@ -279,7 +277,11 @@ void GameOver::hideGameover() {
   if (auto* group = self.get<platform::FadeGroup>()) group->setInteractable(false);
   self.setAsLastSibling();
   tween::KillTweensOf(self);
-  tween::Pop(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] { Object::Destroy(&self); });
+  // What follows the game over (rating prompt or advert) comes once the card has gone.
+  tween::Pop(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] {
+    Object::Destroy(&self);
+    board::GamePlay::RunAfterGameOver();
+  });
 }
 
 }  // namespace results
