@@ -182,16 +182,31 @@ def scissor_layer():
     for i, x in enumerate([-232, 0, 232]):
         choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": TRAY_SLOT},
                         "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
-                                        "color": "#FFD23F30"}, {"type": "Button", "pressScale": 0.97}],
+                                        "color": "#FFD23F38"}, {"type": "Button", "pressScale": 0.97}],
                         "children": [{"name": "icon", "rect": {"pos": [76, 70], "size": [44, 44]},
                                       "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
                                                       "raycastTarget": False}]}]})
-    cancel = {"name": "btn_cancel", "rect": {"anchor": "stretch", "size": [0, 0]},
+    # The overlay dims everything above the tray (a tap on it cancels), so the pieces that
+    # can be cut stay bright under their choice buttons. The hint sits in a pill in the
+    # prop row, beside a visible Cancel.
+    tray_top = TRAY_Y - TRAY_SLOT[1] // 2 - 4
+    cancel = {"name": "btn_cancel", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0],
+                                             "size": [720, tray_top]},
               "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B8"},
                              {"type": "Button", "pressScale": 1}]}
+    hint = {"name": "hint_pill", "rect": {"pos": [-104, local_y(PROPS_Y)], "size": [472, 88]},
+            "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2E3250",
+                            "raycastTarget": False}],
+            "children": [{"name": "icon", "rect": {"pos": [-196, 0], "size": [44, 44]},
+                          "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
+                                          "raycastTarget": False}]},
+                         text("hint", "Tap a piece to cut it", 28, [26, 0], [388, 60], "#FFFFFF", True)]}
+    close = {"name": "btn_close", "rect": {"pos": [244, local_y(PROPS_Y)], "size": [200, 88]},
+             "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#4A5078"},
+                            {"type": "Button"}],
+             "children": [text("label", "Cancel", 32, [0, 0], [180, 60], "#FFFFFF", True)]}
     mask = {"name": "maskOfScissor", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
-            "children": [cancel, text("hint", "Choose a piece to cut down to one cell", 30, [0, -210], [640, 60],
-                                      "#FFFFFF", True)]}
+            "children": [cancel, hint, close]}
     layout = {"name": "choose_layout", "active": False, "rect": {"pos": [0, local_y(TRAY_Y)], "size": [700, TRAY_SLOT[1]]},
               "children": choices}
     cut = {"name": "effectScissor", "active": False, "rect": {"size": [120, 120]},

@@ -177,7 +177,10 @@ void GamePlay::Start() {
   };
   onClick(Btn_Scissor.get(), [this] { scissorAction(); });
   onClick(Btn_Reset.get(), [this] { resetAction(); });
-  if (Object* mask = maskOfScissor.get()) onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
+  if (Object* mask = maskOfScissor.get()) {
+    onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
+    onClick(mask->find("btn_close"), [this] { cancelMaskOfScissor(); });
+  }
   if (Object* layout = chooseLayout.get())
     for (int i = 0; i < 3; ++i) {
       std::string name = "choose" + std::to_string(i);
