@@ -200,7 +200,7 @@ class GamePlay : public platform::Component,
   // its count-up are seen whole.
   void PlayVideo();
   static void RateUS();
-  static void PlayVideosss();
+  static void PlayVideosss();  // asks for the interstitial video
   // Runs what the last game over left to follow it, once; the game-over card's retry, home
   // and close call it after they have acted.
   static void RunAfterGameOver();
