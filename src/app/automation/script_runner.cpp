@@ -166,6 +166,23 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     }
     return tap(w[1], error, Vec2{fx, fy});
   }
+  if (cmd == "wheel") {
+    float steps;
+    if (!need(2, "wheel PATH STEPS")) return false;
+    if (!ParseFloat(w[2], steps)) {
+      error = "wheel: STEPS must be a number (positive: to see what is above)";
+      return false;
+    }
+    Object* o = FindByPathTail(runtime_->root(), w[1], true);
+    if (!o) {
+      error = "wheel: no active object " + w[1];
+      return false;
+    }
+    runtime_->input().wheel(
+        runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center())), {0, steps});
+    frames(1);
+    return true;
+  }
   if (cmd == "drag") {
     int slot, row, col;
     if (!need(3, "drag SLOT ROW COL")) return false;
@@ -297,7 +314,10 @@ bool ScriptRunner::tap(const std::string& path, std::string& error, Vec2 at) {
 }
 
 bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::string& error) {
-  return hold(slot, x, y, anchorThere, error) && release(error);
+  if (!hold(slot, x, y, anchorThere, error) || !release(error)) return false;
+  // Let the move finish (lines clear, the tray refills) before the next command.
+  for (int i = 0; i < kSettleFrames && hooks_->settling(); ++i) frames(1);
+  return true;
 }
 
 bool ScriptRunner::hold(int slot, float x, float y, bool anchorThere, std::string& error) {
@@ -338,8 +358,6 @@ bool ScriptRunner::release(std::string& error) {
   runtime_->input().pointerUp(
       runtime_->screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({heldAt_.first, heldAt_.second})));
   frames(1);
-  // Let the move finish (lines clear, the tray refills) before the next command.
-  for (int i = 0; i < kSettleFrames && hooks_->settling(); ++i) frames(1);
   return true;
 }
 
