@@ -112,7 +112,8 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
   for (int i = 0; i < 40; ++i) {
     httplib::Client& via = i % 2 ? cb : ca;
     auto r = via.Post("/third", httplib::Params{{"openid", "o" + std::to_string(i)}, {"user_name", "N" + std::to_string(i)},
-                                 {"game_id", profile_server::kGameId}});
+                                                 {"game_id", profile_server::kGameId},
+                                                 {"credential", "secret-" + std::to_string(i)}});
     ASSERT_TRUE(r);
     auto reply = nlohmann::json::parse(r->body);
     ASSERT_EQ(reply["head"]["msg"], "success") << r->body;
@@ -127,7 +128,10 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
     ids.push_back(std::to_string((i % 2 ? b : a).addPlayer(p)));
   }
   // The same openid through the other server is the same player.
-  auto again = cb.Post("/third", httplib::Params{{"openid", "o0"}, {"user_name", "N0"}, {"game_id", profile_server::kGameId}});
+  auto again = cb.Post("/third", httplib::Params{{"openid", "o0"},
+                                                {"user_name", "N0"},
+                                                {"game_id", profile_server::kGameId},
+                                                {"credential", "secret-0"}});
   ASSERT_TRUE(again);
   EXPECT_EQ(nlohmann::json::parse(again->body)["data"]["user"]["user_id"].dump(), ids[0]);
 
