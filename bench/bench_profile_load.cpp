@@ -38,6 +38,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kDeepestSkip = 10'000;
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Latencies {
@@ -172,6 +174,8 @@ int main(int argc, char** argv) {
     options.ranks = redis;
   }
   options.demoPlayers = players;
+  // One address sends everything here: no per-address rate limit (the caps stay).
+  options.limits.requestsPerSecond = 0;
 
   std::printf("engine %s, %d players, %u cores\n", engine.c_str(), players, std::thread::hardware_concurrency());
   auto seedStart = Clock::now();
@@ -214,9 +218,10 @@ int main(int argc, char** argv) {
   Latencies ends = OneClient(server->url(), {1, players, 1, players, 1, players, 1, players});
   Report("own-rank request, first and last player, max", ends.max(), ownBare.max(), "ms");
   std::vector<std::int64_t> deepIds(200, players / 3);
-  Latencies deep = OneClient(server->url(), deepIds, players - 100),
-            deepBare = OneClient(bareUrl, deepIds, players - 100);
-  Report("page at the bottom (skip players-100) p99", deep.percentile(99), deepBare.percentile(99), "ms");
+  // The deepest page the server serves (its cap on skip), with the player's own place.
+  Latencies deep = OneClient(server->url(), deepIds, kDeepestSkip),
+            deepBare = OneClient(bareUrl, deepIds, kDeepestSkip);
+  Report("deepest page (skip 10000) p99", deep.percentile(99), deepBare.percentile(99), "ms");
 
   double rate = Throughput(server->url(), players, clients, seconds);
   double bareRate = Throughput(bareUrl, players, clients, seconds);
