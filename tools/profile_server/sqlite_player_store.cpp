@@ -5,6 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "profile_server/auth.h"
 #include "profile_server/demo_players.h"
@@ -113,7 +114,7 @@ bool HasColumn(Database& db, const char* table, const char* column) {
 struct SqlitePlayerStore::Statements {
   Statement byId, byOpenid, rename, insertNew, insertFull, update, claim;
   Statement addSession, trimSessions, sessions;
-  Statement addBest, bests, addRefused, refused, nameOf;
+  Statement addBest, bests, addRefused, refused, namesOf;
   std::array<std::unique_ptr<Statement>, kRankModeCount> rankOrder;
 
   explicit Statements(sqlite3* db)
@@ -148,7 +149,8 @@ struct SqlitePlayerStore::Statements {
         addRefused(db, "INSERT INTO refused_replays (user_id, mode, claimed, reason, at) VALUES (?1, ?2, ?3, ?4, ?5)"),
         refused(db,
                 "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY rowid DESC LIMIT ?1"),
-        nameOf(db, "SELECT user_name FROM players WHERE user_id = ?1") {
+        // One statement for a page's names: the ids arrive as one JSON array text.
+        namesOf(db, "SELECT user_id, user_name FROM players WHERE user_id IN (SELECT value FROM json_each(?1))") {
     for (int m = 0; m < kRankModeCount; ++m)
       rankOrder[m] = std::make_unique<Statement>(db, RankOrderSql(kRankColumns[m]));
   }
@@ -388,13 +390,20 @@ std::vector<RankEntry> SqlitePlayerStore::top(RankMode mode, int skip, int limit
     std::shared_lock lock(ranksMutex_);
     keys = ranks_[static_cast<int>(mode) - 1].range(skip, limit);
   }
-  std::vector<RankEntry> entries;
-  Reader reader(*this);
-  for (const RankIndex::Key& key : keys) {
-    StatementUse s(reader.sql().nameOf);
-    s->bind(1, key.userId);
-    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, s->step() ? s->text(0) : "", key.score});
+  if (keys.empty()) return {};
+  std::string ids = "[";
+  for (const RankIndex::Key& key : keys) ids += (ids.size() > 1 ? "," : "") + std::to_string(key.userId);
+  ids += "]";
+  std::unordered_map<std::int64_t, std::string> names;
+  {
+    Reader reader(*this);
+    StatementUse s(reader.sql().namesOf);
+    s->bind(1, std::string_view(ids));
+    while (s->step()) names.emplace(s->integer(0), s->text(1));
   }
+  std::vector<RankEntry> entries;
+  for (const RankIndex::Key& key : keys)
+    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, names[key.userId], key.score});
   return entries;
 }
 
@@ -409,7 +418,16 @@ std::optional<RankEntry> SqlitePlayerStore::rankOf(RankMode mode, std::int64_t u
 
 int SqlitePlayerStore::seedDemoPlayers(int count) {
   std::lock_guard lock(writeMutex_);
-  Transaction tx(*writer_->db);
+  // A large seed (a benchmark's million) goes in without the rank indexes, which are then
+  // built in one sort each: much faster than keeping four B-trees in step row by row.
+  const bool bulk = count >= 10'000;
+  Database& db = *writer_->db;
+  db.exec("PRAGMA cache_size = -262144");  // 256 MiB while seeding
+  Transaction tx(db);
+  if (bulk)
+    db.exec(
+        "DROP INDEX IF EXISTS players_rank_classic; DROP INDEX IF EXISTS players_rank_plus; "
+        "DROP INDEX IF EXISTS players_rank_bomb; DROP INDEX IF EXISTS players_rank_timer;");
   int added = 0;
   for (int i = 1; i <= count; ++i) {
     Player p = DemoPlayer(i);
@@ -422,7 +440,9 @@ int SqlitePlayerStore::seedDemoPlayers(int count) {
     InsertFull(writer_->sql->insertFull, p);
     ++added;
   }
+  if (bulk) db.exec(kSchema);  // the rank indexes again
   tx.commit();
+  db.exec("PRAGMA cache_size = -2000");
   if (added > 0) loadRanks();
   return added;
 }
