@@ -14,6 +14,7 @@
 #include "board/block_data.h"
 #include "board/model/game.h"
 #include "platform/routine.h"
+#include "platform/services/calendar.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/pointer.h"
@@ -212,6 +213,12 @@ class GamePlay : public platform::Component,
   static constexpr float kFullBar = 352;
   void ShowScore();
 
+  // The daily puzzle: this screen plays the day's deal (see shell/daily_puzzle.h); its game
+  // keeps the classic saved game and best apart and counts in the "daily" statistics.
+  bool isDaily() const { return daily_; }
+  // The row of the statistics this screen's games count in ("" for the tutorial).
+  std::string statsRow() const;
+
   void load(const platform::Properties& props) override;
   void Awake() override;
   void Start() override;
@@ -229,6 +236,11 @@ class GamePlay : public platform::Component,
   platform::Routine EntranceAnimation();
   platform::Routine ComboEffect();
   int lineChecks_ = 0;
+  bool daily_ = false;
+  bool dailyCounted_ = false;  // this game is the day's counted try
+  platform::Date dailyDay_;
+  double unsavedPlaySeconds_ = 0;  // play time not yet added to the statistics
+  void countPlayTime();
   std::optional<model::Game> game_;
   // The state written last and its document's text.
   std::optional<model::Snapshot> writtenState_;

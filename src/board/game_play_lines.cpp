@@ -125,7 +125,7 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   const std::string mode = shell::GameModeName(GamePlayMode());
   int c = Score;
   Score = c + amount;
-  if (!tutorial) persistence::Set(keys::lastscore, mode, Score);
+  if (!tutorial && !daily_) persistence::Set(keys::lastscore, mode, Score);
   if (auto* t = txtScore.get()) t->object().rect().setLocalScale(1.2f);
   const int step = amount / 10;
   if (step > 0) {
@@ -142,7 +142,7 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   if (Score > BestScore) {
     BestScore = Score;
     if (auto* t = txtBestScore.get()) t->setText(std::to_string(BestScore));
-    if (!tutorial) persistence::Set(keys::bestscore, mode, BestScore);
+    if (!tutorial && !daily_) persistence::Set(keys::bestscore, mode, BestScore);
   }
 }
 

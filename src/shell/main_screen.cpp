@@ -19,6 +19,8 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "platform/services/calendar.h"
+#include "shell/daily_puzzle.h"
 #include "shell/date_time_manager.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
@@ -43,6 +45,15 @@ namespace {
 constexpr float kTipDrop = 300;  // the locked-mode tips and panels drop in from this high
 
 const char* kNoVideo = "Video has no load yet!";
+
+// The daily card's words, one place each.
+namespace text {
+constexpr const char* kDailyPlay = "Play";
+std::string DailyStreak(int days) {
+  if (days <= 0) return "Same pieces for everyone today";
+  return "Streak: " + std::to_string(days) + (days == 1 ? " day" : " days");
+}
+}  // namespace text
 
 void Click() { AudioManager::instance().PlayButtonClick(); }
 
@@ -140,6 +151,7 @@ void MainScreen::load(const Properties& props) {
   BtnTop_bomb = props.object("BtnTop_bomb");
   BtnTop_hexa = props.object("BtnTop_hexa");
   BtnTop_timer = props.object("BtnTop_timer");
+  BtnTop_daily = props.object("BtnTop_daily");
   lockedBombTip = props.object("lockedBombTip");
   lockedTimeTip = props.object("lockedTimeTip");
   protoPanel = props.object("protoPanel");
@@ -157,6 +169,7 @@ void MainScreen::Awake() {
   }
   instance = this;
   SetCurrentGameMode(GameMode::setting);
+  daily::SetRunning(false);
 
   // The launch dates and the video passes belong to the run, not to one menu.
   Object* home = GameController::instance ? &GameController::instance->object() : nullptr;
@@ -217,6 +230,8 @@ void MainScreen::bindButtons() {
   bind("BtnTop_bomb", [](MainScreen* m, Object*) { m->OnPlayBombPressed(); });
   bind("btn_hexa", [](MainScreen* m, Object*) { m->OnPlayHexaButtonPressed(); });
   bind("BtnTop_timer", [](MainScreen* m, Object*) { m->OnPlayTimerButtonPressed(); });
+  bind("btn_daily", [](MainScreen* m, Object*) { m->OnPlayDailyPressed(); });
+  bind("btn_stats", [](MainScreen* m, Object*) { m->openStatistics(); });
   bind("LockedBomb", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
   bind("LockedTime", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
   bind("btn_videoBomb", [](MainScreen* m, Object* o) { m->freeTrailVideo(o); });
@@ -246,6 +261,34 @@ void MainScreen::showBestScores() {
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", std::to_string(StoredScore(persistence::ModeSuffix(mode))));
   SetLabel(&object(), "txt_coins", std::to_string(Get(keys::MyCoins)));
+  showDailyCard();
+}
+
+void MainScreen::showDailyCard() {
+  Object* card = BtnTop_daily.get();
+  if (!card) return;
+  const Date today = Today();
+  const daily::Standing s = daily::StandingOn(today);
+  SetLabel(card, "txt_day", std::to_string(today.day));
+  SetLabel(card, "txt_streak", text::DailyStreak(s.streak));
+  SetLabel(card, "txt_best", s.playedToday ? std::to_string(s.todayScore) : text::kDailyPlay);
+}
+
+void MainScreen::OnPlayDailyPressed() {
+  hideUnlockedTipIfShowing();
+  if (!Runtime::current().inputGatePass(0.5f)) return;
+  SendLevel("Daily");
+  daily::SetRunning(true);
+  SetCurrentGameMode(GameMode::classic);
+  Spawn("GamePlay");
+  showBanner();
+  Click();
+}
+
+void MainScreen::openStatistics() {
+  if (!Runtime::current().inputGatePass(0.5f)) return;
+  Click();
+  Spawn("Statistics");
 }
 
 // --- Choosing a mode -----------------------------------------------------------------

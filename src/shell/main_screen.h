@@ -51,6 +51,7 @@ class MainScreen : public platform::Component {
 
   // Layout references.
   platform::Weak<platform::Object> BtnTop_classic, BtnTop_plus, BtnTop_bomb, BtnTop_hexa, BtnTop_timer;
+  platform::Weak<platform::Object> BtnTop_daily;  // the daily puzzle's card
   platform::Weak<platform::Object> lockedBombTip, lockedTimeTip;
   platform::Weak<platform::Object> protoPanel;
   platform::Weak<platform::Object> facebookPanel, facebookName, facebookImg;
@@ -64,6 +65,10 @@ class MainScreen : public platform::Component {
   void OnPlayHexaButtonPressed();
   void OnPlayPlusButtonPressed();
   void OnPlayBombPressed();
+  // The daily puzzle: today's deal as a classic game (never resumed, see daily_puzzle.h).
+  void OnPlayDailyPressed();
+  // The daily card's streak, today's score and day.
+  void showDailyCard();
   // Resume steps: the saved-game manager resumes the mode's game or refuses (and then
   // calls TheExistingOKBtn).
   void CentelClasses();
@@ -103,6 +108,7 @@ class MainScreen : public platform::Component {
   void openSetting();
   void ShowMoreGame();
   void openRankPanel();
+  void openStatistics();
   void clickFaceBook();
   void showLoading();
   void setFBDetails(const std::string& userName, const std::string& pictureSprite);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/paint/menu_icons.h"
+#include "platform/paint/play_icons.h"
 #include "platform/paint/painter.h"
 
 namespace platform {
@@ -509,6 +510,8 @@ std::vector<Entry> Entries() {
       {"ui/particle", ParticleBitmap, {}},
   };
   for (IconPainting& icon : MenuIcons()) e.push_back({icon.name, icon.make, {}});
+  for (IconPainting& icon : PlayIcons()) e.push_back({icon.name, icon.make, {}});
+  e.push_back({"ui/focus_ring", FocusRingBitmap, {float(kFocusRingBorder), float(kFocusRingBorder), float(kFocusRingBorder), float(kFocusRingBorder)}});
   for (size_t i = 0; i < kBlockColours.size(); ++i) {
     Color base = Color::FromRgb(kBlockColours[i]);
     e.push_back({"GAME-block" + std::to_string(i + 1), [base] { return BlockBitmap(base); }, {}});
