@@ -13,14 +13,16 @@
 
 #include "platform/image_codec.h"
 #include "platform/paint/painter.h"
+#include "platform/paint/palette.h"
 
 namespace {
 
 using platform::Color;
 
-constexpr Color kBackground = Color::FromRgb(0x1B1D2A);
-constexpr Color kBlue = Color::FromRgb(0x3A86FF), kOrange = Color::FromRgb(0xFF8C1A), kGreen = Color::FromRgb(0x2EC27E),
-                kPurple = Color::FromRgb(0x9B5DE5), kYellow = Color::FromRgb(0xFFD23F);
+constexpr Color kBackground = platform::palette::kBackgroundDark;
+constexpr Color kBlue = Color::FromRgb(platform::palette::kBlocks[0]), kOrange = Color::FromRgb(platform::palette::kBlocks[1]),
+                kGreen = Color::FromRgb(platform::palette::kBlocks[2]), kPurple = Color::FromRgb(platform::palette::kBlocks[3]),
+                kYellow = Color::FromRgb(platform::palette::kBlocks[4]);
 constexpr Color kEmpty = Color(1, 1, 1, 0);  // marks a free cell of the board
 
 // The board as it appears on the icon, row by row from the top: an L piece in blue, a bar

@@ -9,9 +9,8 @@ import json
 import math
 import os
 
+import generated_files
 import themes
-
-ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
 
 # The board's look comes from the grid of slots behind the cells: an empty cell is a
 # transparent image (clearing and the placement hint leave cells that way), so the cells'
@@ -116,7 +115,7 @@ def drop_down():
 
 def shape_templates(shapes):
     """The included shape prefab (written by tools/gen_shapes.py) and references to its templates."""
-    with open(os.path.join(ROOT, "..", "Prefabs", shapes + ".json"), encoding="utf-8") as f:
+    with open(os.path.join(generated_files.REPO, "assets", "Prefabs", shapes + ".json"), encoding="utf-8") as f:
         names = [t["name"] for t in json.load(f)["children"]]
     prefab = {"name": "Templates", "include": "Prefabs/" + shapes, "active": False}
     return prefab, [{"ref": "GamePlay-Content/Templates/" + n} for n in names]
@@ -392,9 +391,7 @@ def write(name, doc):
     # The score popup's digits take their colour from the cleared block, a bomb's counter
     # stays white on the bomb, and the scissor's hint sits on its own dark overlay.
     themes.apply(doc, skip={"Num", "txt-Bomb", "maskOfScissor"})
-    with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    generated_files.screen(name, doc)
 
 
 if __name__ == "__main__":

@@ -9,13 +9,11 @@ the result.
 """
 import json
 import math
-import os
 
+import generated_files
 import themes
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "assets", "UIScreens")
-
-BACKGROUND = "#1B1D2A"
+BACKGROUND = themes.BACKGROUND[0]
 CARD = "#262A40"
 CARD_LOCKED = "#20233A"
 PANEL = "#2E3250"
@@ -27,7 +25,7 @@ SOFT = "#C9D1F2"
 MUTED = "#A9B1D6"
 QUIET = "#8A93B8"
 GOLD = "#FFD23F"
-BLUE, ORANGE, GREEN, PURPLE, YELLOW, RED = "#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"
+BLUE, ORANGE, GREEN, PURPLE, YELLOW, RED = themes.BLOCKS
 
 
 # --- Building blocks ------------------------------------------------------------------
@@ -475,9 +473,7 @@ def hex_help(doc):
 
 def save(name, doc):
     """Writes a finished layout (its themes already applied) as assets/UIScreens/<name>.json."""
-    with open(os.path.join(ROOT, name + ".json"), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    generated_files.screen(name, doc)
 
 
 def write(name, doc):

@@ -6,12 +6,7 @@ A shape is a set of (row, column) cells. Its anchor is the first cell in reading
 every cell is stored as an offset from it, the anchor [0, 0] first. The order of the
 lists is the template index the tray deals by: keep new shapes at the end.
 """
-import json
-import os
-
-HERE = os.path.dirname(__file__)
-PREFABS = os.path.join(HERE, "..", "assets", "Prefabs")
-DOCS = os.path.join(HERE, "..", "docs", "shapes.md")
+import generated_files
 
 # Sprite number -> colour name (the colours of GAME-block1..6 and GAME-hex1..6).
 COLOURS = {1: "BLUE", 2: "ORANGE", 3: "GREEN", 4: "PURPLE", 5: "YELLOW", 6: "RED"}
@@ -135,13 +130,6 @@ def prefab(name, shapes, sprite_prefix, centre, cell_size):
             "children": [template(i, *s[:4], sprite_prefix, centre, cell_size) for i, s in enumerate(shapes)]}
 
 
-def write_json(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
 def table(shapes, sprite_prefix):
     rows = ["| index | name | cells (row, column) from the anchor | weight | colour |",
             "|---|---|---|---|---|"]
@@ -154,7 +142,9 @@ def table(shapes, sprite_prefix):
 DOC = """# Shape templates
 
 Written by `tools/gen_shapes.py` together with `assets/Prefabs/ShapesSquare.json` and
-`assets/Prefabs/ShapesHex.json`; change the lists there and run it again.
+`assets/Prefabs/ShapesHex.json`; change the lists there and run it again. The rules deal from
+their own copy of these tables (`src/board/model/shapes.cpp`, so that a replay needs no
+screen); `BoardModelShapes.MatchTheTemplatePrefabs` fails when the two differ.
 
 Each gameplay screen includes its prefab as the inactive object `GamePlay-Content/Templates`
 and lists the templates, in this order, in the `blockList` of its `BlockTrayManager`. A
@@ -185,9 +175,9 @@ its tray slot (where it is shown at scale 0.6).
 """
 
 if __name__ == "__main__":
-    write_json(os.path.join(PREFABS, "ShapesSquare.json"),
-               prefab("ShapesSquare", SQUARE_SHAPES, "GAME-block", square_centre, SQUARE_CELL))
-    write_json(os.path.join(PREFABS, "ShapesHex.json"),
-               prefab("ShapesHex", HEX_SHAPES, "GAME-hex", hex_centre, HEX_CELL))
-    with open(DOCS, "w", encoding="utf-8") as f:
-        f.write(DOC.format(square=table(SQUARE_SHAPES, "GAME-block"), hexa=table(HEX_SHAPES, "GAME-hex")))
+    generated_files.write_layout(generated_files.path("assets", "Prefabs", "ShapesSquare.json"),
+                                 prefab("ShapesSquare", SQUARE_SHAPES, "GAME-block", square_centre, SQUARE_CELL))
+    generated_files.write_layout(generated_files.path("assets", "Prefabs", "ShapesHex.json"),
+                                 prefab("ShapesHex", HEX_SHAPES, "GAME-hex", hex_centre, HEX_CELL))
+    generated_files.write_text(generated_files.path("docs", "shapes.md"),
+                               DOC.format(square=table(SQUARE_SHAPES, "GAME-block"), hexa=table(HEX_SHAPES, "GAME-hex")))

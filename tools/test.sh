@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs the checks, in this order:
+#   0. tree     the generated files match their generators (tools/check_generated.py)
 #   1. dev      the debug build and the whole test suite
 #   2. install  the .deb and cmake --install, run from throw-away folders (tools/check-install.sh)
 #   3. shots    the README's screenshots, drawn by the headless game (tools/screenshots.sh)
@@ -20,12 +21,12 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --all) all=1 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
   esac
 done
 
-tools/install-deps.sh
+tools/install-deps.sh test
 
 timings=()
 step() {
@@ -43,6 +44,7 @@ preset() {  # configure, build and run the tests of one preset (dev, asan, tsan)
   ctest --preset "$1"
 }
 
+step tree python3 tools/check_generated.py
 step dev preset dev
 if [ -z "$quick" ]; then
   step install tools/check-install.sh

@@ -6,11 +6,21 @@ colours ([0] dark, [1] light), so it follows the theme switch at once. Accent su
 (the blue, green and red buttons and badges) look the same in both themes, and so does
 everything on them. Widgets that another theme component already colours (windowTheme,
 HexHelpTheme, textcolor, ResTheme) are left to it. docs/themes.md lists the palette and its contrast.
+
+The colours that C++ code draws with by name are kept here too, once: run
+`python3 tools/themes.py` after changing them and it writes src/platform/paint/palette.h.
 """
+import generated_files
+
+# (dark, light): the screen's background and the bars around the canvas.
+BACKGROUND = ("#1B1D2A", "#F4F1EA")
+LETTERBOX = ("#141620", "#E6E1D6")
+# The six block colours (GAME-block1..6, GAME-hex1..6): blue, orange, green, purple, yellow, red.
+BLOCKS = ["#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"]
 
 # Dark tint of a picture -> its light tint. (sprite, colour) entries win over colour alone.
 LIGHT_IMAGE = {
-    "#1B1D2A": "#F4F1EA",  # background
+    BACKGROUND[0]: BACKGROUND[1],
     "#262A40": "#FFFFFF",  # cards
     "#20233A": "#E9E4D9",  # locked cards
     "#2E3250": "#FFFFFF",  # panels, tips
@@ -135,3 +145,37 @@ def apply(doc, accents=(), skip=(), images=None):
 
     walk(doc, "", False)
     return doc
+
+
+def _rgb(colour):
+    return "0x" + colour.lstrip("#").upper()
+
+
+PALETTE_HEADER = """#pragma once
+// Written by tools/themes.py from its palette; change the colours there and run it again.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/math.h"
+
+namespace platform::palette {{
+
+// The screen's background and the bars around the canvas, in the dark and the light theme.
+constexpr Color kBackgroundDark = Color::FromRgb({bg_dark});
+constexpr Color kBackgroundLight = Color::FromRgb({bg_light});
+constexpr Color kLetterboxDark = Color::FromRgb({lb_dark});
+constexpr Color kLetterboxLight = Color::FromRgb({lb_light});
+
+// The six block colours, GAME-block1..6 and GAME-hex1..6: blue, orange, green, purple,
+// yellow, red.
+constexpr std::array<uint32_t, 6> kBlocks = {{{blocks}}};
+
+}}  // namespace platform::palette
+"""
+
+
+if __name__ == "__main__":
+    generated_files.write_text(generated_files.path("src", "platform", "paint", "palette.h"), PALETTE_HEADER.format(
+        bg_dark=_rgb(BACKGROUND[0]), bg_light=_rgb(BACKGROUND[1]), lb_dark=_rgb(LETTERBOX[0]),
+        lb_light=_rgb(LETTERBOX[1]), blocks=", ".join(_rgb(c) for c in BLOCKS)))

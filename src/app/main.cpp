@@ -4,13 +4,17 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/automation/script_runner.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/replay_command.h"
+#include "platform/folder_lock.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/runtime.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/window_app.h"
@@ -59,6 +63,9 @@ int RunWindow(app::GameApp& game, int width, int height) {
   return window.run();
 }
 
+// Exit status of a copy that finds the data folder in use by another.
+constexpr int kExitAlreadyRunning = 3;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +90,25 @@ int main(int argc, char** argv) {
   }
   options.screenWidth = width;
   options.screenHeight = height;
+
+  // One copy per data folder: a second one would overwrite the first one's progress with
+  // its own older view of the store.
+  std::optional<platform::FolderLock> folderLock;
+  if (platform::EnsureDir(options.settings.dataDir)) {
+    std::string why;
+    bool heldElsewhere = false;
+    folderLock = platform::FolderLock::Acquire(options.settings.dataDir, why, heldElsewhere);
+    if (!folderLock && heldElsewhere) {
+      std::cerr << "blockpuzzle: " << why << "; close it first.\n";
+      if (!cl.headless)
+        platform::ShowErrorMessage("Block Puzzle is already running",
+                                   "The game is already running. Close it before starting it again.\n\n(" + why + ")");
+      return kExitAlreadyRunning;
+    }
+    // A folder where no lock file can be made (read-only) cannot be written either: the
+    // store says so itself, and two copies cannot overwrite each other there.
+    if (!folderLock) std::cerr << "blockpuzzle: " << why << "; going on without the folder lock\n";
+  }
 
   app::GameApp game(options);
   return cl.headless ? RunHeadless(game, cl.script) : RunWindow(game, width, height);

@@ -6,7 +6,7 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
-#include "persistence/prefs_access.h"
+#include "persistence/amounts.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -30,10 +30,8 @@ bool BlockManager::stepBack(bool undoButton) {
     return false;
   }
   if (undoButton) platform::log::info("undo: the last move is taken back");
-  if (given->scissors > 0)
-    persistence::Set(keys::currentCountScissor, persistence::Get(keys::currentCountScissor) + given->scissors);
-  if (given->resets > 0)
-    persistence::Set(keys::currentCountReset, persistence::Get(keys::currentCountReset) + given->resets);
+  if (given->scissors > 0) persistence::AddAmount(keys::currentCountScissor, given->scissors);
+  if (given->resets > 0) persistence::AddAmount(keys::currentCountReset, given->resets);
   play->checkPropsNum();
   ShowGrid(play->game().grid());
   play->ShowBombs();

@@ -256,7 +256,7 @@ void GamePlay::makeGame() {
   if (!tutorial && data && data->PlayFromLastStatus && model::VariantOf(mode)) {
     const model::Snapshot saved = SnapshotOf(data->game().state(), mode, colours);
     std::optional<model::Snapshot> undo;
-    if (auto before = persistence::SavedGame::Parse(data->lastMoveData))
+    if (auto before = data->lastMoveData.empty() ? std::nullopt : persistence::SavedGame::Parse(data->lastMoveData))
       undo = SnapshotOf(before->state(), mode, colours);
     // The replay kept beside the saved game gives back the whole game: its stream, its
     // undo step and the time bar to the microsecond. It must agree with the document.

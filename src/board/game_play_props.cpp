@@ -7,6 +7,7 @@
 #include "board/block.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
@@ -51,14 +52,14 @@ std::vector<platform::Image*> PieceCells(Object* piece) {
 
 void GamePlay::checkPropsNum() {
   if (GamePlayMode() == shell::GameMode::Begin || object().name() == "GamePlay_help") return;
-  ShowCount(scissorPropText.get(), persistence::Get(keys::currentCountScissor));
-  ShowCount(resetPropText.get(), persistence::Get(keys::currentCountReset));
+  ShowCount(scissorPropText.get(), persistence::GetAmount(keys::currentCountScissor));
+  ShowCount(resetPropText.get(), persistence::GetAmount(keys::currentCountReset));
 }
 
 void GamePlay::scissorAction() {
   platform::AudioManager::instance().PlayButtonClick();
   if (maskOfScissor && maskOfScissor->activeSelf()) return cancelMaskOfScissor();
-  if (persistence::Get(keys::currentCountScissor) <= 0) return openShop(0);
+  if (persistence::GetAmount(keys::currentCountScissor) <= 0) return openShop(0);
   BlockTrayManager* tray = BlockTrayManager::instance;
   if (maskOfScissor) maskOfScissor->setActive(true);
   if (Object* layout = chooseLayout.get()) {
@@ -106,8 +107,7 @@ void GamePlay::chooseScissorObj(const std::string& buttonName) {
   }
   if (piece) piece->setActive(true);
   cancelMaskOfScissor();
-  int left = persistence::Get(keys::currentCountScissor) - 1;
-  persistence::Set(keys::currentCountScissor, left);
+  const int left = persistence::AddAmount(keys::currentCountScissor, -1);
   ShowCount(scissorPropText.get(), left);
   SaveAfterProp();
 }
@@ -126,14 +126,14 @@ void GamePlay::resetAction() {
   if (lastTimeToReset >= 0 && now - lastTimeToReset <= 0.8f) return;
   lastTimeToReset = now;
   platform::AudioManager::instance().PlayButtonClick();
-  int count = persistence::Get(keys::currentCountReset);
+  const int count = persistence::GetAmount(keys::currentCountReset);
   if (count > 0) {
     platform::Analytics().use("propReset", 1, 100);
     ShowCount(resetPropText.get(), count - 1);
     // The unit is spent with the new deal, in the same save: a game that ends during the
     // fade keeps both its old pieces and its unit.
     if (auto* tray = BlockTrayManager::instance)
-      tray->ResetGameBlock([] { persistence::Set(keys::currentCountReset, persistence::Get(keys::currentCountReset) - 1); });
+      tray->ResetGameBlock([] { persistence::AddAmount(keys::currentCountReset, -1); });
     return;
   }
   openShop(1);

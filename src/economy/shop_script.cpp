@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "board/game_play.h"
+#include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
@@ -139,7 +140,7 @@ void ShopScript::Awake() {
 }
 
 void ShopScript::Start() {
-  SetLabel(txt_coins.get(), std::to_string(persistence::Get(strpp_MyCoins)));
+  SetLabel(txt_coins.get(), std::to_string(persistence::GetAmount(strpp_MyCoins)));
 
   // The allowance is renewed here only, so a run that crosses midnight keeps the old
   // day's allowance until the next start.
@@ -156,8 +157,8 @@ void ShopScript::Start() {
   }
   showAllowance();
 
-  CountOfResetProp = persistence::Get(strpp_CountReset);
-  CountOfScissorProp = persistence::Get(strpp_CountScissor);
+  CountOfResetProp = persistence::GetAmount(strpp_CountReset);
+  CountOfScissorProp = persistence::GetAmount(strpp_CountScissor);
 }
 
 void ShopScript::OnDestroy() {
@@ -211,24 +212,26 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
   }
   const int price = kPriceOfPack[pack->index];
   const int amount = kPropsInPack[pack->index];
-  CountOfResetProp = persistence::Get(strpp_CountReset);
-  CountOfScissorProp = persistence::Get(strpp_CountScissor);
-  const int balance = persistence::Get(strpp_MyCoins) - price;
+  const persistence::keys::IntKey& stock = pack->scissor ? strpp_CountScissor : strpp_CountReset;
+  CountOfResetProp = persistence::GetAmount(strpp_CountReset);
+  CountOfScissorProp = persistence::GetAmount(strpp_CountScissor);
+  const int coins = persistence::GetAmount(strpp_MyCoins);
 
-  if (balance < 0) {
+  if (coins < price) {
     popTipFunction(kLack, 0);
     StartRoutine(goToCoins());
+  } else if (!persistence::CanAdd(stock, amount)) {
+    // Refused before anything is taken: the coins would buy units the player cannot hold.
+    platform::log::warn("shop: {} refused: {} already holds {} of at most {}", pack->button, stock.name,
+                        persistence::GetAmount(stock), persistence::kMaxAmount);
+    shell::MessageBanner::Show(kFullStockMessage);
   } else {
+    const int balance = coins - price;
     // Reported while the stored balance is still the old one, so it sends the new one.
     UpdateToServer(-price);
     persistence::Set(strpp_MyCoins, balance);
-    if (pack->scissor) {
-      CountOfScissorProp += amount;
-      persistence::Set(strpp_CountScissor, CountOfScissorProp);
-    } else {
-      CountOfResetProp += amount;
-      persistence::Set(strpp_CountReset, CountOfResetProp);
-    }
+    const int owned = persistence::AddAmount(stock, amount);
+    (pack->scissor ? CountOfScissorProp : CountOfResetProp) = owned;
     popTipFunction(pack->scissor ? kScissor : kReset, amount);
     platform::Analytics().purchase(ItemName(pack->scissor), amount, price);
     SetLabel(txt_coins.get(), std::to_string(balance));
@@ -244,7 +247,8 @@ platform::Routine ShopScript::goToCoins() {
 
 void ShopScript::UpdateToServer(int addNum) {
   if (!isFacebookState || !isFacebookState() || !updateUserInfo) return;
-  updateUserInfo({{"coin", persistence::Get(strpp_MyCoins) + addNum}}, false);
+  updateUserInfo({{"coin", std::clamp(persistence::GetAmount(strpp_MyCoins) + addNum, 0, persistence::kMaxAmount)}},
+                 false);
 }
 
 // ---- free video props ------------------------------------------------------------------
@@ -274,8 +278,6 @@ void ShopScript::addProp(bool isScissor) {
 }
 
 void ShopScript::grantProp(bool isScissor) {
-  const int resetCount = persistence::Get(strpp_CountReset);
-  const int scissorCount = persistence::Get(strpp_CountScissor);
   isFromCallBack = true;
 
   videoTimesFree = std::max(0, persistence::Get(keys::videoTimesFree) - 1);
@@ -284,13 +286,11 @@ void ShopScript::grantProp(bool isScissor) {
   if (videoTimesFree <= 0) setFreeVideosOpen(false);
 
   if (isScissor) {
-    CountOfScissorProp = scissorCount + 1;
-    persistence::Set(strpp_CountScissor, CountOfScissorProp);
+    CountOfScissorProp = persistence::AddAmount(strpp_CountScissor, 1);
     popTipFunction(kScissor, 1);
     platform::Analytics().event("watchVideo_sc");
   } else {
-    CountOfResetProp = resetCount + 1;
-    persistence::Set(strpp_CountReset, CountOfResetProp);
+    CountOfResetProp = persistence::AddAmount(strpp_CountReset, 1);
     popTipFunction(kReset, 1);
     platform::Analytics().event("watchVideo_re");
   }

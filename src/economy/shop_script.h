@@ -51,6 +51,8 @@ class ShopScript : public platform::Component {
   static constexpr std::array<int, 3> kPropsInPack{5, 10, 20};
   static constexpr std::array<int, 3> kPriceOfPack{200, 350, 600};
   static constexpr int kDailyFreeVideos = 5;
+  // Shown instead of a purchase that would take the prop past the most a player can hold.
+  static constexpr const char* kFullStockMessage = "You hold as many of these as you can!";
 
   // Popup types.
   enum PopType { kLack = 0, kCoin = 1, kReset = 2, kScissor = 3 };

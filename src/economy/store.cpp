@@ -4,7 +4,7 @@
 
 #include "board/game_play.h"
 #include "persistence/pref_keys.h"
-#include "persistence/prefs_access.h"
+#include "persistence/amounts.h"
 #include "platform/game/audio_manager.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -53,9 +53,9 @@ void Store::OnEnable() {
 void Store::OnDisable() { PauseGame(false); }
 
 void Store::showItems() {
-  Show(txt_coins, persistence::Get(keys::MyCoins));
-  Show(txt_scissor, persistence::Get(keys::currentCountScissor));
-  Show(txt_reset, persistence::Get(keys::currentCountReset));
+  Show(txt_coins, persistence::GetAmount(keys::MyCoins));
+  Show(txt_scissor, persistence::GetAmount(keys::currentCountScissor));
+  Show(txt_reset, persistence::GetAmount(keys::currentCountReset));
 }
 
 void Store::OnCloseButtonPressed() { back(); }

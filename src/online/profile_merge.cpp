@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "online/fb_controller.h"
+#include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -45,7 +46,7 @@ void MergeServerProfile(const std::vector<std::string>& listStr) {
 
   UserFields account, record;
   const int serverCoin = server[0];
-  const int localCoin = persistence::Get(keys::MyCoins);
+  const int localCoin = persistence::GetAmount(keys::MyCoins);
   if (serverCoin > localCoin) {
     persistence::Set(keys::lastDiff, serverCoin);
   } else if (serverCoin < localCoin) {

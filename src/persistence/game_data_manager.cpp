@@ -148,7 +148,10 @@ void GameDataManager::DataForGame(const std::string& Datatype) {
     lastMoveData.clear();
     ActivingLastSession = false;
   };
-  if (Prefs().getString(Datatype, "").empty()) return refuse();
+  if (Prefs().getString(Datatype, "").empty()) {
+    platform::log::info("no saved game under {}: a new game starts", Datatype);
+    return refuse();
+  }
 
   const std::string token = Get(keys::KeyGotoMode);
   shell::GameMode asked = token == "timer" ? shell::GameMode::timer
@@ -159,16 +162,30 @@ void GameDataManager::DataForGame(const std::string& Datatype) {
   if (token == "plus") platform::log::info("应用plus-XML文件");
   if (token == "hexa") platform::log::info("应用hexa-XML文件");
   // A stored text that is not a saved game is never half-applied: it counts as none.
+  const std::string copyKey = keys::GameDataFor.name + ModeSuffix(asked);
   std::optional<SavedGame> stored = SavedGame::Parse(Get(keys::GameDataFor, ModeSuffix(asked)));
-  if (!stored) return refuse();
-  game_ = std::move(*stored);
+  if (!stored) {
+    platform::log::error("the saved game under {} is refused: a new {} game starts", copyKey,
+                         shell::GameModeName(asked));
+    return refuse();
+  }
 
+  const SavedGameState saved = stored->state();
   // A game the board could not rebuild a single cell of is no game to resume.
-  const SavedGameState saved = game_.state();
   if (saved.currentScore <= 0 || saved.cells.empty()) {
+    platform::log::error("the saved game under {} has score {} and {} cell record(s): nothing to resume", copyKey,
+                         saved.currentScore, saved.cells.size());
     platform::log::error("重置游戏数据");
     return refuse();
   }
+  // A copy is the game of the mode it is stored under: one that names another mode would
+  // open another board.
+  if (saved.mode != asked) {
+    platform::log::error("the saved game under {} is a {} game, not a {} one; it is refused and a new game starts",
+                         copyKey, shell::GameModeName(saved.mode), shell::GameModeName(asked));
+    return refuse();
+  }
+  game_ = std::move(*stored);
   PlayFromLastStatus = true;
   const shell::GameMode mode = saved.mode;
   shell::SetCurrentGameMode(mode);

@@ -103,6 +103,13 @@ SavedGame SavedGame::New() {
 }
 
 std::optional<SavedGame> SavedGame::Parse(const std::string& text) {
+  // Checked before parsing: a document of hundreds of thousands of records would freeze the
+  // resume for seconds and then be saved again whole.
+  if (text.size() > kMaxTextBytes) {
+    platform::log::error("Saved game is {} bytes, more than the {} a game can take; treating it as no saved game",
+                         text.size(), kMaxTextBytes);
+    return std::nullopt;
+  }
   std::string reason;
   std::optional<XmlDocument> doc = XmlDocument::Parse(text, &reason);
   if (!doc) {
@@ -114,6 +121,17 @@ std::optional<SavedGame> SavedGame::Parse(const std::string& text) {
     platform::log::error("Saved game has the root element '{}' instead of '{}'; treating it as no saved game",
                          root.name(), kRootName);
     return std::nullopt;
+  }
+  // The game writes one record per cell: a second one means the text was made elsewhere,
+  // and which of the two is the cell cannot be told.
+  for (const char* record : {"block", "bomb"}) {
+    std::set<std::pair<std::string, std::string>> cells;
+    for (XmlElement e : root.children(record)) {
+      if (cells.insert({e.attribute("row"), e.attribute("col")}).second) continue;
+      platform::log::error("Saved game has two {} records for the cell row \"{}\" col \"{}\"; treating it as no saved game",
+                           record, e.attribute("row"), e.attribute("col"));
+      return std::nullopt;
+    }
   }
   // Stored texts have no declaration; give the document the one a new document has.
   SetDeclaration(*doc);

@@ -63,8 +63,11 @@ class SavedGame {
   // A document with the declaration, the root and the seven header elements at their
   // initial values, and no records.
   static SavedGame New();
-  // Reads a stored text. A text that is not well-formed or whose root is not "resources"
-  // is logged and gives nullopt, to be treated as no saved game. Missing header elements
+  // The longest stored text read: a real game's document is about 5 KB.
+  static constexpr size_t kMaxTextBytes = 64 * 1024;
+  // Reads a stored text. A text longer than kMaxTextBytes, not well-formed, whose root is
+  // not "resources" or with two block (or two bomb) records of one cell is logged and gives
+  // nullopt, to be treated as no saved game. Missing header elements
   // or attributes are left to the readers' defaults.
   static std::optional<SavedGame> Parse(const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "settings/theme_camera_handler.h"
 
 #include "platform/log.h"
+#include "platform/paint/palette.h"
 #include "platform/properties.h"
 #include "settings/themes.h"
 
@@ -8,17 +9,12 @@ namespace settings {
 
 ThemeCameraHandler* ThemeCameraHandler::instance = nullptr;
 
-namespace {
-constexpr platform::Color kDarkBackground = platform::Color::FromRgb(0x1B1D2A);
-constexpr platform::Color kDarkLetterbox = platform::Color::FromRgb(0x141620);
-}  // namespace
-
 platform::Color ThemeCameraHandler::CurrentBackground() {
-  return instance ? instance->background() : kDarkBackground;
+  return instance ? instance->background() : platform::palette::kBackgroundDark;
 }
 
 platform::Color ThemeCameraHandler::CurrentLetterbox() {
-  return instance ? instance->letterbox() : kDarkLetterbox;
+  return instance ? instance->letterbox() : platform::palette::kLetterboxDark;
 }
 
 void ThemeCameraHandler::load(const platform::Properties& props) {

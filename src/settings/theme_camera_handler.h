@@ -7,6 +7,7 @@
 #include "settings/theme_follower.h"
 #include "platform/game/theme_manager.h"
 #include "platform/math.h"
+#include "platform/paint/palette.h"
 
 namespace settings {
 
@@ -21,9 +22,8 @@ class ThemeCameraHandler : public ThemeFollower {
   static platform::Color CurrentLetterbox();
 
   // [0] dark, [1] light.
-  std::vector<platform::Color> ThemeColors{platform::Color::FromRgb(0x1B1D2A), platform::Color::FromRgb(0xF4F1EA)};
-  std::vector<platform::Color> LetterboxColors{platform::Color::FromRgb(0x141620),
-                                               platform::Color::FromRgb(0xE6E1D6)};
+  std::vector<platform::Color> ThemeColors{platform::palette::kBackgroundDark, platform::palette::kBackgroundLight};
+  std::vector<platform::Color> LetterboxColors{platform::palette::kLetterboxDark, platform::palette::kLetterboxLight};
 
   platform::Color background() const { return background_; }
   platform::Color letterbox() const { return letterbox_; }
@@ -37,8 +37,8 @@ class ThemeCameraHandler : public ThemeFollower {
   void applyTheme(bool isDark) override { OnThemeChangedEvent(isDark); }
 
  private:
-  platform::Color background_ = platform::Color::FromRgb(0x1B1D2A);
-  platform::Color letterbox_ = platform::Color::FromRgb(0x141620);
+  platform::Color background_ = platform::palette::kBackgroundDark;
+  platform::Color letterbox_ = platform::palette::kLetterboxDark;
 };
 
 }  // namespace settings

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "persistence/game_data_manager.h"
+#include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/layout.h"
@@ -260,7 +261,7 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", std::to_string(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", std::to_string(Get(keys::MyCoins)));
+  SetLabel(&object(), "txt_coins", std::to_string(persistence::GetAmount(keys::MyCoins)));
   showDailyCard();
 }
 

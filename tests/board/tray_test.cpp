@@ -131,7 +131,7 @@ TEST_F(TrayTest, PoolHoldsEachTemplateAsOftenAsItsWeight) {
     data().isHelpRunning = c.tutorial ? 1 : 0;
     open(c.mode, c.screen);
     const size_t templates = tray().blockList.size();
-    if (std::string(c.screen) == "GamePlay") ASSERT_GT(templates, 19u) << "more templates than classic deals";
+    if (std::string(c.screen) == "GamePlay") { ASSERT_GT(templates, 19u) << "more templates than classic deals"; }
     const size_t used = c.all ? templates : 19;
     for (size_t i = 0; i < templates; ++i) {
       const auto n = std::count(tray().ProbabilityPool.begin(), tray().ProbabilityPool.end(), int(i));

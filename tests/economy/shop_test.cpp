@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include "economy/gold_action.h"
 #include "economy/shop_script.h"
+#include "persistence/amounts.h"
 #include "persistence/pref_keys.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
@@ -49,6 +52,11 @@ class ShopTest : public testing_support::GameTest {
   }
   int pref(const keys::IntKey& key) { return runtime().prefs().getInt(key.name, key.defaultValue); }
   void setPref(const keys::IntKey& key, int v) { runtime().prefs().setInt(key.name, v); }
+  // Hides the shop at once, as its close animation ends.
+  void hideShopNow() {
+    shopObject().setActive(false);
+    frames(1);
+  }
   bool active(const char* path) { return shopObject().find(path)->activeInHierarchy(); }
   std::string text(const std::string& path) { return run("print text " + path + "\n"); }
 };
@@ -120,6 +128,81 @@ TEST_F(ShopTest, APackWithoutEnoughCoinsShowsTheLackChangesNothingAndTurnsToTheC
   EXPECT_FALSE(active("content/btn_tabProps/img_cover"));
   EXPECT_TRUE(shopObject().find("content/btn_tabProps")->get<platform::Button>()->interactable());
   EXPECT_FALSE(shopObject().find("content/btn_tabCoins")->get<platform::Button>()->interactable());
+}
+
+// Coins and props are integers anyone can edit in the store: whatever is stored, a purchase
+// reads them within 0 … kMaxAmount, never wraps round, and is refused before it takes coins
+// when the player could not hold what it gives.
+TEST_F(ShopTest, StoredAmountsOutOfRangeAreReadSaneAndAPurchaseNeverWrapsOrPaysForNothing) {
+  constexpr int kMax = persistence::kMaxAmount;
+  enum Outcome { bought, lack, full };
+  struct Case {
+    const char* what;
+    int coins, resets;
+    Outcome outcome;
+    int coinsAfter, resetsAfter;  // stored afterwards
+  };
+  const Case cases[] = {
+      {"coins at the lowest int", INT_MIN, 3, lack, INT_MIN, 3},
+      {"negative coins", -1, 3, lack, -1, 3},
+      {"coins above the most", INT_MAX, 3, bought, kMax - 200, 8},
+      {"resets at the highest int", 1000, INT_MAX, full, 1000, INT_MAX},
+      {"resets one pack short of the most", 1000, kMax - 5, bought, 800, kMax},
+      {"resets four short of the most", 1000, kMax - 4, full, 1000, kMax - 4},
+      {"negative resets", 1000, -7, bought, 800, 5},
+      {"resets at the lowest int", 1000, INT_MIN, bought, 800, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch();
+    setPref(keys::MyCoins, c.coins);
+    setPref(keys::currentCountReset, c.resets);
+    open("classic", "GamePlay");
+    openShop();
+    run("tap reset5\n");
+
+    EXPECT_EQ(pref(keys::MyCoins), c.coinsAfter);
+    EXPECT_EQ(pref(keys::currentCountReset), c.resetsAfter);
+    EXPECT_EQ(active("pop_tip/txt_lack"), c.outcome == lack);
+    EXPECT_EQ(active("pop_tip/img_reset"), c.outcome == bought);
+    if (c.outcome == full) {
+      ASSERT_NE(shell::MessageBanner::instance, nullptr);
+      EXPECT_EQ(shell::MessageBanner::instance->text(), ShopScript::kFullStockMessage);
+    }
+    // Every label shows the sane amount.
+    const int shownCoins = std::clamp(c.coinsAfter, 0, kMax), shownResets = std::clamp(c.resetsAfter, 0, kMax);
+    EXPECT_EQ(text("coins_bar/txt_coins"), std::to_string(shownCoins) + "\n");
+    EXPECT_EQ(text("Btn_Reset/txt_count"), std::to_string(shownResets) + "\n");
+  }
+}
+
+// Gains that are not bought (a video's unit, an undo's refund) stop at the most; spending
+// stops at none.
+TEST_F(ShopTest, VideoRewardsAndPropUseSaturateAtTheEndsOfTheRange) {
+  constexpr int kMax = persistence::kMaxAmount;
+  setPref(keys::currentCountReset, INT_MAX);
+  setPref(keys::currentCountScissor, -3);
+  std::function<void()> reward;
+  ShopScript::showRewardVideo = [&](std::function<void()> onRewarded) { reward = std::move(onRewarded); };
+  open("classic", "GamePlay");
+  openShop();
+  run("tap btn_freeReset\n");
+  ASSERT_TRUE(reward);
+  std::exchange(reward, nullptr)();
+  frames(1);
+  EXPECT_EQ(pref(keys::currentCountReset), kMax);
+
+  // The scissor with a negative stock counts as none: the shop opens, nothing is spent.
+  hideShopNow();
+  run("tap Btn_Scissor\n");
+  seconds(0.7f);
+  EXPECT_TRUE(shopObject().activeSelf());
+  EXPECT_EQ(pref(keys::currentCountScissor), -3);
+  run("tap btn_freeScissor\n");
+  ASSERT_TRUE(reward);
+  std::exchange(reward, nullptr)();
+  frames(1);
+  EXPECT_EQ(pref(keys::currentCountScissor), 1);
 }
 
 // --- Free video props --------------------------------------------------------------------

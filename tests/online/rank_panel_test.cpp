@@ -174,7 +174,7 @@ class RankPanelTest : public testing_support::GameTest {
       Object& row = *ref.get();
       const int rank = std::stoi(text(row, "txt_rank"));
       SCOPED_TRACE("rank " + std::to_string(rank));
-      if (previous) EXPECT_EQ(rank, previous + 1);
+      if (previous) { EXPECT_EQ(rank, previous + 1); }
       previous = rank;
       EXPECT_EQ(text(row, "txt_name"), NameOf(rank, mode));
       EXPECT_EQ(text(row, "txt_points"), std::to_string(ScoreOf(rank)));
@@ -283,7 +283,7 @@ TEST_F(RankPanelTest, OwnRowIsDockedOrPinnedByRank) {
     EXPECT_EQ(text(own(), "item_Rank/txt_name"), "Tester");
     Object* medal = own().find("item_Rank/img_sign");
     EXPECT_EQ(medal->activeSelf(), c.medal != nullptr);
-    if (c.medal) EXPECT_EQ(medal->get<platform::Image>()->sprite(), c.medal);
+    if (c.medal) { EXPECT_EQ(medal->get<platform::Image>()->sprite(), c.medal); }
     if (c.docked) {
       // Over its list row at once, and it scrolls with the list.
       EXPECT_EQ(own().parent(), &content());

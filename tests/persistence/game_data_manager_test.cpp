@@ -129,9 +129,13 @@ TEST_F(GameDataManagerTest, RecordsKeepTheOrderInWhichCellsWereFirstWritten) {
 
 TEST_F(GameDataManagerTest, StoredRecordsAreMatchedByTheirTextsFirstMatchFirst) {
   GameDataManager* manager = makeManager();
-  std::optional<XmlDocument> stored = GameDataManager::ReadStoredDocument(documentWith(
+  const std::string text = documentWith(
       bombText(3, 3, 5) + "\t<block row=\"07\" col=\"1\">\n\t\t<Type t=\"2\" />\n\t</block>\n" + blockText(3, 3, 1) +
-      blockText(3, 3, 4) + bombText(3, 3, 6) + "\t<block row=\"4\" col=\"4\" />\n"));
+      blockText(3, 3, 4) + bombText(3, 3, 6) + "\t<block row=\"4\" col=\"4\" />\n");
+  // Two records of one cell: refused as a stored game, yet the lookups of a document held
+  // in memory still go by the texts, first match first.
+  EXPECT_FALSE(GameDataManager::ReadStoredDocument(text));
+  std::optional<XmlDocument> stored = XmlDocument::Parse(text);
   ASSERT_TRUE(stored);
   manager->GameDoc = *stored;
 

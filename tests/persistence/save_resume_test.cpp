@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "board/block_manager.h"
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/saved_game.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
 #include "shell/game_controller.h"
 #include "support/game_fixture.h"
@@ -159,33 +164,76 @@ TEST_F(SaveResumeTest, LosingFocusWritesTheGenericCopyOnly) {
   EXPECT_EQ(prefs().getString("GameDataForPlus", ""), "");
 }
 
-TEST_F(SaveResumeTest, RefusedResumesStartANewGame) {
-  struct Case { const char* what; const char* stored; };
+TEST_F(SaveResumeTest, RefusedResumesStartANewGameSayWhyAndKeepTheRest) {
+  struct Case { const char* what; std::string stored; const char* why; };
   std::string noScore = GameDataManager::NewDocument().text();
   persistence::SavedGame filledNoScore = persistence::SavedGame::New();
   filledNoScore.setCell(4, 4, 1);
-  const std::string zeroScoreAlone = filledNoScore.text();
-  const Case cases[] = {
-      {"nothing stored", ""},
-      {"score 0", noScore.c_str()},
-      {"score 0 on a board with blocks", zeroScoreAlone.c_str()},
-      {"not a saved game", "<resources><currentScore score=\"50\"/><block"},
-      {"wrong root", "<other><currentScore score=\"50\"/><block row=\"0\" col=\"0\"/></other>"},
+  auto scored = [](int cells) {
+    persistence::SavedGame game = persistence::SavedGame::New();
+    game.setScores(500, 120);
+    game.setMode(shell::GameMode::classic);
+    for (int i = 0; i < cells; ++i) game.appendCell(i % 9, (i / 9) % 9, 1);
+    return game.text();
   };
+  std::string duplicate = scored(2);
+  duplicate.insert(duplicate.rfind("</resources>"), "<block row=\"0\" col=\"0\"><Type t=\"3\"/></block>");
+  // A real document repeated until it is 36 MB, as an edited store could hold.
+  std::string huge = scored(81);
+  const std::string records = huge.substr(huge.find("<block"), huge.rfind("</resources>") - huge.find("<block"));
+  while (huge.size() < 36u << 20) huge.insert(huge.rfind("</resources>"), records);
+  const Case cases[] = {
+      {"nothing stored", "", "no saved game under GameDataForClasses"},
+      {"score 0", noScore, "has score 0 and 0 cell record(s)"},
+      {"score 0 on a board with blocks", filledNoScore.text(), "has score 0 and 1 cell record(s)"},
+      {"not a saved game", "<resources><currentScore score=\"50\"/><block", "not a well-formed document"},
+      {"wrong root", "<other><currentScore score=\"50\"/><block row=\"0\" col=\"0\"/></other>", "root element"},
+      {"two records of one cell", duplicate, "two block records for the cell row \"0\" col \"0\""},
+      {"36 MB of records", huge, "more than the 65536 a game can take"},
+  };
+  std::vector<std::string> lines;
+  platform::log::setObserver(
+      [](std::string_view, std::string_view message, void* out) {
+        static_cast<std::vector<std::string>*>(out)->emplace_back(message);
+      },
+      &lines);
+  prefs().setInt("MyCoins", 750);
+  prefs().setString("GameDataForPlus", scored(3));
+  seconds(0.3f);  // the start-up's own resume check is behind us
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     newGamesAsked = 0;
+    lines.clear();
     prefs().setString("GameDataForClasses", c.stored);
     resume("classes");
-    EXPECT_EQ(newGamesAsked, 1) << c.what;
-    EXPECT_FALSE(GameDataManager::instance->ActivingLastSession) << c.what;
-    EXPECT_EQ(prefs().getString("Key_Date", ""), "Null") << c.what;
-    EXPECT_EQ(GameDataManager::instance->GameDoc.root().children().size(), 7u) << c.what;
+    EXPECT_EQ(newGamesAsked, 1);
+    EXPECT_FALSE(GameDataManager::instance->ActivingLastSession);
+    EXPECT_EQ(prefs().getString("Key_Date", ""), "Null");
+    EXPECT_EQ(GameDataManager::instance->GameDoc.root().children().size(), 7u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(c.why) != std::string::npos; }))
+        << "no log line says " << c.why;
+    // The refusal costs the refused copy only.
+    EXPECT_EQ(prefs().getInt("MyCoins", 0), 750);
+    EXPECT_EQ(prefs().getString("GameDataForPlus", ""), scored(3));
   }
+  platform::log::setObserver(nullptr, nullptr);
 }
 
-TEST_F(SaveResumeTest, ModeOfTheDocumentDecidesTheScreen) {
-  struct Case { int modeId; const char* token; shell::GameMode mode; };
-  for (const Case& c : {Case{3, "hexa", shell::GameMode::hexa}, Case{5, "classes", shell::GameMode::timer}}) {
+// A per-mode copy is only ever the game of its own mode: one whose document names another
+// mode is refused rather than opening another board.
+TEST_F(SaveResumeTest, ACopyResumesOnlyUnderTheModeItIsStoredFor) {
+  struct Case { int modeId; const char* token; const char* suffix; bool resumed; shell::GameMode mode; };
+  const Case cases[] = {
+      {3, "hexa", "Hexa", true, shell::GameMode::hexa},
+      {1, "plus", "Plus", true, shell::GameMode::plus},
+      {3, "classes", "Classes", false, shell::GameMode::classic},  // a classic copy saying hexa
+      {5, "classes", "Classes", false, shell::GameMode::classic},  // a mode that does not exist
+      {0, "hexa", "Hexa", false, shell::GameMode::hexa},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.token) + " " + std::to_string(c.modeId));
+    newGamesAsked = 0;
     auto doc = GameDataManager::NewDocument();
     doc.root().child("currentScore").setAttribute("score", "120");
     doc.root().child("currentMode").setAttribute("modeId", std::to_string(c.modeId));
@@ -193,12 +241,15 @@ TEST_F(SaveResumeTest, ModeOfTheDocumentDecidesTheScreen) {
     cell.setAttribute("row", "4");
     cell.setAttribute("col", "4");
     cell.appendChild("Type").setAttribute("t", "1");
-    std::string suffix = c.mode == shell::GameMode::hexa ? "Hexa" : "Classes";
-    prefs().setString("GameDataFor" + suffix, doc.text());
+    prefs().setString(std::string("GameDataFor") + c.suffix, doc.text());
     resume(c.token);
-    EXPECT_EQ(shell::CurrentGameMode(), c.mode);
-    EXPECT_EQ(stack(), "GamePlay") << "a hexagonal resume goes by the name GamePlay too";
-    EXPECT_EQ(board()[4][4], '#');
+    EXPECT_EQ(GameDataManager::instance->ActivingLastSession, c.resumed);
+    EXPECT_EQ(newGamesAsked, c.resumed ? 0 : 1);
+    if (c.resumed) {
+      EXPECT_EQ(shell::CurrentGameMode(), c.mode);
+      EXPECT_EQ(stack(), "GamePlay") << "a hexagonal resume goes by the name GamePlay too";
+      EXPECT_EQ(board()[4][4], '#');
+    }
   }
 }
 

@@ -135,6 +135,7 @@ TEST_F(SavedGameTest, TextsTheGameDidNotWriteReadAsTheSafeFallbackWithALogLine) 
     bool accepted;
     std::vector<SavedCell> cells;
     std::vector<SavedBomb> bombs;
+    size_t errorLines = 1;
   };
   const Case cases[] = {
       {"not a document", "not a document", false, {}, {}},
@@ -148,7 +149,16 @@ TEST_F(SavedGameTest, TextsTheGameDidNotWriteReadAsTheSafeFallbackWithALogLine) 
       {"second record of a cell",
        "<resources><block row=\"5\" col=\"5\"><Type t=\"1\"/></block>"
        "<block row=\"5\" col=\"5\"><Type t=\"4\"/></block></resources>",
-       true, {{5, 5, 1}}, {}},
+       false, {}, {}},
+      {"second bomb of a cell",
+       "<resources><bomb row=\"2\" col=\"4\" number=\"3\"/><bomb row=\"2\" col=\"4\" number=\"9\"/></resources>",
+       false, {}, {}},
+      {"longer than a game can be",
+       "<resources>" + std::string(SavedGame::kMaxTextBytes, ' ') + "<block row=\"0\" col=\"0\"><Type t=\"1\"/></block></resources>",
+       false, {}, {}},
+      {"just within the length",
+       "<resources>" + std::string(SavedGame::kMaxTextBytes - 100, ' ') + "<block row=\"0\" col=\"0\"><Type t=\"1\"/></block></resources>",
+       true, {{0, 0, 1}}, {}, 0},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -164,7 +174,7 @@ TEST_F(SavedGameTest, TextsTheGameDidNotWriteReadAsTheSafeFallbackWithALogLine) 
       game->setScores(10, 20);
       EXPECT_EQ(game->text().find("Score"), std::string::npos) << c.what;
     }
-    EXPECT_EQ(errors.size(), 1u) << c.what;
+    EXPECT_EQ(errors.size(), c.errorLines) << c.what;
   }
 
   // A game without a document (before the manager's first enable) takes no records.

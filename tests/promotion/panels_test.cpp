@@ -133,7 +133,7 @@ class PromotionPanelsTest : public testing_support::GameTest {
     });
     for (int i = 0; i < entries; ++i) {
       const std::string n = std::to_string(10 + i);
-      for (const std::string path : {"/media/" + IconPathOf(i), "/media/banners/game" + n + ".png"})
+      for (const std::string& path : {"/media/" + IconPathOf(i), "/media/banners/game" + n + ".png"})
         server.onGet(path, [this](const LoopbackServer::Received&) {
           return LoopbackServer::Reply{200, std::string(servedIcon.begin(), servedIcon.end()), "image/png"};
         });

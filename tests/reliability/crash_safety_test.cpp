@@ -262,7 +262,7 @@ TEST_F(CrashSafetyTest, NothingCommittedIsLostWhenTheGameIsKilled) {
       }
       ++midStep;
       for (auto& [key, value] : prefs.items())
-        if (!Deletable(key)) EXPECT_TRUE(stored.contains(key)) << key << " is missing after kill " << kills;
+        if (!Deletable(key)) { EXPECT_TRUE(stored.contains(key)) << key << " is missing after kill " << kills; }
       checkBelongings(prefs, stored, kind);
     }
   }

@@ -292,8 +292,9 @@ class NetworkFaultsTest : public testing_support::GameTest {
         EXPECT_TRUE(spinner && !spinner->activeSelf()) << "the menu's loading symbol is hidden";
         EXPECT_EQ(sent("/user/b2msg"), works ? 1 : 0);
         // No answer: the banner; an answer that is no success: a silent stop.
-        if (!works && fault != Fault::garbage)
+        if (!works && fault != Fault::garbage) {
           EXPECT_NE(banner().find("check your network"), std::string::npos) << banner();
+        }
         break;
       }
       case Request::gameRecord:

@@ -180,7 +180,7 @@ TEST_F(GameOverTest, RetryStartsANewGameOnTheSameScreen) {
     EXPECT_EQ(board(), std::vector<std::string>(9, "........."));
     EXPECT_EQ(run("print tray\n").find('-'), std::string::npos) << "a new deal";
     EXPECT_EQ(runtime().prefs().getInt("key_PlayInterstitial", -1), 0);
-    if (std::string(mode) == "timer") EXPECT_GE(GamePlay::instance->TimerValue, 50) << "the empty time bar is refilled";
+    if (std::string(mode) == "timer") { EXPECT_GE(GamePlay::instance->TimerValue, 50) << "the empty time bar is refilled"; }
   }
 }
 

@@ -106,7 +106,7 @@ class RatePanelTest : public testing_support::GameTest {
     const std::string png = Png(std::filesystem::path(dir.path()) / "served.png"), gif = Gif();
     for (int i = 0; i < 4; ++i) {
       const std::string n = std::to_string(i);
-      for (const std::string path : {"/media/icons/" + n + ".png", "/media/banners/" + n + ".png"})
+      for (const std::string& path : {"/media/icons/" + n + ".png", "/media/banners/" + n + ".png"})
         server.onGet(path, [png](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, png, "image/png"}; });
       server.onGet("/media/gifs/" + n + ".gif",
                    [gif](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, gif, "image/gif"}; });

@@ -93,13 +93,13 @@ TEST_F(ProfileServerTest, NewPlayerHasAnEmptyRecordAndUploadsReadBack) {
             "success");
   EXPECT_EQ(post("/b2update", {{"user_id", id}, {"high_hexa", "321"}})["head"]["msg"], "success");
   EXPECT_EQ(post("/b2update", {{"user_id", id}, {"play_times", "-1"}})["head"]["msg"], "success");
-  // What the client uploads is stored as it stands, also a smaller value.
+  // A best never goes down: a smaller one (a game from another device) leaves the greater.
   EXPECT_EQ(post("/b2update", {{"user_id", id}, {"high_timer", "65"}})["head"]["msg"], "success");
 
   record = get("/user/b2msg", {{"user_id", id}});
   EXPECT_EQ(record["data"]["high_classic"], 6000);
   EXPECT_EQ(record["data"]["high_plus"], 0);
-  EXPECT_EQ(record["data"]["high_timer"], 65);
+  EXPECT_EQ(record["data"]["high_timer"], 70);
   EXPECT_EQ(record["data"]["play_times"], -1);
   Player stored = *server_->player(std::stoll(id));
   EXPECT_EQ(stored.coin, 1250);
@@ -161,7 +161,7 @@ TEST_F(ProfileServerTest, BadRequestsAreRefusedAndChangeNothing) {
       {"/b2update", {{"user_id", uid}, {"high_classic", "+7"}}},
       {"/b2update", {{"user_id", uid}, {"high_classic", " 7"}}},
       {"/b2update", {{"user_id", uid}, {"high_classic", ""}}},
-      {"/b2update", {{"user_id", uid}, {"high_classic", "99999999999"}}},
+      {"/b2update", {{"user_id", uid}, {"high_classic", "9007199254740992"}}},  // past 2^53 - 1
       {"/b2update", {{"user_id", uid}, {"high_classic", "-5"}}},               // impossible score
       {"/b2update", {{"user_id", uid}, {"play_times", "-2"}}},
       {"/b2update", {{"user_id", uid}, {"high_plus", "900"}, {"high_bonus", "1"}}},  // one unknown field

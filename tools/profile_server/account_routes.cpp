@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 #include "profile_server/player_store.h"
 #include "profile_server/request_values.h"
@@ -56,8 +57,18 @@ void Match(RouteContext& context, const httplib::Request& req, httplib::Response
   if (userName->size() > kMaxUserNameBytes || !IsUtf8(*userName))
     return ReplyRefused(context, req, res, "user_name too long or not UTF-8");
 
-  Player p = context.store.match(*openid, *userName);
-  ReplySuccess(res, {{"data", {{"user", {{"user_id", p.userId}, {"user_name", p.userName}, {"coin", p.coin}}}}}});
+  std::optional<Player> p;
+  if (auto id = context.store.registerPlayer(*openid, *userName, "")) {
+    p = context.store.find(*id);
+  } else {
+    p = context.store.findByOpenid(*openid);
+    if (p) {
+      context.store.rename(p->userId, *userName);
+      p->userName = *userName;
+    }
+  }
+  if (!p) throw std::runtime_error("matched player vanished");
+  ReplySuccess(res, {{"data", {{"user", {{"user_id", p->userId}, {"user_name", p->userName}, {"coin", p->coin}}}}}});
 }
 
 void GameRecord(RouteContext& context, const httplib::Request& req, httplib::Response& res) {
@@ -78,8 +89,8 @@ void GameRecord(RouteContext& context, const httplib::Request& req, httplib::Res
 // An uploadable field: its form name, where it goes, and its smallest sensible value.
 struct UploadField {
   const char* name;
-  std::optional<int> PlayerUpdate::*target;
-  int min;
+  std::optional<std::int64_t> PlayerUpdate::*target;
+  std::int64_t min;
 };
 
 constexpr std::array<UploadField, 1> kAccountFields = {{{"coin", &PlayerUpdate::coin, 0}}};
@@ -107,7 +118,7 @@ void Upload(RouteContext& context, const httplib::Request& req, httplib::Respons
   bool any = false;
   for (const auto& f : fields) {
     if (!req.has_param(f.name)) continue;
-    auto value = ParseInt(req.get_param_value(f.name));
+    auto value = ParseValue(req.get_param_value(f.name));
     if (!value) return ReplyRefused(context, req, res, std::string(f.name) + " is not an integer");
     if (*value < f.min)
       return ReplyRefused(context, req, res, std::string(f.name) + " below " + std::to_string(f.min));

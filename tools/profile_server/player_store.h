@@ -2,7 +2,14 @@
 // The players table in SQLite: one row per social-login player, keyed by the server id the
 // server hands out on the first match. Every value that comes from a request reaches SQLite
 // as a bound parameter. All members are safe to call from several threads at once (one
-// connection behind a mutex: the server's load is a handful of players).
+// connection behind a mutex).
+//
+// Secrets never reach the store: credentials and session tokens arrive here as their hashes
+// (lower-case hex text made by the caller, see auth.h), and comparing a presented secret with
+// a stored hash is the caller's job (in constant time). Scores and coins are 64-bit.
+//
+// Each member's comment is its contract; another storage engine implements the same members
+// with the same behaviour. Members added later say so ("added: ...").
 
 #include <array>
 #include <cstdint>
@@ -24,12 +31,30 @@ inline constexpr int kRankModeCount = 4;
 struct RankEntry {
   std::int64_t rank = 0;  // 1 for the best
   std::string userName;
-  int score = 0;
+  std::int64_t score = 0;
 };
 
 // The fields an upload may change; nullopt leaves the stored value as it is.
 struct PlayerUpdate {
-  std::optional<int> coin, highClassic, highPlus, highBomb, highHexa, highTimer, playTimes;
+  std::optional<std::int64_t> coin, highClassic, highPlus, highBomb, highHexa, highTimer, playTimes;
+};
+
+// A best the server accepted, with the replay that proved it (the history of bests).
+struct AcceptedBest {
+  std::int64_t userId = 0;
+  std::string mode;      // "classic", "plus", "bomb", "hexa" or "timer"
+  std::int64_t score = 0;
+  std::string replay;    // the replay's text as uploaded
+  std::int64_t at = 0;   // seconds since 1970 (UTC)
+};
+
+// An uploaded replay the server refused, kept for whoever looks after the server.
+struct RefusedReplay {
+  std::int64_t userId = 0;
+  std::string mode;          // as claimed ("classic", ...)
+  std::int64_t claimed = 0;  // the score the upload claimed
+  std::string reason;        // why it was refused, e.g. "the replay's score is 120, not 5000"
+  std::int64_t at = 0;       // seconds since 1970 (UTC)
 };
 
 class PlayerStore {
@@ -37,20 +62,60 @@ class PlayerStore {
   explicit PlayerStore(const std::string& path);  // throws std::runtime_error
   ~PlayerStore();
 
-  // Finds the player by openid (storing the new name) or registers a new one.
-  Player match(const std::string& openid, const std::string& userName);
+  // --- accounts ---
+
+  // Registers a new player with coin and record all 0 and the given credential hash; returns
+  // the new id (ids follow registration order, never reused). nullopt when the openid is
+  // already registered: then nothing changed (the caller checks that player's credential).
+  std::optional<std::int64_t> registerPlayer(const std::string& openid, const std::string& userName,
+                                             const std::string& credentialHash);
+  // Stores the player's new display name. False when no such player exists.
+  bool rename(std::int64_t userId, const std::string& userName);
+  // Gives a player registered without a credential (a row from before credentials existed)
+  // this credential hash. Sets it only while none is stored, atomically: true when it was
+  // stored now, false when the player already had one (kept as it was) or does not exist.
+  bool claimCredential(std::int64_t userId, const std::string& credentialHash);
+
+  // The player with all stored fields (credentialHash included; "" when none is stored).
   std::optional<Player> find(std::int64_t userId) const;
   std::optional<Player> findByOpenid(const std::string& openid) const;
-  // False when no such player exists (then nothing changed).
+
+  // Changes the given fields of one player in one step. `coin` and `playTimes` are stored as
+  // given; each best (high_*) keeps the greater of the stored and the given value, so a best
+  // never goes down. False when no such player exists (then nothing changed).
   bool update(std::int64_t userId, const PlayerUpdate& update);
-  // Registers a full row (`userId` ignored); returns the new id. Throws when the openid is taken.
+  // Registers a full row (`userId` ignored; `credentialHash` stored as given, "" for none);
+  // returns the new id. Throws when the openid is taken.
   std::int64_t add(const Player& player);
+
+  // --- sessions ---
+
+  // Keeps the hash of a new session token of the player, made at `at` (seconds since 1970),
+  // and forgets that player's older sessions beyond the newest `keepNewest`.
+  void addSession(std::int64_t userId, const std::string& tokenHash, std::int64_t at, int keepNewest);
+  // The hashes of the player's sessions made at or after `notBefore`, newest first (empty for
+  // an unknown player).
+  std::vector<std::string> sessionHashes(std::int64_t userId, std::int64_t notBefore) const;
+
+  // --- bests and their replays ---
+
+  // Appends an accepted best to the history of bests.
+  void recordBest(const AcceptedBest& best);
+  // The player's accepted bests, oldest first.
+  std::vector<AcceptedBest> bests(std::int64_t userId) const;
+  // Appends a refused replay to the log of refused replays.
+  void recordRefusedReplay(const RefusedReplay& refused);
+  // The newest `limit` refused replays, newest first.
+  std::vector<RefusedReplay> refusedReplays(int limit) const;
+
+  // --- ranks ---
 
   // `limit` entries from place `skip` + 1 on, best first; ties go to the earlier registration.
   std::vector<RankEntry> top(RankMode mode, int skip, int limit) const;
   std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const;
 
-  // Adds the generated demo players 1..count that are not there yet; returns how many it added.
+  // Adds the generated demo players 1..count that are not there yet, each with a credential
+  // hash of a random secret nobody holds; returns how many it added.
   int seedDemoPlayers(int count);
 
  private:

@@ -32,19 +32,24 @@ struct Options {
   std::function<void(const std::string& line)> log;
 };
 
-// One row of the players table.
+// One row of the players table. Scores and coins are 64-bit; the server accepts values from
+// 0 to kMaxStoredValue (exact in every JSON reader).
 struct Player {
   std::int64_t userId = 0;  // assigned by the server in registration order
   std::string openid;       // the social-login id, unique
   std::string userName;
-  int coin = 0;
-  int highClassic = 0;
-  int highPlus = 0;
-  int highBomb = 0;
-  int highHexa = 0;
-  int highTimer = 0;
-  int playTimes = 0;        // -1: bomb mode unlocked
+  std::int64_t coin = 0;
+  std::int64_t highClassic = 0;
+  std::int64_t highPlus = 0;
+  std::int64_t highBomb = 0;
+  std::int64_t highHexa = 0;
+  std::int64_t highTimer = 0;
+  std::int64_t playTimes = 0;  // -1: bomb mode unlocked
+  std::string credentialHash;  // hex hash of the login credential; "" for none (never the secret)
 };
+
+// The largest score or coin balance the server stores: 2^53 - 1.
+inline constexpr std::int64_t kMaxStoredValue = 9'007'199'254'740'991;
 
 class PlayerStore;
 

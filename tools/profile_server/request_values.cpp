@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "profile_server/profile_server.h"
+
 namespace profile_server {
 
 namespace {
@@ -17,6 +19,12 @@ std::optional<T> ParseDecimal(std::string_view text) {
 }  // namespace
 
 std::optional<int> ParseInt(std::string_view text) { return ParseDecimal<int>(text); }
+
+std::optional<std::int64_t> ParseValue(std::string_view text) {
+  auto value = ParseDecimal<std::int64_t>(text);
+  if (!value || *value > kMaxStoredValue || *value < -kMaxStoredValue) return std::nullopt;
+  return value;
+}
 
 std::optional<std::int64_t> ParseUserId(std::string_view text) {
   auto id = ParseDecimal<std::int64_t>(text);

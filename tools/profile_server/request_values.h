@@ -15,6 +15,8 @@ namespace profile_server {
 
 // "-12" -> -12; nullopt for "", "+1", " 1", "1.5", "1e3", or a value outside int's range.
 std::optional<int> ParseInt(std::string_view text);
+// A stored score or coin balance: like ParseInt, in 64 bits; nullopt beyond +-kMaxStoredValue.
+std::optional<std::int64_t> ParseValue(std::string_view text);
 // A server user id: a positive decimal integer.
 std::optional<std::int64_t> ParseUserId(std::string_view text);
 // True when `text` is well-formed UTF-8 (user names go back out in JSON).

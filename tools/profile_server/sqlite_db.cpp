@@ -30,7 +30,7 @@ Statement& Statement::bind(int index, std::string_view text) {
   return *this;
 }
 
-Statement& Statement::bind(int index, std::optional<int> value) {
+Statement& Statement::bind(int index, std::optional<std::int64_t> value) {
   int rc = value ? sqlite3_bind_int64(stmt_, index, *value) : sqlite3_bind_null(stmt_, index);
   if (rc != SQLITE_OK) Fail(db_, "cannot bind");
   return *this;

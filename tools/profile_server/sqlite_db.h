@@ -22,7 +22,7 @@ class Statement {
   // Parameters are numbered from 1, as in SQLite.
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, std::string_view text);
-  Statement& bind(int index, std::optional<int> value);  // nullopt binds NULL
+  Statement& bind(int index, std::optional<std::int64_t> value);  // nullopt binds NULL
   // True while a row is available; false once the statement is done.
   bool step();
   // Clears the bindings and makes the statement ready for the next use.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/paint/palette.h"
 #include "platform/sprite.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ namespace platform {
 // Draws each named sprite, scaled by `scale` (area-averaged when smaller), in a grid of
 // `columns` cells over `background`. Names the library does not know leave an empty cell.
 Bitmap ComposeContactSheet(SpriteLibrary& lib, const std::vector<std::string>& names, float scale = 1,
-                           Color background = Color::FromRgb(0x1B1D2A), int columns = 8);
+                           Color background = palette::kBackgroundDark, int columns = 8);
 
 // Area-averaged resize (premultiplied, so transparent pixels do not darken edges).
 Bitmap ResizeBitmap(const Bitmap& source, int width, int height);

@@ -8,6 +8,7 @@
 #include "platform/paint/menu_icons.h"
 #include "platform/paint/play_icons.h"
 #include "platform/paint/painter.h"
+#include "platform/paint/palette.h"
 
 namespace platform {
 
@@ -20,7 +21,7 @@ constexpr float kStroke = 14;
 // Dark outline of the few icons that are not plain silhouettes.
 constexpr Color kInk = Color::FromRgb(0x23263A);
 
-constexpr std::array<uint32_t, 6> kBlockColours = {0x3A86FF, 0xFF8C1A, 0x2EC27E, 0x9B5DE5, 0xFFD23F, 0xF25F5C};
+constexpr std::array<uint32_t, 6> kBlockColours = palette::kBlocks;
 
 Color White(float alpha) { return kWhite.withAlpha(alpha); }
 

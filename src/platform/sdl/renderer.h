@@ -41,7 +41,7 @@ class SdlRenderer {
   };
   struct Options {
     Path path = Path::Automatic;
-    SpriteAtlas::Options atlas;
+    SpriteAtlas::Options atlas{};
   };
 
   // Does not take ownership; the SDL renderer must outlive this object.

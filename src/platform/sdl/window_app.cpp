@@ -9,6 +9,7 @@
 
 #include "platform/graphic.h"
 #include "platform/log.h"
+#include "platform/paint/palette.h"
 #include "platform/runtime.h"
 #include "platform/scene_changes.h"
 #include "platform/sdl/renderer.h"
@@ -16,7 +17,7 @@
 namespace platform {
 namespace {
 
-constexpr Color kDefaultBackground = Color::FromRgb(0x1B1D2A);
+constexpr Color kDefaultBackground = palette::kBackgroundDark;
 constexpr Color kDefaultLetterbox = Color::FromRgb(0x121420);
 constexpr int kMousePointer = 0;
 

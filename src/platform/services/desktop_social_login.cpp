@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/log.h"
+#include "platform/paint/palette.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
@@ -224,7 +225,7 @@ class LoginDialog : public Component {
 void DesktopSocialLogin::Core::openDialog() {
   constexpr Color kDim = Color::FromRgb(0x0B0C14, 0.69f);
   constexpr Color kCard = Color::FromRgb(0x2E3250);
-  constexpr Color kWell = Color::FromRgb(0x1B1D2A);
+  constexpr Color kWell = palette::kBackgroundDark;
   constexpr Color kRing = Color::FromRgb(0x3A86FF);
   constexpr Color kBody = Color::FromRgb(0xC9D1F2);
 

@@ -31,7 +31,7 @@ struct Tone {
   float endFrequency = 0;   // Hz at the end (exponential sweep); 0 keeps the pitch
   float duration = 0.25f;   // seconds, release included
   float gain = 0.5f;
-  Envelope envelope;
+  Envelope envelope{};
   float softness = 0.3f;    // square only: 0 hard edges, 1 nearly a sine
   float vibratoHz = 0;      // pitch wobble
   float vibratoCents = 0;
