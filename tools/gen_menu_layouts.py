@@ -202,7 +202,7 @@ def daily_card(y):
         label("txt_name", "Daily Puzzle", 36, (0, 20), (360, 48), WHITE, True, "left"),
         node("streak", (0, -22), (360, 34), children=[
             picture("flame", "ui/flame", (-166, 0), (28, 28), ORANGE),
-            label("txt_streak", "Same pieces for everyone today", 22, (18, 0), (324, 34), MUTED, False, "left")]),
+            label("txt_streak", "A new puzzle every day", 22, (18, 0), (324, 34), MUTED, False, "left")]),
         node("best", (246, 0), (130, 100), children=[
             label("txt_bestCaption", "TODAY", 20, (0, 20), (130, 28), QUIET, True),
             label("txt_best", "Play", 32, (0, -14), (130, 40), GOLD, True)]),

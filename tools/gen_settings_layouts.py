@@ -4,10 +4,11 @@ Settings.json, Quit-Confirm-Play.json and Quit-Confirm-Game.json, in the menu's 
 with the light theme from themes.py. Run it after changing their look and commit the result.
 """
 from gen_menu_layouts import (BUTTON, WELL, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, button, close_button, image,
-                              label, node, panel, picture, stretch, text_button, write)
+                              label, node, panel, picture, stretch, text_button, with_rect, write)
 
 DIM = "#0B0C14B0"
-PANEL_SIZE = (480, 800)
+PANEL_SIZE = (480, 1000)
+TRACK = 190  # the level sliders' track, in layout units
 
 
 def dimmer(extra_height=0):
@@ -17,11 +18,38 @@ def dimmer(extra_height=0):
     return d
 
 
-def switch(name, x, on_sprite, off_sprite, words):
-    return node(name, (x, 210), (132, 132), [image("ui/circle", WELL, touch=True), {"type": "Button"}], [
-        picture("on", on_sprite, (0, 0), (64, 64), SOFT),
-        node("off", (0, 0), (64, 64), [image(off_sprite, SOFT)], active=False),
-        label("caption", words, 26, (0, -96), (180, 34), MUTED),
+def switch(name, y, on_sprite, off_sprite, words):
+    # The round on/off button at the left of its row; the caption sits right of it.
+    return node(name, (-180, y), (88, 88), [image("ui/circle", WELL, touch=True), {"type": "Button"}], [
+        picture("on", on_sprite, (0, 0), (48, 48), SOFT),
+        node("off", (0, 0), (48, 48), [image(off_sprite, SOFT)], active=False),
+        label("caption", words, 26, (140, 22), (120, 34), MUTED, align="left"),
+    ])
+
+
+def level_slider(name, y, channel):
+    """A 0-100 % level beside its switch: track, fill, knob and the level's label. The
+    slider's rectangle is its track, so a tap a fraction along it sets that fraction."""
+    s = f"SettingPanel/{name}/"
+    track = {"type": "Image", "sprite": "ui/track", "imageType": "sliced", "color": WELL, "borderScale": 0.4,
+             "raycastTarget": False}
+    fill = with_rect("Fill", {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "pos": [-10, 0],
+                              "size": [20, 0]},
+                     [{"type": "Image", "sprite": "ui/track", "imageType": "sliced", "color": PRIMARY,
+                       "borderScale": 0.4, "raycastTarget": False}])
+    handle = with_rect("Handle", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pos": [0, 0], "size": [52, 52]},
+                       [{"type": "Image", "sprite": "ui/knob", "raycastTarget": False}])
+    return node(name, (-5, y - 14), (TRACK, 60), [
+        # Clear, to take the touches over the whole row height around the track.
+        {"type": "Image", "color": "#00000000", "raycastTarget": True},
+        {"type": "Slider", "fillRect": {"ref": s + "Fill Area/Fill"}, "handleRect": {"ref": s + "Handle Area/Handle"},
+         "minValue": 0, "maxValue": 100, "wholeNumbers": True, "value": 100},
+        {"type": "VolumeSlider", "channel": channel, "valueText": {"ref": s + "txt_level"}},
+    ], [
+        node("Background", (0, 0), (TRACK + 20, 20), [track]),
+        node("Fill Area", (0, 0), (TRACK, 20), None, [fill]),
+        node("Handle Area", (0, 0), (TRACK, 60), None, [handle]),
+        label("txt_level", "100\u00a0%", 26, (TRACK / 2 + 80, 0), (104, 34), WHITE, True, "right"),
     ])
 
 
@@ -35,20 +63,30 @@ def wide_button(name, y, sprite, words, color=BUTTON, active=True, icon_color=SO
     return b
 
 
-def theme_switch():
-    return node("theme_row", (0, 20), (380, 88), None, [
-        label("caption", "Dark theme", 30, (-60, 2), (260, 88), WHITE, True, "left"),
-        node("btn_theme", (126, 0), (120, 64), [
-            {"type": "Image", "sprite": "ui/track", "imageType": "sliced", "raycastTarget": True},
-            {"type": "ThemeButton", "knob": {"ref": "SettingPanel/theme_row/btn_theme/knob"}, "knobOffX": -28,
-             "knobOnX": 28, "onColor": "#3A3F66", "offColor": "#F5B400"}],
+def switch_row(row, y, words, button, component):
+    """A caption and a sliding switch; `component` is the switch's component, given its knob."""
+    component = dict(component, knob={"ref": f"SettingPanel/{row}/{button}/knob"}, knobOffX=-28, knobOnX=28)
+    return node(row, (0, y), (420, 88), None, [
+        label("caption", words, 28, (-65, 2), (290, 88), WHITE, True, "left"),
+        node(button, (150, 0), (120, 64), [
+            {"type": "Image", "sprite": "ui/track", "imageType": "sliced", "raycastTarget": True}, component],
             [node("knob", (28, 0), (56, 56), [{"type": "Image", "sprite": "ui/knob"}])]),
     ])
 
 
+def theme_switch():
+    return switch_row("theme_row", 110, "Dark theme", "btn_theme",
+                      {"type": "ThemeButton", "onColor": "#3A3F66", "offColor": "#F5B400"})
+
+
+def option_switch(row, y, words, button, option):
+    return switch_row(row, y, words, button, {"type": "OptionSwitch", "option": option, "onColor": "#2EC27E",
+                                              "offColor": "#5A5F73"})
+
+
 def badge():
     # The logged-in badge takes the login button's place.
-    return node("facebookPanel", (0, -180), (380, 96), [image("ui/button", BUTTON, sliced=True)], [
+    return node("facebookPanel", (0, -280), (380, 96), [image("ui/button", BUTTON, sliced=True)], [
         picture("picture", "ui/circle", (-140, 0), (64, 64), SOFT),
         label("name", "", 30, (30, 2), (260, 96), GOLD, True, "left"),
     ], active=False)
@@ -57,15 +95,19 @@ def badge():
 def settings():
     p = "SettingPanel/"
     card = panel("SettingPanel", (0, 0), PANEL_SIZE, [
-        label("title", "Settings", 44, (0, 340), (300, 60), WHITE, True),
-        close_button((184, 340)),
-        switch("btn_music", -110, "ui/music_on", "ui/music_off", "Music"),
-        switch("btn_sound", 110, "ui/sound_on", "ui/sound_off", "Sound"),
+        label("title", "Settings", 44, (0, 440), (300, 60), WHITE, True),
+        close_button((184, 440)),
+        switch("btn_music", 330, "ui/music_on", "ui/music_off", "Music"),
+        level_slider("slider_music", 330, "music"),
+        switch("btn_sound", 220, "ui/sound_on", "ui/sound_off", "Sound"),
+        level_slider("slider_sound", 220, "sound"),
         theme_switch(),
-        wide_button("btn_rateOrHome", -70, "ui/star", "Rate us"),
-        wide_button("btn_restoreOrLogin", -180, "ui/play", "Log in"),
+        option_switch("patterns_row", 20, "Shapes on blocks", "btn_patterns", "blockSymbols"),
+        option_switch("motion_row", -70, "Reduced motion", "btn_motion", "reducedMotion"),
+        wide_button("btn_rateOrHome", -170, "ui/star", "Rate us"),
+        wide_button("btn_restoreOrLogin", -280, "ui/play", "Log in"),
         badge(),
-        wide_button("btn_shop", -290, "ui/coin", "Shop", icon_color=WHITE),
+        wide_button("btn_shop", -390, "ui/coin", "Shop", icon_color=WHITE),
     ])
     return {
         "name": "Settings", "rect": {"anchor": "stretch", "pos": [0, 0], "size": [0, 0]},

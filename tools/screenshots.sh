@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the README's screenshots with the headless game: the menu (its daily card after a
-# daily game), a classic, a hexagonal and a bomb game, the shop and the statistics, in the
-# dark and the light theme, into docs/screenshots/.
+# daily game), a classic, a hexagonal and a bomb game, the shop, the settings panel, a game
+# with "Shapes on blocks" on and the statistics, in the dark and the light theme, into
+# docs/screenshots/.
 # The local profile server runs beside it on a free port, so the promotion places show its
 # demo catalogue.
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default build/dev; CI runs it)
@@ -88,6 +89,38 @@ wait 2
 SCRIPT
 }
 
+# The settings panel, then a game with "Shapes on blocks" on (square board in the dark theme,
+# hexagonal in the light one); the switch goes off again afterwards.
+symbols() {  # $1: theme suffix, $2: mode, $3: screen
+  cat <<SCRIPT
+spawn MainScreen
+wait 1.5
+tap btn_setting
+wait 0.8
+screenshot $out/settings-$1.png
+tap SettingPanel/patterns_row/btn_patterns
+wait 0.5
+tap SettingPanel/btn_close
+wait 1
+mode $2
+spawn $3
+wait 1
+$(if [ "$2" = hexa ]; then printf 'drag 0 4 4\ndrag 1 6 2\ndrag 2 2 5\ndrag 0 7 3\ndrag 1 3 2\ndrag 2 5 7\n'; else moves; fi)
+wait 1
+screenshot $out/symbols-$1.png
+tap btn_setting
+wait 0.8
+tap SettingPanel/btn_rateOrHome
+wait 2
+tap btn_setting
+wait 0.8
+tap SettingPanel/patterns_row/btn_patterns
+wait 0.5
+tap SettingPanel/btn_close
+wait 1
+SCRIPT
+}
+
 {
   # First launch: accept the terms; the back key leaves the tutorial that follows.
   echo "wait 1"
@@ -96,6 +129,7 @@ SCRIPT
   echo "back"
   echo "wait 1"
   shots dark
+  symbols dark classic GamePlay
   # The settings panel's switch turns the light theme on.
   echo "spawn MainScreen"
   echo "wait 1.5"
@@ -106,6 +140,7 @@ SCRIPT
   echo "tap SettingPanel/btn_close"
   echo "wait 1"
   shots light
+  symbols light hexa GamePlay_hex
   echo "quit"
 } | "$bin" --headless --data-dir "$data/game" --seed 11 --screen 540x960 --script - \
     --profile-server "$url" --promotion-media-base "$url/promotion/" \
@@ -138,7 +173,7 @@ SCRIPT
 } | "$bin" --headless --data-dir "$data/stats" --seed 11 --screen 540x960 --script - > /dev/null
 
 # Every picture must exist and be more than a blank frame.
-for f in menu shop classic hexa bomb stats; do
+for f in menu shop classic hexa bomb settings symbols stats; do
   for t in dark light; do
     size=$(stat -c %s "$out/$f-$t.png")
     if [ "$size" -lt 20000 ]; then

@@ -32,6 +32,7 @@
 #include "platform/services/analytics.h"
 #include "platform/sdl/audio_sdl.h"
 #include "platform/image_codec.h"
+#include "platform/widgets/keyboard_focus.h"
 #include "results/register_components.h"
 #include "settings/quit_on_close.h"
 #include "settings/rate_panel.h"
@@ -99,6 +100,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   shell::MainScreen::termsUrl = s.termsUrl;
   board::BlockTrayManager::developerShortcuts = s.developerShortcuts;
   board::SetReplayFolder(s.dataDir.empty() ? "" : s.dataDir + "/replays");
+
+  // Tab and Enter reach the buttons of whatever is in front.
+  rt.root().add<platform::KeyboardFocus>();
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");

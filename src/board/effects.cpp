@@ -1,7 +1,9 @@
 #include "board/effects.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -23,6 +25,12 @@ void BurstEffect::load(const Properties& props) {
 
 void BurstEffect::Start() {
   Object& self = object();
+  if (ReducedMotion()) {
+    // Only the flash, fading where it stands.
+    if (self.childCount() > 0)
+      if (auto* img = self.child(0)->get<Image>()) tween::Fade(*img, 0, kReducedMotionFade);
+    return;
+  }
   // The first child, if any, is the flash at the centre.
   if (self.childCount() > 0) {
     Object& flash = *self.child(0);
@@ -56,6 +64,13 @@ void RiseAndFade::Start() {
   Vec2 start = self.rect().localPosition();
   Vec2 scale = self.rect().localScale();
   FadeGroup* group = &self.getOrAdd<FadeGroup>();
+  if (ReducedMotion()) {
+    // Shows where it is, reads for the same time, then fades quickly.
+    group->setAlpha(0);
+    tween::Fade(*group, 1, kReducedMotionFade);
+    tween::Fade(*group, 0, kReducedMotionFade).setDelay(std::max(0.0f, seconds_ - kReducedMotionFade));
+    return;
+  }
   tween::Scale(self, scale, 0.2f).setFrom(scale * 0.4f).setEase(Ease::OutBack);
   tween::Move(self, start + Vec2{0, rise_}, seconds_).setEase(Ease::OutQuad);
   tween::Fade(*group, 0, seconds_ * 0.4f).setDelay(seconds_ * 0.6f);

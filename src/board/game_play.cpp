@@ -8,6 +8,7 @@
 #include "board/block_tray_manager.h"
 #include "board/colour_number.h"
 #include "board/game_seeds.h"
+#include "board/keyboard_play.h"
 #include "board/model/replay.h"
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
@@ -124,6 +125,7 @@ void GamePlay::Awake() {
   }
   instance = this;
   daily_ = shell::daily::Running() && object().name() != "GamePlay_help";
+  if (!object().get<KeyboardPlay>()) object().add<KeyboardPlay>();
   shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
   persistence::GameDataManager::liveGame = []() -> std::optional<persistence::LiveScores> {
     // The daily game is never saved for a resume.
@@ -431,9 +433,43 @@ void GamePlay::followPointer(const platform::PointerEvent& e) {
 }
 
 void GamePlay::OnPointerDown(platform::PointerEvent& e) {
-  if (isOnScissor || IsOnDrag || !e.hitObject || IsGameOvers || game().over()) return;
-  Object* slot = e.hitObject;
-  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return;
+  if (pickUp(e.hitObject)) followPointer(e);
+}
+
+bool GamePlay::PickUpSlot(int slot) {
+  auto* tray = BlockTrayManager::instance;
+  return tray && pickUp(tray->Slot(slot));
+}
+
+void GamePlay::HoldOverCell(Object* cell) {
+  Object* piece = SelectedObject.get();
+  Object* anchor = piece ? anchorOf(*piece) : nullptr;
+  if (!anchor || !cell || !holdingPiece()) return;
+  auto centre = [](const Object& o) {
+    return o.rect().localToCanvas().apply(o.rect().localRect().center()) /
+           platform::RectTransform::kLayoutUnitsPerWorldUnit;
+  };
+  piece->rect().setWorldPosition(piece->rect().worldPosition() + (centre(*cell) - centre(*anchor)));
+  hintAt(cellUnderAnchor(), true);
+}
+
+void GamePlay::DropHeld() {
+  platform::PointerEvent none;
+  OnPointerUp(none);
+}
+
+void GamePlay::PutBack() {
+  if (!holdingPiece()) return;
+  ResetBlockColor();
+  resetSaveColor();
+  LastCheckedBlock.reset();
+  returnPieceToSlot();
+  blockSelected = false;
+}
+
+bool GamePlay::pickUp(Object* slot) {
+  if (isOnScissor || IsOnDrag || !slot || IsGameOvers || game().over()) return false;
+  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return false;
   platform::AudioManager::instance().PlayOneShot(SFX_pickUp);
   blockSelected = true;
   Object* piece = slot->child(0);
@@ -441,7 +477,6 @@ void GamePlay::OnPointerDown(platform::PointerEvent& e) {
   if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
   platform::tween::KillTweensOf(*piece);
   platform::tween::Scale(*piece, 0.9f, 0.2f);
-  followPointer(e);
   IsOnDrag = true;
   for (size_t i = 0; i < slot->childCount(); ++i) {
     Object* anchor = anchorOf(*slot->child(i));
@@ -454,6 +489,7 @@ void GamePlay::OnPointerDown(platform::PointerEvent& e) {
   HideBut();
   if (!daily_ && !persistence::Get(keys::GameData).empty())
     persistence::Set(keys::Key_Date, shell::GameModeName(GamePlayMode()));
+  return true;
 }
 
 void GamePlay::hintAt(Object* hit, bool compareWithLast) {

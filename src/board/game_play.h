@@ -142,6 +142,16 @@ class GamePlay : public platform::Component,
   void OnBeginDrag(platform::PointerEvent& e) override;
   void OnDrag(platform::PointerEvent& e) override;
   void OnPointerUp(platform::PointerEvent& e) override;
+  // Keyboard play (board/keyboard_play.h): the steps of a drag without a pointer. Lifts the
+  // piece of a tray slot as a press on it does (false when it cannot be picked up now).
+  bool PickUpSlot(int slot);
+  // Puts the held piece so that its anchor cell lies over `cell`, with its hint and preview.
+  void HoldOverCell(platform::Object* cell);
+  // Lets go of the held piece as a release does: placed where its anchor is, if it fits there.
+  void DropHeld();
+  // Returns the held piece to its slot.
+  void PutBack();
+  bool holdingPiece() const { return blockSelected && IsOnDrag && SelectedObject.get() != nullptr; }
   bool CheckForEmptyBlocks(platform::Object* cell);
   void CheckForHintBlocks(platform::Object* cell);
   void ResetBlockColor();
@@ -231,6 +241,7 @@ class GamePlay : public platform::Component,
   // The selected piece's anchor widget and cell offsets.
   platform::Object* anchorOf(platform::Object& piece) const;
   void followPointer(const platform::PointerEvent& e);
+  bool pickUp(platform::Object* slot);
   void hintAt(platform::Object* hit, bool compareWithLast);
   void returnPieceToSlot();
   platform::Routine EntranceAnimation();

@@ -84,10 +84,10 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
   if (shieldImage) shieldImage->setRaycastTarget(true);
   if (banner) {
     banner->setActive(true);
-    platform::tween::Scale(*banner, 1, 0.7f);
+    platform::tween::Pop(*banner, 1, 0.7f);
   }
   co_await platform::Seconds(2.0f);
-  if (Object* b = label ? label->object().parent() : nullptr) platform::tween::Scale(*b, 0, 0.7f);
+  if (Object* b = label ? label->object().parent() : nullptr) platform::tween::Pop(*b, 0, 0.7f);
   co_await platform::Seconds(0.4f);
 
   auto* stack = shell::GameController::instance;
@@ -95,7 +95,7 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
     if (Object* window = stack->SpawnUIScreen("GameOver", true)) {
       if (hooks.setScore) hooks.setScore(*window, GamePlayMode(), Score, BestScore);
       window->rect().setLocalScale(0.3f);
-      platform::tween::Scale(*window, 1, 0.3f);
+      platform::tween::Pop(*window, 1, 0.3f);
     }
   }
   platform::AudioManager::instance().PlayOneShot(SFX_GameOver);

@@ -115,6 +115,12 @@ inline constexpr IntKey isSoundEnabled{"isSoundEnabled", 0};
 inline constexpr IntKey ds{"ds", 0};
 // Theme switch, inverted: 0 dark, 1 light.
 inline constexpr IntKey isDarkTheme{"isDarkTheme", 0};
+// Levels of the music and the sounds in percent (0 to 100); 0 silences as the switch does.
+inline constexpr IntKey musicVolume{"musicVolume", 100};
+inline constexpr IntKey soundVolume{"soundVolume", 100};
+// "Shapes on blocks" and "Reduced motion": 1 on, 0 off (not inverted).
+inline constexpr IntKey blockSymbols{"blockSymbols", 0};
+inline constexpr IntKey reducedMotion{"reducedMotion", 0};
 inline constexpr IntKey IsLockBomb{"IsLockBomb", 0};
 inline constexpr IntKey IsLockTimer{"IsLockTimer", 0};
 inline constexpr IntKey IsLockHexa{"IsLockHexa", 0};

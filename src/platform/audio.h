@@ -24,14 +24,23 @@ class AudioOutput {
 class RecordingAudio : public AudioOutput {
  public:
   void registerClip(const std::string& name, std::vector<int16_t>) override { registered.push_back(name); }
-  void playClip(const std::string& name, float) override { clips.push_back(name); }
-  void playMusic(const std::string& name, float) override { music = name; playing = true; }
+  void playClip(const std::string& name, float volume) override {
+    clips.push_back(name);
+    clipVolumes.push_back(volume);
+  }
+  void playMusic(const std::string& name, float volume) override {
+    music = name;
+    musicVolume = volume;
+    playing = true;
+  }
   void stopMusic() override { playing = false; }
   bool musicPlaying() const override { return playing; }
 
   std::vector<std::string> registered;
   std::vector<std::string> clips;
+  std::vector<float> clipVolumes;  // beside clips
   std::string music;
+  float musicVolume = 0;  // of the last playMusic
   bool playing = false;
 };
 

@@ -37,6 +37,7 @@ void SpriteLibrary::addPainted(const std::string& name, Paint paint, SpriteBorde
   }
   missing_.erase(name);
   painters_[name] = PendingPaint{std::move(paint), border};
+  SceneChanges::note();  // what shows the old picture shows the new one next frame
 }
 
 const Sprite* SpriteLibrary::find(const std::string& name) {

@@ -182,7 +182,7 @@ void GameOver::showNewScoreFlag() {
   if (!flag) return;
   flag->rect().setLocalScale(0.0f);
   flag->setActive(true);
-  tween::Scale(*flag, 1, 0.3f).setEase(platform::Ease::OutBack);
+  tween::Pop(*flag, 1, 0.3f).setEase(platform::Ease::OutBack);
   platform::AudioManager::instance().PlayOneShot("newbest");
 }
 
@@ -281,7 +281,7 @@ void GameOver::hideGameover() {
   if (auto* group = self.get<platform::FadeGroup>()) group->setInteractable(false);
   self.setAsLastSibling();
   tween::KillTweensOf(self);
-  tween::Scale(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] { Object::Destroy(&self); });
+  tween::Pop(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] { Object::Destroy(&self); });
 }
 
 }  // namespace results

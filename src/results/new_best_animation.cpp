@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/tween/tweens.h"
@@ -24,6 +25,8 @@ void NewBestAnimation::load(const platform::Properties& props) {
 }
 
 void NewBestAnimation::OnEnable() {
+  // Reduced motion: the badge stands still, with neither spin, throb nor burst.
+  if (platform::ReducedMotion()) return;
   if (Object* r = rays.get()) {
     r->rect().setLocalRotation(0);
     tween::Rotate(*r, -360, 9.0f).setEase(Ease::Linear).setLoops(-1, LoopType::Restart);

@@ -1,6 +1,7 @@
 #include "settings/register_components.h"
 
 #include "platform/component_registry.h"
+#include "settings/access_options.h"
 #include "settings/drop_down_menu.h"
 #include "settings/hex_help_theme.h"
 #include "settings/quit_confirm.h"
@@ -14,6 +15,7 @@
 #include "settings/theme_score_fonts.h"
 #include "settings/theme_sprite_handler.h"
 #include "settings/ui_setting.h"
+#include "settings/volume_slider.h"
 #include "settings/warning_theme.h"
 #include "settings/window_theme.h"
 
@@ -32,6 +34,8 @@ void RegisterComponents() {
   registry.add<ResTheme>("ResTheme");
   registry.add<WarningTheme>("WarningTheme");
   registry.add<UISetting>("UISetting");
+  registry.add<OptionSwitch>("OptionSwitch");
+  registry.add<VolumeSlider>("VolumeSlider");
   registry.add<Settings>("Settings");
   registry.add<QuitconfirmPlay>("QuitconfirmPlay");
   registry.add<QuitconfirmGame>("QuitconfirmGame");

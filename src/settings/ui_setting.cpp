@@ -9,6 +9,7 @@
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/text.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
+#include "settings/volume_slider.h"
 #include "shell/main_screen.h"
 
 namespace settings {
@@ -33,6 +35,8 @@ UISetting* UISetting::_instance = nullptr;
 void ApplyStoredAudioSwitches() {
   auto& audio = AudioManager::instance();
   audio.setSoundEnabled(persistence::Get(keys::isSoundEnabled) == 0);
+  audio.setSoundLevel(float(StoredVolume(VolumeSlider::Channel::sound)) / 100);
+  audio.setMusicLevel(float(StoredVolume(VolumeSlider::Channel::music)) / 100);
   audio.setMusicEnabled(persistence::Get(keys::isMusicEnabled) == 0);
 }
 
@@ -273,7 +277,7 @@ void UISetting::HideSetting() {
   Object& panel = object();
   FadeGroup* group = &panel.getOrAdd<FadeGroup>();
   tween::Fade(*group, 0, 0.6f);
-  tween::MoveY(panel, panel.rect().localPosition().y + 300, 0.6f);
+  if (!ReducedMotion()) tween::MoveY(panel, panel.rect().localPosition().y + 300, 0.6f);
   Object::Destroy(&panel, 0.7f);
 }
 

@@ -23,7 +23,7 @@ class Text;
 
 namespace settings {
 
-// Hands the stored switches to the audio manager (start-up and every flip).
+// Hands the stored switches and levels to the audio manager (start-up and every change).
 void ApplyStoredAudioSwitches();
 
 class UISetting : public platform::Component {

@@ -51,7 +51,7 @@ const char* kNoVideo = "Video has no load yet!";
 namespace text {
 constexpr const char* kDailyPlay = "Play";
 std::string DailyStreak(int days) {
-  if (days <= 0) return "Same pieces for everyone today";
+  if (days <= 0) return "A new puzzle every day";
   return "Streak: " + std::to_string(days) + (days == 1 ? " day" : " days");
 }
 }  // namespace text
@@ -625,7 +625,7 @@ void MainScreen::checkProto() {
   panel->setAsLastSibling();
   if (Object* box = panel->find("Panel")) {
     box->rect().setLocalScale(0.3f);
-    tween::Scale(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
+    tween::Pop(*box, 1.0f, 0.3f).setEase(Ease::OutBack);
   }
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setAlpha(0);
@@ -640,7 +640,7 @@ void MainScreen::acceptProto() {
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
   if (Object* mask = panel->find("BG_mask")) mask->setActive(false);
-  if (Object* box = panel->find("Panel")) tween::Scale(*box, 0.0f, 0.2f).setEase(Ease::InBack);
+  if (Object* box = panel->find("Panel")) tween::Pop(*box, 0.0f, 0.2f).setEase(Ease::InBack);
   tween::Fade(group, 0, 0.2f).onComplete([this, panel] {
     panel->setActive(false);
     checkTutorial();

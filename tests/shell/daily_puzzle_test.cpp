@@ -109,13 +109,13 @@ TEST_F(DailyPuzzleTest, TheStreakCountsDaysInARowAndAMissedDayEndsIt) {
     const char* after;   // and after the day's try (when played)
   };
   const Step steps[] = {
-      {"2027-02-27", true, "Same pieces for everyone today", "Streak: 1 day"},
+      {"2027-02-27", true, "A new puzzle every day", "Streak: 1 day"},
       {"2027-02-28", true, "Streak: 1 day", "Streak: 2 days"},
       {"2027-03-01", true, "Streak: 2 days", "Streak: 3 days"},  // across the month's end
       {"2027-03-01", true, "Streak: 3 days", "Streak: 3 days"},  // a second game the same day
       {"2027-03-02", false, "Streak: 3 days", ""},
-      {"2027-03-03", false, "Same pieces for everyone today", ""},  // 03-02 was missed
-      {"2027-03-04", true, "Same pieces for everyone today", "Streak: 1 day"},
+      {"2027-03-03", false, "A new puzzle every day", ""},  // 03-02 was missed
+      {"2027-03-04", true, "A new puzzle every day", "Streak: 1 day"},
   };
   persistence::Prefs().setInt(keys::protoAccept.name, 1);
   for (const Step& s : steps) {

@@ -18,6 +18,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/services/calendar.h"
+#include "platform/widgets/keyboard_focus.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/text_field.h"
 
@@ -147,6 +148,15 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     if (!need(1, "tap PATH")) return false;
     return tap(w[1], error);
   }
+  if (cmd == "tapat") {
+    float fx, fy;
+    if (!need(3, "tapat PATH FX FY")) return false;
+    if (!ParseFloat(w[2], fx) || !ParseFloat(w[3], fy) || fx < 0 || fx > 1 || fy < 0 || fy > 1) {
+      error = "tapat: FX and FY must be fractions 0-1 of the object's width and height";
+      return false;
+    }
+    return tap(w[1], error, Vec2{fx, fy});
+  }
   if (cmd == "drag") {
     int slot, row, col;
     if (!need(3, "drag SLOT ROW COL")) return false;
@@ -206,6 +216,10 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     frames(1);
     return true;
   }
+  if (cmd == "press") {
+    if (!need(1, "press KEY")) return false;
+    return press(w[1], error);
+  }
   if (cmd == "focus-lost" || cmd == "focus-gained") {
     if (!need(0, cmd.c_str())) return false;
     runtime_->input().focusChanged(cmd == "focus-gained");
@@ -246,13 +260,39 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   return false;
 }
 
-bool ScriptRunner::tap(const std::string& path, std::string& error) {
+bool ScriptRunner::press(const std::string& key, std::string& error) {
+  using platform::Key;
+  static const std::pair<const char*, Key> kNamed[] = {
+      {"tab", Key::tab},     {"shift+tab", Key::backTab}, {"enter", Key::enter}, {"space", Key::space},
+      {"left", Key::left},   {"right", Key::right},       {"up", Key::up},       {"down", Key::down},
+      {"1", Key::digit1},    {"2", Key::digit2},          {"3", Key::digit3}};
+  platform::Input& input = runtime_->input();
+  if (key == "escape") {
+    input.pressBack();
+  } else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
+    input.pressKey(key[0]);
+  } else {
+    auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& k) { return key == k.first; });
+    if (named == std::end(kNamed)) {
+      error = "press: unknown key " + key + " (tab, shift+tab, enter, space, left, right, up, down, 1-3, escape, a-z)";
+      return false;
+    }
+    input.pressKey(named->second);
+  }
+  frames(1);
+  return true;
+}
+
+bool ScriptRunner::tap(const std::string& path, std::string& error, Vec2 at) {
   Object* o = FindByPathTail(runtime_->root(), path, true);
   if (!o) {
     error = "tap: no active object " + path;
     return false;
   }
-  Vec2 pixel = runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center()));
+  // `at` runs from the rectangle's top-left corner (0, 0) to its bottom-right (1, 1).
+  const auto r = o->rect().localRect();
+  const Vec2 local{r.x + r.w * at.x, r.y + r.h * (1 - at.y)};
+  Vec2 pixel = runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(local));
   runtime_->input().pointerDown(pixel);
   frames(1);
   runtime_->input().pointerUp(pixel);
@@ -289,6 +329,12 @@ bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::strin
 
 bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& rest, std::string& error) {
   const std::string& what = w[1];
+  if (what == "focus") {
+    // The button the keyboard focus is on, as its parent and name ("SettingPanel/btn_close").
+    platform::Object* f = platform::KeyboardFocus::instance ? platform::KeyboardFocus::instance->focused() : nullptr;
+    line(!f ? "-" : f->parent() ? f->parent()->name() + "/" + f->name() : f->name());
+    return true;
+  }
   if (what == "stack") {
     std::string joined;
     for (auto& name : hooks_->windowStack()) joined += (joined.empty() ? "" : " ") + name;

@@ -1,5 +1,6 @@
 #include "platform/game/window_transition.h"
 
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/tween/tweens.h"
@@ -29,6 +30,8 @@ void WindowTransition::playLoad() {
   FadeGroup* group = &w.getOrAdd<FadeGroup>();
   group->setAlpha(0);
   tween::Fade(*group, 1, seconds_).setEase(Ease::OutQuad).setUnscaled();
+  // Reduced motion: the window only fades in.
+  if (ReducedMotion()) return;
   if (style_ == Style::SlideUp) {
     Vec2 rest = w.rect().localPosition();
     tween::Move(w, rest, seconds_).setFrom(rest + Vec2{0, -120}).setEase(Ease::OutBack).setUnscaled();
@@ -44,7 +47,7 @@ void WindowTransition::playRemoval() {
   FadeGroup* group = &w.getOrAdd<FadeGroup>();
   group->setInteractable(false);
   tween::KillTweensOf(w);
-  if (style_ == Style::Pop) tween::Scale(w, 0.85f, seconds_).setEase(Ease::InBack).setUnscaled();
+  if (style_ == Style::Pop && !ReducedMotion()) tween::Scale(w, 0.85f, seconds_).setEase(Ease::InBack).setUnscaled();
   tween::Fade(*group, 0, seconds_).setEase(Ease::InQuad).setUnscaled().onComplete([&w] { Object::Destroy(&w); });
 }
 

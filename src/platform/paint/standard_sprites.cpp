@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/paint/block_symbols.h"
 #include "platform/paint/menu_icons.h"
 #include "platform/paint/play_icons.h"
 #include "platform/paint/painter.h"
@@ -93,9 +94,11 @@ Bitmap CellEmptyBitmap() {
 
 // ---- Blocks --------------------------------------------------------------------------
 
-Bitmap BlockBitmap(Color base) {
-  return Paint(96, 96, [base](Painter& p) {
+// `symbol` is the colour's index for a block that carries its symbol, -1 for a plain one.
+Bitmap BlockBitmap(Color base, int symbol) {
+  return Paint(96, 96, [base, symbol](Painter& p) {
     p.bevelRoundedRect({1, 1, 94, 94}, 16, base);
+    PaintBlockSymbol(p, symbol, {48, 48}, 27, base);
   });
 }
 
@@ -107,8 +110,11 @@ std::vector<Vec2> HexCore() {
   return HexagonPoints({kHexW / 2.0f, kHexH / 2.0f}, 47 - kHexRound / std::cos(3.14159265f / 6));
 }
 
-Bitmap HexBitmap(Color base) {
-  return Paint(kHexW, kHexH, [base](Painter& p) { p.bevelPolygon(HexCore(), kHexRound, base); });
+Bitmap HexBitmap(Color base, int symbol) {
+  return Paint(kHexW, kHexH, [base, symbol](Painter& p) {
+    p.bevelPolygon(HexCore(), kHexRound, base);
+    PaintBlockSymbol(p, symbol, {kHexW / 2.0f, kHexH / 2.0f}, 25, base);
+  });
 }
 
 Bitmap HexEmptyBitmap() {
@@ -471,6 +477,22 @@ struct Entry {
   SpriteBorder border;
 };
 
+// The six colours as square and hexagon cells, with or without their symbols.
+std::vector<Entry> BlockEntries(bool symbols) {
+  std::vector<Entry> e;
+  for (int i = 0; i < int(kBlockColours.size()); ++i) {
+    Color base = Color::FromRgb(kBlockColours[size_t(i)]);
+    int symbol = symbols ? i : -1;
+    e.push_back({"GAME-block" + std::to_string(i + 1), [base, symbol] { return BlockBitmap(base, symbol); }, {}});
+  }
+  for (int i = 0; i < int(kBlockColours.size()); ++i) {
+    Color base = Color::FromRgb(kBlockColours[size_t(i)]);
+    int symbol = symbols ? i : -1;
+    e.push_back({"GAME-hex" + std::to_string(i + 1), [base, symbol] { return HexBitmap(base, symbol); }, {}});
+  }
+  return e;
+}
+
 std::vector<Entry> Entries() {
   std::vector<Entry> e = {
       {"ui/white", WhiteBitmap, {}},
@@ -512,15 +534,10 @@ std::vector<Entry> Entries() {
   };
   for (IconPainting& icon : MenuIcons()) e.push_back({icon.name, icon.make, {}});
   for (IconPainting& icon : PlayIcons()) e.push_back({icon.name, icon.make, {}});
-  e.push_back({"ui/focus_ring", FocusRingBitmap, {float(kFocusRingBorder), float(kFocusRingBorder), float(kFocusRingBorder), float(kFocusRingBorder)}});
-  for (size_t i = 0; i < kBlockColours.size(); ++i) {
-    Color base = Color::FromRgb(kBlockColours[i]);
-    e.push_back({"GAME-block" + std::to_string(i + 1), [base] { return BlockBitmap(base); }, {}});
-  }
-  for (size_t i = 0; i < kBlockColours.size(); ++i) {
-    Color base = Color::FromRgb(kBlockColours[i]);
-    e.push_back({"GAME-hex" + std::to_string(i + 1), [base] { return HexBitmap(base); }, {}});
-  }
+  const float ring = kFocusRingBorder;
+  e.push_back({"ui/focus_ring", FocusRingBitmap, {ring, ring, ring, ring}});
+  std::vector<Entry> blocks = BlockEntries(false);
+  e.insert(e.end(), blocks.begin(), blocks.end());
   return e;
 }
 
@@ -533,6 +550,12 @@ const std::vector<std::string>& StandardSpriteNames() {
     return out;
   }();
   return names;
+}
+
+void SetBlockSymbols(SpriteLibrary& lib, bool on) {
+  // Registered again under the same names, so every board, tray, hint and picture that
+  // shows a block follows at once; each is painted when it is next drawn.
+  for (Entry& e : BlockEntries(on)) lib.addPainted(e.name, std::move(e.make), e.border);
 }
 
 void RegisterStandardSprites(SpriteLibrary& lib) {

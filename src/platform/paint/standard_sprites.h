@@ -15,6 +15,10 @@ namespace platform {
 // to be painted the first time it is looked up.
 void RegisterStandardSprites(SpriteLibrary& lib);
 
+// Paints the block sprites ("GAME-block1" … "GAME-block6", "GAME-hex1" … "GAME-hex6") with
+// their colour's symbol (block_symbols.h) or plain, replacing the ones registered.
+void SetBlockSymbols(SpriteLibrary& lib, bool on);
+
 // The names RegisterStandardSprites registers, in a stable order.
 const std::vector<std::string>& StandardSpriteNames();
 

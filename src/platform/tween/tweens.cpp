@@ -1,10 +1,12 @@
 #include "platform/tween/tweens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "platform/graphic.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/offset_tween.h"
@@ -88,8 +90,10 @@ Tween MovePath(Object& o, std::vector<Vec2> points, float seconds, PathType type
       std::make_shared<detail::PathTween>(o, std::move(points), Seconds(seconds), type, subdivisions, space));
 }
 
+// With reduced motion a shake or punch keeps its length and callbacks but does not move.
 Tween ShakeRotation(Object& o, float seconds, float strength, int vibrato, float randomness, bool fadeOut) {
   seconds = Seconds(seconds);
+  if (ReducedMotion()) strength = 0;
   auto offsets = detail::ShakeOffsets({strength, 0}, Swings(vibrato, seconds), randomness, fadeOut, true,
                                       Runtime::current().random());
   return Manager().add(
@@ -98,6 +102,7 @@ Tween ShakeRotation(Object& o, float seconds, float strength, int vibrato, float
 
 Tween ShakePosition(Object& o, float seconds, Vec2 strength, int vibrato, float randomness, bool fadeOut) {
   seconds = Seconds(seconds);
+  if (ReducedMotion()) strength = {0, 0};
   auto offsets = detail::ShakeOffsets(strength, Swings(vibrato, seconds), randomness, fadeOut, false,
                                       Runtime::current().random());
   return Manager().add(
@@ -106,9 +111,20 @@ Tween ShakePosition(Object& o, float seconds, Vec2 strength, int vibrato, float 
 
 Tween PunchScale(Object& o, Vec2 punch, float seconds, int vibrato, float elasticity) {
   seconds = Seconds(seconds);
+  if (ReducedMotion()) punch = {0, 0};
   auto offsets = detail::PunchOffsets(punch, Swings(vibrato, seconds), elasticity);
   return Manager().add(
       std::make_shared<detail::OffsetTween>(o, detail::OffsetChannel::Scale, std::move(offsets), seconds));
+}
+
+Tween Pop(Object& o, float scale, float seconds) {
+  if (!ReducedMotion()) return Scale(o, scale, seconds);
+  // Reduced motion: the object takes its size at once and fades in (or, leaving, out).
+  FadeGroup& group = o.getOrAdd<FadeGroup>();
+  if (scale <= 0.001f) return Fade(group, 0, std::min(seconds, kReducedMotionFade));
+  o.rect().setLocalScale(scale);
+  group.setAlpha(0);
+  return Fade(group, 1, std::min(seconds, kReducedMotionFade));
 }
 
 Tween Fade(Graphic& g, float alpha, float seconds) {

@@ -47,6 +47,12 @@ Tween Size(Object& object, Vec2 sizeDelta, float seconds);
 Tween MovePath(Object& object, std::vector<Vec2> points, float seconds, PathType type = PathType::CatmullRom,
                int subdivisions = 10, PathSpace space = PathSpace::Local);
 
+// A window, banner or badge growing in or shrinking away: a scale tween, or with reduced
+// motion (platform/motion.h) the final scale at once and a short fade (out when `scale` is
+// 0, in otherwise). Set the ease on the result only for the scale's sake.
+Tween Pop(Object& object, float scale, float seconds);
+
+// With reduced motion, shakes and punches keep their length but do not move.
 // Shakes and punches come back to where they started. Vibrato is swings per second;
 // randomness (0..180 degrees) varies the swings.
 Tween ShakeRotation(Object& object, float seconds, float strengthDegrees = 15, int vibrato = 10,
