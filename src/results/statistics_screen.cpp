@@ -4,6 +4,7 @@
 
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -35,16 +36,6 @@ const char* RowTitle(const std::string& row) {
 }
 constexpr const char* kNoGames = "No games yet";
 }  // namespace text
-
-// 12500 -> "12,500".
-std::string Grouped(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
 
 constexpr float kBarGap = 4;
 constexpr float kMinBar = 6;  // a score of 0 still shows as a sliver
@@ -132,10 +123,10 @@ void StatisticsScreen::showRow(const std::string& row) {
 
 void StatisticsScreen::showFigures(const persistence::PlayStats& s) {
   Object& root = object();
-  SetValue(root, "stat_games", Grouped(s.games));
-  SetValue(root, "stat_best", Grouped(s.best));
-  SetValue(root, "stat_average", Grouped(s.averageOfLast()));
-  SetValue(root, "stat_lines", Grouped(s.lines));
+  SetValue(root, "stat_games", platform::GroupedNumber(s.games));
+  SetValue(root, "stat_best", platform::GroupedNumber(s.best));
+  SetValue(root, "stat_average", platform::GroupedNumber(s.averageOfLast()));
+  SetValue(root, "stat_lines", platform::GroupedNumber(s.lines));
   SetValue(root, "stat_combo", std::to_string(s.longestCombo));
   SetValue(root, "stat_time", DurationText(s.seconds));
 }
@@ -145,7 +136,7 @@ void StatisticsScreen::showPlot(const persistence::PlayStats& s, platform::Color
   if (!well) return;
   for (size_t i = well->childCount(); i-- > 0;) Object::Destroy(well->child(i));
   const int most = s.scores.empty() ? 0 : *std::max_element(s.scores.begin(), s.scores.end());
-  SetLabel(object(), "txt_plotMax", Grouped(most));
+  SetLabel(object(), "txt_plotMax", platform::GroupedNumber(most));
   if (Object* empty = object().findDeep("txt_empty")) {
     empty->setActive(s.scores.empty());
     if (auto* t = empty->get<platform::Text>()) t->setText(text::kNoGames);

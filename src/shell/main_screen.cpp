@@ -6,6 +6,7 @@
 #include "persistence/game_data_manager.h"
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -260,8 +261,8 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_hexa, GameMode::hexa},
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
-    SetLabel(card->get(), "txt_best", std::to_string(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", std::to_string(persistence::GetAmount(keys::MyCoins)));
+    SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
+  SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
   showDailyCard();
 }
 
@@ -272,7 +273,7 @@ void MainScreen::showDailyCard() {
   const daily::Standing s = daily::StandingOn(today);
   SetLabel(card, "txt_day", std::to_string(today.day));
   SetLabel(card, "txt_streak", text::DailyStreak(s.streak));
-  SetLabel(card, "txt_best", s.playedToday ? std::to_string(s.todayScore) : text::kDailyPlay);
+  SetLabel(card, "txt_best", s.playedToday ? platform::GroupedNumber(s.todayScore) : text::kDailyPlay);
 }
 
 void MainScreen::OnPlayDailyPressed() {
