@@ -27,6 +27,7 @@
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/message_banner.h"
+#include "shell/play_counter.h"
 #include "shell/turn_script.h"
 #include "shell/video_passes.h"
 
@@ -56,8 +57,6 @@ std::string DailyStreak(int days) {
   return "Streak: " + std::to_string(days) + (days == 1 ? " day" : " days");
 }
 }  // namespace text
-
-void Click() { AudioManager::instance().PlayButtonClick(); }
 
 void SendLevel(const char* level) {
   Analytics().event(level, "level");
@@ -89,16 +88,12 @@ void ReplaceWord(Text* text, const std::string& from, const std::string& to) {
   if (auto at = s.find(from); at != std::string::npos) text->setText(s.replace(at, from.size(), to));
 }
 
-bool LayoutExists(const std::string& screen) { return Runtime::current().layouts().exists("UIScreens/" + screen); }
-
 // Opens an overlay panel (not pushed) when its layout exists; logs and gives null otherwise.
 Object* SpawnPanel(const std::string& screen) {
   auto* stack = GameController::instance;
-  if (!stack || !LayoutExists(screen)) {
-    log::info("menu: there is no \"{}\" panel yet", screen);
-    return nullptr;
-  }
-  return stack->SpawnUIScreen(screen, false);
+  Object* panel = stack ? stack->SpawnUIScreenIfExists(screen, false) : nullptr;
+  if (!panel) log::info("menu: there is no \"{}\" panel yet", screen);
+  return panel;
 }
 
 // What differs between the five mode buttons.
@@ -284,12 +279,12 @@ void MainScreen::OnPlayDailyPressed() {
   SetCurrentGameMode(GameMode::classic);
   Spawn("GamePlay");
   showBanner();
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::openStatistics() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   Spawn("Statistics");
 }
 
@@ -325,7 +320,7 @@ void MainScreen::chooseMode(GameMode mode) {
     Set(keys::KeyGotoMode, m.token);
     (this->*m.resumeStep)();
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::resume() {
@@ -404,7 +399,7 @@ void MainScreen::GotoTheBomb() {
     Set(keys::Bomb_playedbefore, 1);
     return;
   }
-  Click();
+  platform::PlayButtonClick();
   SetCurrentGameMode(GameMode::bomb);
   Spawn("GamePlay");
   showBanner();
@@ -508,7 +503,7 @@ void MainScreen::closeParentObject() {
     isBombTipFirst = false;
     StartRoutine(timerTipAfterBomb());
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 Routine MainScreen::timerTipAfterBomb() {
@@ -536,7 +531,7 @@ bool MainScreen::lockedTipShowing() const {
 }
 
 void MainScreen::clickLockedMode(const Object* clicked) {
-  Click();
+  platform::PlayButtonClick();
   checkModeLocked();
   if (!clicked) return;
   Object* tip = nullptr;
@@ -560,7 +555,7 @@ void MainScreen::clickLockedMode(const Object* clicked) {
 }
 
 void MainScreen::hideLockedTip(const Object* clicked) {
-  Click();
+  platform::PlayButtonClick();
   const bool timer = clicked && clicked->parent() && clicked->parent()->name() == "tip_toUnlockTime";
   Object* tip = timer ? lockedTimeTip.get() : lockedBombTip.get();
   if (!tip) return;
@@ -597,7 +592,7 @@ void MainScreen::freeTrailVideo(const Object* clicked) {
       ShowMessage(kNoVideo);
     }
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::freeTrailSuccess(bool isBomb) {
@@ -636,7 +631,7 @@ void MainScreen::checkProto() {
 void MainScreen::acceptProto() {
   Object* panel = protoPanel.get();
   if (!panel) return;
-  Click();
+  platform::PlayButtonClick();
   Set(keys::protoAccept, 1);
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
@@ -649,7 +644,7 @@ void MainScreen::acceptProto() {
 }
 
 void MainScreen::clickProto(int type) {
-  Click();
+  platform::PlayButtonClick();
   // Until the app hands over its settings, the documents are at their default addresses.
   if (privacyPolicyUrl.empty() || termsUrl.empty()) {
     const Settings defaults;
@@ -692,35 +687,35 @@ void MainScreen::openShop() {
   Object* s = shop.get();
   if (!s) {
     log::info("menu: there is no \"Shop\" panel yet");
-    Click();
+    platform::PlayButtonClick();
     return;
   }
   s->setAsLastSibling();
   s->setActive(true);
   if (Object* content = s->find("content")) dropIn(*content);
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::openSetting() {
   if (hooks.openSetting) return hooks.openSetting();
-  Click();
+  platform::PlayButtonClick();
   SpawnPanel("Settings");
 }
 
 void MainScreen::ShowMoreGame() {
   if (hooks.showMoreGame) return hooks.showMoreGame();
-  Click();
+  platform::PlayButtonClick();
   SpawnPanel("MoreGamePanel");
 }
 
 void MainScreen::openRankPanel() {
-  Click();
+  platform::PlayButtonClick();
   if (Object* rank = SpawnPanel("RankScreen"))
     if (Object* panel = rank->find("Panel")) dropIn(*panel);
 }
 
 void MainScreen::clickFaceBook() {
-  Click();
+  platform::PlayButtonClick();
   if (hooks.login) {
     hooks.login();
   } else {
@@ -785,10 +780,7 @@ void MainScreen::popFaceBookPanel() {
 
 // --- Counters and test aids ----------------------------------------------------------
 
-void MainScreen::addPlayTimes() {
-  const int times = Get(keys::playTimes);
-  if (times >= 0 && times <= 20) Set(keys::playTimes, times + 1);
-}
+void MainScreen::addPlayTimes() { CountAPlay(); }
 
 void MainScreen::addgameTime() {
   if (Get(keys::playTimes) < 20) Set(keys::playTimes, 19);
