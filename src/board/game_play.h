@@ -16,6 +16,7 @@
 #include "platform/routine.h"
 #include "platform/services/calendar.h"
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/math.h"
 #include "platform/pointer.h"
 #include "platform/weak.h"
@@ -89,18 +90,18 @@ class GamePlay : public platform::Component,
   // What the game-over sequence asks of screens built on top of the board: the rating
   // prompt, the interstitial advert, and handing the result to the game-over screen.
   struct Hooks {
-    std::function<void()> showRateUs;
-    std::function<void()> showInterstitial;
-    std::function<void(platform::Object& gameOverWindow, shell::GameMode mode, int score, int best)> setScore;
+    platform::HookSlot<void()> showRateUs;
+    platform::HookSlot<void()> showInterstitial;
+    platform::HookSlot<void(platform::Object& gameOverWindow, shell::GameMode mode, int score, int best)> setScore;
     // Whether a game-over screen exists and reports the game already over.
-    std::function<bool()> gameOverShowing;
+    platform::HookSlot<bool()> gameOverShowing;
     // Whether a settings panel exists (the time bar does not move under it).
-    std::function<bool()> settingsPanelExists;
+    platform::HookSlot<bool()> settingsPanelExists;
     // The tutorial board's row and column hooks, its placement hook (instead of the
     // tray's refill) and the stop of its pointing hand when a drag begins.
-    std::function<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
+    platform::HookSlot<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
     // The shop's switch to its props page.
-    std::function<void()> changePartsOfShop;
+    platform::HookSlot<void()> changePartsOfShop;
   };
   static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;
