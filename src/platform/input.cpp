@@ -42,6 +42,10 @@ bool Input::keyDown(char letter) const {
   return std::find(keysDown_.begin(), keysDown_.end(), letter) != keysDown_.end();
 }
 
+bool Input::keyDown(Key key) const {
+  return std::find(namedDown_.begin(), namedDown_.end(), key) != namedDown_.end();
+}
+
 Input::Pointer* Input::find(int id) {
   for (auto& p : pointers_)
     if (p.id == id) return &p;
@@ -75,6 +79,8 @@ void Input::beginFrame(Object& root, const ScreenMetrics& screen) {
   }
   keysDown_.swap(keysPending_);
   keysPending_.clear();
+  namedDown_.swap(namedPending_);
+  namedPending_.clear();
   while (!queue_.empty()) {
     Queued q = queue_.front();
     queue_.pop_front();
@@ -105,6 +111,17 @@ void Input::route(const Queued& q, Object& root, const ScreenMetrics& screen) {
   }
   Vec2 canvas = screen.screenToCanvas(q.pixel);
   Object* hit = HitTest(root, canvas);
+
+  if (q.kind == Kind::Wheel) {
+    if (Component* c = FindHandler<ScrollHandler>(hit)) {
+      PointerEvent e;
+      e.screenPosition = q.pixel;
+      e.canvasPosition = e.pressCanvasPosition = canvas;
+      e.hitObject = hit;
+      dynamic_cast<ScrollHandler*>(c)->OnScroll(e, q.steps);
+    }
+    return;
+  }
 
   if (q.kind == Kind::Down) {
     if (find(q.pointerId)) return;  // already down: ignore the duplicate
