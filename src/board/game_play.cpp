@@ -8,6 +8,7 @@
 #include "board/block_tray_manager.h"
 #include "board/colour_number.h"
 #include "board/game_seeds.h"
+#include "board/keyboard_play.h"
 #include "board/model/replay.h"
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
@@ -24,6 +25,8 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "persistence/play_statistics.h"
+#include "shell/daily_puzzle.h"
 #include "shell/game_controller.h"
 
 namespace board {
@@ -122,9 +125,12 @@ void GamePlay::Awake() {
     Object::Destroy(old);
   }
   instance = this;
+  daily_ = shell::daily::Running() && object().name() != "GamePlay_help";
+  if (!object().get<KeyboardPlay>()) object().add<KeyboardPlay>();
   shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
   persistence::GameDataManager::liveGame = []() -> std::optional<persistence::LiveScores> {
-    if (!instance) return std::nullopt;
+    // The daily game is never saved for a resume.
+    if (!instance || instance->daily_) return std::nullopt;
     // The move's points count at once, while the counter still climbs.
     const int score = instance->hasGame() ? instance->game().score() : instance->Score;
     const int time = instance->hasGame() ? instance->game().bar().shownSeconds() : instance->TimerValue;
@@ -139,6 +145,7 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::OnDestroy() {
+  countPlayTime();
   if (instance != this) return;
   instance = nullptr;
   persistence::GameDataManager::liveGame = nullptr;
@@ -158,7 +165,8 @@ void GamePlay::Start() {
   }
   // 2-3.
   IsGameOvers = false;
-  BestScore = persistence::Get(keys::bestscore, shell::GameModeName(GamePlayMode()));
+  BestScore = daily_ ? shell::daily::StandingOn(platform::Today()).todayScore
+                     : persistence::Get(keys::bestscore, shell::GameModeName(GamePlayMode()));
   ShowScore();
   // 4. The time bar shows and drains in timer mode only.
   if (Object* bar = Timer.get(); bar && bar->parent()) bar->parent()->setActive(GamePlayMode() == shell::GameMode::timer);
@@ -177,7 +185,10 @@ void GamePlay::Start() {
   };
   onClick(Btn_Scissor.get(), [this] { scissorAction(); });
   onClick(Btn_Reset.get(), [this] { resetAction(); });
-  if (Object* mask = maskOfScissor.get()) onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
+  if (Object* mask = maskOfScissor.get()) {
+    onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
+    onClick(mask->find("btn_close"), [this] { cancelMaskOfScissor(); });
+  }
   if (Object* layout = chooseLayout.get())
     for (int i = 0; i < 3; ++i) {
       std::string name = "choose" + std::to_string(i);
@@ -222,6 +233,7 @@ void GamePlay::Update(float dt) {
   Counttime = std::min(0.2f, Counttime + dt);
   if (!game_) return;
   const bool running = drainRunning();
+  if (running && !game_->over() && !statsRow().empty()) unsavedPlaySeconds_ += dt;
   game_->setPaused(!running);
   game_->tick(int64_t(std::llround(double(dt) * 1e6)));
   if (GamePlayMode() != shell::GameMode::timer) return;
@@ -268,6 +280,14 @@ void GamePlay::makeGame() {
       game_ = model::Game::FromSavedBoard(mode, NextGameSeed(), saved, undo);
     }
     Score = game_->score();
+    writeDocument();
+    return;
+  }
+  if (daily_ && !tutorial) {
+    // The day's deal; only the first daily game of the day counts.
+    dailyDay_ = platform::Today();
+    game_.emplace(mode, shell::daily::SeedOf(dailyDay_));
+    dailyCounted_ = shell::daily::BeginTry(dailyDay_);
     writeDocument();
     return;
   }
@@ -349,6 +369,10 @@ void GamePlay::saveGame() {
   if (!data || !game_ || data->isHelpRunning == 1) return;
   writeDocument();
   const model::Game& g = *game_;
+  if (daily_) {
+    if (dailyCounted_) shell::daily::RecordTry(dailyDay_, g.score());
+    return;
+  }
   const shell::GameMode mode = g.mode();
   const std::string suffix = persistence::ModeSuffix(mode);
   // A game that has ended is nothing to come back to.
@@ -368,6 +392,21 @@ void GamePlay::saveGame() {
     if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);
   }
+}
+
+std::string GamePlay::statsRow() const {
+  auto* data = persistence::GameDataManager::instance;
+  if (object().name() == "GamePlay_help" || (data && data->isHelpRunning == 1)) return "";
+  if (daily_) return "daily";
+  for (shell::GameMode m : shell::kPlayModes)
+    if (m == GamePlayMode()) return shell::GameModeName(m);
+  return "";
+}
+
+void GamePlay::countPlayTime() {
+  const double seconds = unsavedPlaySeconds_;
+  unsavedPlaySeconds_ = 0;
+  if (const std::string row = statsRow(); !row.empty() && seconds > 0) persistence::CountPlayTime(row, seconds);
 }
 
 void GamePlay::ShowScore() {
@@ -394,22 +433,61 @@ Object* GamePlay::cellUnderAnchor() const {
 void GamePlay::followPointer(const platform::PointerEvent& e) {
   Object* piece = SelectedObject.get();
   if (!piece) return;
+  // The held piece floats clear of the finger: its lower edge 1.5 cells above the pointer,
+  // so the piece and the hint beside it stay in sight. It lands where it is seen (the cell
+  // under its anchor), however high it is lifted.
+  constexpr float kLiftCells = 1.5f, kCell = 72;
+  const float halfHeight = piece->rect().sizeDelta().y * kHeldScale / 2;
+  const float lift = (halfHeight + kLiftCells * kCell) / platform::RectTransform::kLayoutUnitsPerWorldUnit;
   Vec2 world = platform::Runtime::current().screen().screenToWorld(e.screenPosition);
-  piece->rect().setWorldPosition(world + Vec2{0, 1.0f});
+  piece->rect().setWorldPosition(world + Vec2{0, lift});
 }
 
 void GamePlay::OnPointerDown(platform::PointerEvent& e) {
-  if (isOnScissor || IsOnDrag || !e.hitObject || IsGameOvers || game().over()) return;
-  Object* slot = e.hitObject;
-  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return;
+  if (pickUp(e.hitObject)) followPointer(e);
+}
+
+bool GamePlay::PickUpSlot(int slot) {
+  auto* tray = BlockTrayManager::instance;
+  return tray && pickUp(tray->Slot(slot));
+}
+
+void GamePlay::HoldOverCell(Object* cell) {
+  Object* piece = SelectedObject.get();
+  Object* anchor = piece ? anchorOf(*piece) : nullptr;
+  if (!anchor || !cell || !holdingPiece()) return;
+  auto centre = [](const Object& o) {
+    return o.rect().localToCanvas().apply(o.rect().localRect().center()) /
+           platform::RectTransform::kLayoutUnitsPerWorldUnit;
+  };
+  piece->rect().setWorldPosition(piece->rect().worldPosition() + (centre(*cell) - centre(*anchor)));
+  hintAt(cellUnderAnchor(), true);
+}
+
+void GamePlay::DropHeld() {
+  platform::PointerEvent none;
+  OnPointerUp(none);
+}
+
+void GamePlay::PutBack() {
+  if (!holdingPiece()) return;
+  ResetBlockColor();
+  resetSaveColor();
+  LastCheckedBlock.reset();
+  returnPieceToSlot();
+  blockSelected = false;
+}
+
+bool GamePlay::pickUp(Object* slot) {
+  if (isOnScissor || IsOnDrag || !slot || IsGameOvers || game().over()) return false;
+  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return false;
   platform::AudioManager::instance().PlayOneShot(SFX_pickUp);
   blockSelected = true;
   Object* piece = slot->child(0);
   SelectedObject = piece;
   if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
   platform::tween::KillTweensOf(*piece);
-  platform::tween::Scale(*piece, 0.9f, 0.2f);
-  followPointer(e);
+  platform::tween::Scale(*piece, kHeldScale, 0.2f);
   IsOnDrag = true;
   for (size_t i = 0; i < slot->childCount(); ++i) {
     Object* anchor = anchorOf(*slot->child(i));
@@ -420,8 +498,9 @@ void GamePlay::OnPointerDown(platform::PointerEvent& e) {
   }
   if (auto* board = BlockManager::instance) board->IsOnBlock = true;
   HideBut();
-  if (!persistence::Get(keys::GameData).empty())
+  if (!daily_ && !persistence::Get(keys::GameData).empty())
     persistence::Set(keys::Key_Date, shell::GameModeName(GamePlayMode()));
+  return true;
 }
 
 void GamePlay::hintAt(Object* hit, bool compareWithLast) {
@@ -478,6 +557,13 @@ void GamePlay::CheckForHintBlocks(Object* cell) {
     if (auto* img = c.block.get()) {
       img->setSprite(sprite);
       img->setColor(platform::Color(1, 1, 1, 0.4f));
+      // The cell's outline behind it takes the piece's colour at full strength, so the
+      // hint reads clearly without hiding what is on the board.
+      if (platform::Image* slot = gridSlotOf(img->object())) {
+        hintOutlines_.emplace_back(slot, slot->color());
+        slot->setColor(shape.colour >= 0 && size_t(shape.colour) < scoreFonts.size() ? scoreFonts[size_t(shape.colour)]
+                                                                                    : platform::Color::White());
+      }
     }
 }
 
@@ -488,6 +574,19 @@ void GamePlay::ResetBlockColor() {
       img->setColor(platform::Color(1, 1, 1, 0));
     }
   hintColorBlocks.clear();
+  for (auto& [slot, colour] : hintOutlines_)
+    if (platform::Image* img = slot.get()) img->setColor(colour);
+  hintOutlines_.clear();
+}
+
+platform::Image* GamePlay::gridSlotOf(const Object& cell) const {
+  // The board's look (BoardGrid) holds one outline per cell, in the cells' order.
+  Object* board = cell.parent();
+  Object* grid = board && board->parent() ? board->parent()->find("BoardGrid") : nullptr;
+  if (!grid) return nullptr;
+  for (size_t i = 0; i < board->childCount() && i < grid->childCount(); ++i)
+    if (board->child(i) == &cell) return grid->child(i)->get<platform::Image>();
+  return nullptr;
 }
 
 void GamePlay::resetSaveColor() {
@@ -553,6 +652,10 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   // The move is decided: it is saved at once, as it will stand when its lines have
   // cleared, whatever happens to the program while they do.
   saveGame();
+  if (const std::string row = statsRow(); !row.empty()) {
+    persistence::CountMove(row, int(placed->lines.size()));
+    countPlayTime();
+  }
   BlockManager* board = BlockManager::instance;
   const std::string sprite = SpriteOfColour(placed->colour);
   for (model::CellPos p : placed->cells) {

@@ -50,13 +50,16 @@ class ScriptRunner {
   void frames(int n);
   // Taps PATH at `at`: fractions of its rectangle from the top-left corner (the centre by default).
   bool tap(const std::string& path, std::string& error, platform::Vec2 at = {0.5f, 0.5f});
+  // A key of keyboard play goes down for one frame ("tab", "shift+tab", "enter", "space",
+  // "left", "right", "up", "down", "1"-"3", "escape" (the back key) or a letter "a"-"z").
+  bool press(const std::string& key, std::string& error);
   // Drags the piece of `slot`; with anchorThere the piece's anchor cell ends over (x, y),
   // otherwise the pointer is released at (x, y).
   bool drag(int slot, float x, float y, bool anchorThere, std::string& error);
   // The first half of a drag: presses the piece of `slot` and moves it so that the pointer
   // (or, with anchorThere, the piece's anchor) is over (x, y), without letting go.
   bool hold(int slot, float x, float y, bool anchorThere, std::string& error);
-  // Lets go of a held piece where the pointer is, and lets the move finish.
+  // Lets go of a held piece where the pointer is and runs one frame (the move goes on).
   bool release(std::string& error);
   bool print(const std::vector<std::string>& args, const std::string& rest, std::string& error);
   bool autoplay(const std::vector<std::string>& args, std::string& error);
