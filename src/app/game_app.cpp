@@ -122,6 +122,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   settings::ConfirmQuitOnWindowClose(rt);
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
+  shell::MainScreen::documentsFolder = assetsDir_ + "/protocol";
   board::BlockTrayManager::developerShortcuts = s.developerShortcuts;
   board::SetReplayFolder(s.dataDir.empty() ? "" : s.dataDir + "/replays");
 

@@ -1,5 +1,8 @@
 #include "shell/main_screen.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <algorithm>
 #include <charconv>
 
@@ -10,6 +13,7 @@
 #include "platform/game/audio_manager.h"
 #include "platform/layout.h"
 #include "platform/log.h"
+#include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -42,6 +46,7 @@ MainScreen* MainScreen::instance = nullptr;
 MainMenuHooks MainScreen::hooks;
 std::string MainScreen::privacyPolicyUrl;
 std::string MainScreen::termsUrl;
+std::string MainScreen::documentsFolder;
 
 namespace {
 
@@ -651,7 +656,20 @@ void MainScreen::clickProto(int type) {
     if (privacyPolicyUrl.empty()) privacyPolicyUrl = defaults.privacyPolicyUrl;
     if (termsUrl.empty()) termsUrl = defaults.termsUrl;
   }
-  Browser().open(type != 0 ? privacyPolicyUrl : termsUrl);
+  // The server's copy when it answers; the copy installed with the game otherwise (the
+  // local server is often not running), so the link always opens something readable.
+  const std::string url = type != 0 ? privacyPolicyUrl : termsUrl;
+  const std::string installed = documentsFolder + (type != 0 ? "/privacy.txt" : "/tos.txt");
+  platform::net::Http().get(url, [url, installed](const platform::net::HttpResponse& reply) {
+    std::error_code ec;
+    if (reply.ok() || documentsFolder.empty() || !std::filesystem::is_regular_file(installed, ec)) {
+      Browser().open(url);
+      return;
+    }
+    platform::log::info("terms: {} does not answer ({}); opening the installed copy", url,
+                        reply.networkError ? reply.error : std::to_string(reply.status));
+    Browser().open("file://" + installed);
+  });
 }
 
 void MainScreen::checkTutorial() {

@@ -46,6 +46,9 @@ class MainScreen : public platform::Component {
   // app's wiring (empty: the defaults of platform::Settings).
   static std::string privacyPolicyUrl;
   static std::string termsUrl;
+  // The copies of both documents installed with the game (privacy.txt, tos.txt), opened
+  // when the server at those addresses does not answer.
+  static std::string documentsFolder;
 
   static constexpr int ScoreToUnlockedTime = 8000;
   static constexpr int GameTimeToUnlockedBomb = 10;
