@@ -153,7 +153,7 @@ SCRIPT
   echo "wait 1"
   echo "back"
   echo "wait 1"
-  echo "autoplay 4 classic"
+  echo "autoplay 1 classic"
   for theme in dark light; do
     echo "spawn MainScreen"
     echo "wait 1.5"
