@@ -74,6 +74,7 @@ void UISetting::load(const Properties& props) {
   if (Object* o = props.object("facebookImg")) facebookImg = o->get<Image>();
   facebookPanel = props.object("facebookPanel");
   shopButton = props.object("shopButton");
+  statsButton = props.object("statsButton");
   bg_Panel = props.texts("bg_Panel");
   HomeOrRestoreSprite = props.texts("HomeOrRestoreSprite");
   restartOrStore = props.texts("restartOrStore");
@@ -133,6 +134,11 @@ void UISetting::bindButtons() {
   bind("btn_rateOrHome", [this] { RateUsOrHome(); });
   bind("btn_restoreOrLogin", [this] { RestoreFunction(); });
   bind("btn_shop", [this] { openShop(); });
+  bind("btn_stats", [this] {
+    // The panel goes and the statistics screen comes over the menu.
+    HideSetting();
+    if (auto* menu = shell::MainScreen::instance) menu->showStatistics();
+  });
   bind("btn_close", [this] { HideSetting(); });
 }
 
@@ -147,6 +153,7 @@ void UISetting::setUpFace() {
     ShowPicture(SettingPanel, bg_Panel, 0);
     ShowPicture(restartOrStoreSprite, restartOrStore, 0);
     SetActive(shopButton, true);
+    SetActive(statsButton, true);
     SetActive(facebookPanel, false);
     if (auto* account = online::fbController::instance; account && account->isFacebookState)
       setFBDetails(account->GetUserName().value_or(""),
@@ -162,6 +169,7 @@ void UISetting::setUpFace() {
   ShowPicture(SettingPanel, bg_Panel, 1);
   ShowPicture(restartOrStoreSprite, restartOrStore, 1);
   SetActive(shopButton, false);
+  SetActive(statsButton, false);
   SetActive(facebookPanel, false);
   // Without the shop row the card ends one row higher.
   if (Object* shop = shopButton.get(); shop && shop->parent())

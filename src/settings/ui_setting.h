@@ -43,6 +43,7 @@ class UISetting : public platform::Component {
   std::vector<std::string> restartOrStore;       // [menu, game]
   platform::Weak<platform::Text> rateOrHomeCaption, restoreOrLoginCaption;
   platform::Weak<platform::Object> shopButton;   // menu face only
+  platform::Weak<platform::Object> statsButton;  // menu face only: the statistics screen
   std::array<platform::Weak<platform::Object>, 2> onOff_sound, onOff_music;  // [on-mark, off-mark]
   platform::Weak<platform::Text> facebookName;
   platform::Weak<platform::Image> facebookImg;
