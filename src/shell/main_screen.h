@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/math.h"
 #include "platform/weak.h"
 #include "shell/game_mode.h"
@@ -24,15 +25,15 @@ class Object;
 namespace shell {
 
 struct MainMenuHooks {
-  std::function<void()> showBanner;                                       // the banner advert
-  std::function<void(std::function<void()> onRewarded)> showRewardVideo;  // a rewarded video
-  std::function<void(const std::string& text)> showMessage;  // the message banner (default: MessageBanner)
-  std::function<void()> openSetting;   // the settings panel (default: "Settings" if it exists)
-  std::function<void()> showMoreGame;  // the more-games panel (default: "MoreGamePanel" if it exists)
-  std::function<void()> showHexImage;  // the hexagonal help picture (default: "HexHelp")
-  std::function<void()> login;         // the account login
-  std::function<std::string()> accountName;     // the logged-in player's name ("" when logged out)
-  std::function<std::string()> accountPicture;  // the sprite of the player's picture ("" none)
+  platform::HookSlot<void()> showBanner;                                       // the banner advert
+  platform::HookSlot<void(std::function<void()> onRewarded)> showRewardVideo;  // a rewarded video
+  platform::HookSlot<void(const std::string& text)> showMessage;  // the message banner (default: MessageBanner)
+  platform::HookSlot<void()> openSetting;   // the settings panel (default: "Settings" if it exists)
+  platform::HookSlot<void()> showMoreGame;  // the more-games panel (default: "MoreGamePanel" if it exists)
+  platform::HookSlot<void()> showHexImage;  // the hexagonal help picture (default: "HexHelp")
+  platform::HookSlot<void()> login;         // the account login
+  platform::HookSlot<std::string()> accountName;     // the logged-in player's name ("" when logged out)
+  platform::HookSlot<std::string()> accountPicture;  // the sprite of the player's picture ("" none)
 };
 
 class MainScreen : public platform::Component {
@@ -45,12 +46,16 @@ class MainScreen : public platform::Component {
   // app's wiring (empty: the defaults of platform::Settings).
   static std::string privacyPolicyUrl;
   static std::string termsUrl;
+  // The copies of both documents installed with the game (privacy.txt, tos.txt), opened
+  // when the server at those addresses does not answer.
+  static std::string documentsFolder;
 
   static constexpr int ScoreToUnlockedTime = 8000;
   static constexpr int GameTimeToUnlockedBomb = 10;
 
   // Layout references.
   platform::Weak<platform::Object> BtnTop_classic, BtnTop_plus, BtnTop_bomb, BtnTop_hexa, BtnTop_timer;
+  platform::Weak<platform::Object> BtnTop_daily;  // the daily puzzle's card
   platform::Weak<platform::Object> lockedBombTip, lockedTimeTip;
   platform::Weak<platform::Object> protoPanel;
   platform::Weak<platform::Object> facebookPanel, facebookName, facebookImg;
@@ -64,6 +69,10 @@ class MainScreen : public platform::Component {
   void OnPlayHexaButtonPressed();
   void OnPlayPlusButtonPressed();
   void OnPlayBombPressed();
+  // The daily puzzle: today's deal as a classic game (never resumed, see daily_puzzle.h).
+  void OnPlayDailyPressed();
+  // The daily card's streak, today's score and day.
+  void showDailyCard();
   // Resume steps: the saved-game manager resumes the mode's game or refuses (and then
   // calls TheExistingOKBtn).
   void CentelClasses();
@@ -103,6 +112,7 @@ class MainScreen : public platform::Component {
   void openSetting();
   void ShowMoreGame();
   void openRankPanel();
+  void openStatistics();
   void clickFaceBook();
   void showLoading();
   void setFBDetails(const std::string& userName, const std::string& pictureSprite);
@@ -135,6 +145,7 @@ class MainScreen : public platform::Component {
 
   platform::Weak<platform::Object> img_title;
   platform::Vec2 bombTipRest_, timeTipRest_, facebookRest_;
+  std::vector<platform::HookConnection> hooks_;  // the screen stack's slots this fills
 };
 
 }  // namespace shell
