@@ -101,29 +101,27 @@ void UISetting::Start() {
 }
 
 void UISetting::OnDestroy() {
-  if (_instance != this) return;
-  _instance = nullptr;
-  GameController::hooks.settingsPanel = {};
-  board::GamePlay::hooks.settingsPanelExists = nullptr;
-  online::fbController::settingPanel = {};
+  hooks_.clear();
+  if (_instance == this) _instance = nullptr;
 }
 
 void UISetting::installHooks() {
-  auto& panel = GameController::hooks.settingsPanel;
-  panel.exists = [] { return _instance != nullptr; };
-  panel.active = [] { return _instance && _instance->object().activeInHierarchy() && !_instance->closing_; };
-  panel.close = [] {
-    if (_instance) _instance->HideSetting();
-  };
+  GameController::hooks.settingsPanel.connect(
+      hooks_, [] { return _instance != nullptr; },
+      [] { return _instance && _instance->object().activeInHierarchy() && !_instance->closing_; },
+      [] {
+        if (_instance) _instance->HideSetting();
+      });
   // The time bar runs again as soon as the panel starts to leave.
-  board::GamePlay::hooks.settingsPanelExists = [] { return _instance && !_instance->closing_; };
+  hooks_.push_back(board::GamePlay::hooks.settingsPanelExists.connect([] { return _instance && !_instance->closing_; }));
   // A login that succeeds while the panel is open closes it; the name badge follows the account.
-  online::fbController::settingPanel.hideIfOpen = [] {
+  hooks_.push_back(online::fbController::settingPanel.hideIfOpen.connect([] {
     if (_instance && !_instance->closing_) _instance->HideSetting();
-  };
-  online::fbController::settingPanel.showDetails = [](const std::string& name, const std::string& sprite) {
-    if (_instance) _instance->setFBDetails(name, sprite);
-  };
+  }));
+  hooks_.push_back(online::fbController::settingPanel.showDetails.connect(
+      [](const std::string& name, const std::string& sprite) {
+        if (_instance) _instance->setFBDetails(name, sprite);
+      }));
 }
 
 void UISetting::bindButtons() {

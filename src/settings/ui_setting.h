@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 
 namespace platform {
@@ -74,6 +75,7 @@ class UISetting : public platform::Component {
   void installHooks();
   bool inGame_ = false;
   bool closing_ = false;
+  std::vector<platform::HookConnection> hooks_;  // the earlier screens' slots this fills
 };
 
 }  // namespace settings
