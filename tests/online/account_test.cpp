@@ -2,10 +2,13 @@
 // the profile merge, uploads, and what a dead network does.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -80,6 +83,13 @@ class AccountTest : public testing_support::GameTest {
   }
   int pref(const keys::IntKey& k) { return runtime().prefs().getInt(k.name, k.defaultValue); }
   int best(const char* mode) { return runtime().prefs().getInt(std::string(keys::bestscore.name) + mode, 0); }
+  // A coin upload of the logged-in player with `token`, as the server answers it.
+  std::string msgOfUpload(const std::string& token) {
+    httplib::Client http(server.url());
+    auto r = http.Post("/userupdate", httplib::Headers{{"Authorization", "Bearer " + token}},
+                       httplib::Params{{"user_id", fbController::instance->serverID}, {"coin", "1"}});
+    return r ? nlohmann::json::parse(r->body, nullptr, false)["head"]["msg"].get<std::string>() : "";
+  }
   // Keeps `replay` as the data folder's best game of classic mode, as a finished game does.
   void keepBestClassicReplay(const std::string& replay) {
     std::filesystem::create_directories(dir.path() + "/data/replays");
@@ -132,6 +142,19 @@ TEST_F(AccountTest, LoginMatchesThePlayerShowsTheNameAndCachesThePicture) {
   EXPECT_EQ(run("print text btn_facebook/caption\n"), "Ann\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/data/ann-1.png"));
   EXPECT_EQ(social->permissionsAsked().at(0), (std::vector<std::string>{"public_profile", "email"}));
+  // The match's session token stays inside the social client: no file of the data folder
+  // (preferences, log, analytics, replays) holds it or the credential.
+  const std::string token = social->sessionToken();
+  ASSERT_EQ(token.size(), 32u);
+  EXPECT_EQ(msgOfUpload(token), "success");
+  runtime().prefs().flush();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() + "/data")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(token), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find(social->serverCredential("ann-1")), std::string::npos) << entry.path();
+  }
 
   // A restart restores the login with the cached picture and no social call.
   launch();

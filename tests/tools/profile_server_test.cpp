@@ -2,6 +2,7 @@
 // refusals and pictures, each checked through the replies the game reads and the stored rows.
 
 #include <SDL_image.h>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,8 @@
 #include <thread>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -533,6 +536,61 @@ TEST(ProfileServerStorageTest, PlayersOutliveARestartAndDemoSeedingAddsNobodyTwi
     server.stop();
     server.stop();
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A players file of the first version (no credentials) opens: its players keep their record
+// and prove their account with the first credential they send. Neither credentials nor session
+// tokens are ever in the file in the clear.
+TEST(ProfileServerStorageTest, AFirstVersionFileOpensAndNoSecretIsStoredInTheClear) {
+  auto dir = std::filesystem::temp_directory_path() / ("bp-profile-v1-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "players.sqlite").string();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE players (user_id INTEGER PRIMARY KEY AUTOINCREMENT, openid TEXT NOT NULL UNIQUE, "
+                           "user_name TEXT NOT NULL, coin INTEGER NOT NULL DEFAULT 0, high_classic INTEGER NOT NULL "
+                           "DEFAULT 0, high_plus INTEGER NOT NULL DEFAULT 0, high_bomb INTEGER NOT NULL DEFAULT 0, "
+                           "high_hexa INTEGER NOT NULL DEFAULT 0, high_timer INTEGER NOT NULL DEFAULT 0, play_times "
+                           "INTEGER NOT NULL DEFAULT 0); INSERT INTO players (openid, user_name, coin, high_classic) "
+                           "VALUES ('fb-old', 'Old', 70, 900); PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string credential = "the old player's own secret";
+  std::string token;
+  {
+    profile_server::Options options;
+    options.database = file;
+    profile_server::Server server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client(server.url());
+    auto match = [&](const std::string& secret) {
+      auto r = client.Post("/third", httplib::Params{{"openid", "fb-old"}, {"user_name", "Old"}, {"game_id", "vozod2"},
+                                                     {"credential", secret}});
+      return r ? json::parse(r->body, nullptr, false) : json();
+    };
+    json first = match(credential);
+    ASSERT_EQ(first["head"]["msg"], "success");
+    EXPECT_EQ(first["data"]["user"]["coin"], 70);
+    token = first["data"]["token"];
+    EXPECT_EQ(match("someone else's guess")["head"]["msg"], "fail: credential does not match");
+    EXPECT_EQ(server.playerByOpenid("fb-old")->highClassic, 900);
+    server.stop();
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all = bytes;
+  for (const char* side : {"-wal", "-shm"}) {
+    std::ifstream more(file + side, std::ios::binary);
+    all.append((std::istreambuf_iterator<char>(more)), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(all.find("fb-old"), std::string::npos) << "the test reads the stored bytes";
+  EXPECT_EQ(all.find(credential), std::string::npos);
+  EXPECT_EQ(all.find(token), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 
