@@ -20,6 +20,8 @@ play_packages=(
   # The profile server: its HTTP layer (the tests' loopback servers use it too) and the
   # hashing of its credentials and sessions.
   libcpp-httplib-dev libsodium-dev
+  # msgfmt compiles the message catalogues (po/*.po) at build time.
+  gettext
   # cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the programs.
   dpkg-dev file
 )

@@ -7,6 +7,7 @@
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -262,7 +263,7 @@ void ShopScript::watchVideoToGetProp(const Object& clicked) {
       showRewardVideo(std::move(reward));
     } else {
       platform::log::info("shop: no rewarded video yet");
-      shell::MessageBanner::Show("Video has no load yet!");
+      shell::MessageBanner::Show(platform::N_("Video has no load yet!"));
     }
   }
   Click();

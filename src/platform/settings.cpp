@@ -45,6 +45,7 @@ const std::vector<Field>& fields() {
       {"privacy_policy_url", &Settings::privacyPolicyUrl, "privacy policy document opened from the terms panel"},
       {"terms_url", &Settings::termsUrl, "terms of service document opened from the terms panel"},
       {"package_name", &Settings::packageName, "the game's own package name"},
+      {"language", &Settings::language, "language of the texts: en, de; empty for the system's"},
       {"ad_app_id", &Settings::adAppId, "ad network application id"},
       {"ad_unit_banner", &Settings::adUnitBanner, "ad unit id of the banner"},
       {"ad_unit_interstitial", &Settings::adUnitInterstitial, "ad unit id of the interstitial"},

@@ -4,6 +4,7 @@
 #include "board/game_play.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -37,11 +38,11 @@ platform::Text* TextOf(const platform::Properties& props, const char* key) {
 // How the window names the mode under its title.
 const char* ModeTitle(GameMode mode) {
   switch (mode) {
-    case GameMode::classic: return "Classic";
-    case GameMode::plus: return "Plus";
-    case GameMode::bomb: return "Bomb";
-    case GameMode::hexa: return "Hexa";
-    case GameMode::timer: return "Time Attack";
+    case GameMode::classic: return platform::N_("Classic");
+    case GameMode::plus: return platform::N_("Plus");
+    case GameMode::bomb: return platform::N_("Bomb");
+    case GameMode::hexa: return platform::N_("Hexa");
+    case GameMode::timer: return platform::N_("Time Attack");
     default: return "";
   }
 }
@@ -137,7 +138,7 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
   if (GameController::hooks.removeBanner) GameController::hooks.removeBanner();
   object().rect().setLocalPosition({0, 0});
   mode = GamePlayMode;
-  if (auto* t = txtMode.get()) t->setText(ModeTitle(mode));
+  if (auto* t = txtMode.get()) t->setText(platform::Tr(ModeTitle(mode)));
 
   if (countUp_) StopRoutine(countUp_);
   countUp_ = StartRoutine(CountUp(score));
