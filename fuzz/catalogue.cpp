@@ -22,15 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   catalogue->Dic_XML_noExist.clear();
   catalogue->Dic_XML_List.clear();
   catalogue->Dic_XML_List_noExist.clear();
-  catalogue->Dic_Sprite.clear();
+  catalogue->ForgetPictures();
   catalogue->Parsexml(text);
+  // However long the catalogue, the game holds at most its cap of entries.
+  if (catalogue->Dic_XML_List.size() > economy::kMaxCatalogueEntries) __builtin_trap();
 
   economy::CatalogueEntries notInstalled;
   std::vector<std::string> order;
   economy::ReadCatalogue(
       text, [] { return std::vector<std::string>{"com.example.tilegarden"}; }, {}, {&notInstalled, &order});
+  if (order.size() > economy::kMaxCatalogueEntries) __builtin_trap();
 
   if (game.open("Begin", "MoreGamePanel")) game.frames(3);
   game.closeAllWindows();
+  if (catalogue->pictureBytes() > promotion::ParseXML::kPictureBudgetBytes) __builtin_trap();
   return 0;
 }

@@ -47,22 +47,40 @@ MENU_X = -188
 MENU_LIST_X = -180
 
 
+# The gameplay screen from top to bottom, in canvas units from the top edge. The banner
+# advert takes the bottom 96 units while a game runs, so the board, the prop row and the
+# tray all end above y = 1184.
+HEAD_BUTTON_Y = 62
+BEST_Y = 36
+SCORE_Y = 118
+TIMER_Y = 180
+BOARD_Y = 538     # centre of the 660-unit board: 208 .. 868
+PROPS_Y = 922     # 96-unit prop buttons: 874 .. 970
+TRAY_Y = 1078     # 204-unit tray slots: 976 .. 1180
+TRAY_SLOT = [212, 204]
+
+
+def local_y(canvas_y):
+    """Centre-origin, y-up position of a canvas row measured from the top."""
+    return 640 - canvas_y
+
+
 def head(menu=True):
-    buttons = [icon_button("btn_setting", "ui/gear", [-292, -74], anchor="top")]
+    buttons = [icon_button("btn_setting", "ui/gear", [-292, -HEAD_BUTTON_Y], anchor="top")]
     if menu:
-        buttons.append(icon_button("btn_menu", "ui/menu", [MENU_X, -74], anchor="top"))
-    return {"name": "head", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0], "size": [720, 220]},
+        buttons.append(icon_button("btn_menu", "ui/menu", [MENU_X, -HEAD_BUTTON_Y], anchor="top"))
+    return {"name": "head", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0], "size": [720, 200]},
             "children": buttons + [
-                dict(icon_button("btn_undo", "ui/undo", [292, -74], anchor="top"),
+                dict(icon_button("btn_undo", "ui/undo", [292, -HEAD_BUTTON_Y], anchor="top"),
                      components=[{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
                                  {"type": "Button"}, {"type": "ContorlUndo"}]),
-                {"name": "BestScore", "rect": {"anchor": "top", "pos": [0, -44], "size": [260, 44]},
+                {"name": "BestScore", "rect": {"anchor": "top", "pos": [0, -BEST_Y], "size": [260, 44]},
                  "children": [
                      {"name": "trophy", "rect": {"pos": [-62, 0], "size": [36, 36]},
                       "components": [{"type": "Image", "sprite": "ui/trophy", "color": "#FFD23F",
                                       "raycastTarget": False}]},
                      text("txt-BestScore", "0", 32, [28, 0], [140, 44], "#FFD23F", True, "left")]},
-                text("txt-Score", "0", 72, [0, -140], [420, 96], "#FFFFFF", True, anchor="top"),
+                text("txt-Score", "0", 64, [0, -SCORE_Y], [300, 80], "#FFFFFF", True, anchor="top"),
             ]}
 
 
@@ -124,12 +142,12 @@ def shape_templates(shapes):
 def tray(shapes):
     slots = []
     for i, x in enumerate([-232, 0, 232]):
-        slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": [212, 226]},
+        slots.append({"name": f"objcontainer{i + 1}", "rect": {"pos": [x, 0], "size": TRAY_SLOT},
                       "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                       "color": "#FFFFFF0A"}]})
     manager = {"type": "BlockTrayManager", "blockContainer": {"ref": "GamePlay-Content/NextBlocks-Container"},
                "blockList": shape_templates(shapes)[1]}
-    return {"name": "NextBlocks-Container", "rect": {"pos": [0, -466], "size": [700, 226]},
+    return {"name": "NextBlocks-Container", "rect": {"pos": [0, local_y(TRAY_Y)], "size": [700, TRAY_SLOT[1]]},
             "components": [manager], "children": slots}
 
 
@@ -137,13 +155,14 @@ COLOURS = ["#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"]
 
 
 def prop_button(name, sprite, x, tint):
-    badge = {"name": "txt_count", "rect": {"pos": [34, 30], "size": [40, 40]},
+    # The badge sits inside the button's top-right corner, clear of the board above.
+    badge = {"name": "txt_count", "rect": {"pos": [72, 22], "size": [40, 40]},
              "components": [{"type": "Image", "sprite": "ui/circle", "color": "#D43B38", "raycastTarget": False},
                             {"type": "Text", "text": "0", "fontSize": 22, "bold": True, "color": "#FFFFFF"}]}
-    add = {"name": "img_add", "rect": {"pos": [34, 30], "size": [40, 40]},
+    add = {"name": "img_add", "rect": {"pos": [72, 22], "size": [40, 40]},
            "components": [{"type": "Image", "sprite": "ui/circle", "color": "#2EC27E", "raycastTarget": False}],
            "children": [text("plus", "+", 30, [0, 2], [40, 40], "#0F2A1C", True)]}
-    return {"name": name, "rect": {"pos": [x, 0], "size": [150, 84]},
+    return {"name": name, "rect": {"pos": [x, 0], "size": [200, 96]},
             "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
                            {"type": "Button"}],
             "children": [{"name": "icon", "rect": {"size": [54, 54]},
@@ -152,16 +171,16 @@ def prop_button(name, sprite, x, tint):
 
 
 def props_row():
-    return {"name": "props", "rect": {"pos": [0, -306], "size": [700, 88]},
-            "children": [prop_button("Btn_Scissor", "ui/scissor", -100, "#FFD23F"),
-                         prop_button("Btn_Reset", "ui/reset", 100, "#3A86FF")]}
+    return {"name": "props", "rect": {"pos": [0, local_y(PROPS_Y)], "size": [700, 96]},
+            "children": [prop_button("Btn_Scissor", "ui/scissor", -116, "#FFD23F"),
+                         prop_button("Btn_Reset", "ui/reset", 116, "#3A86FF")]}
 
 
 def scissor_layer():
     """The dark overlay and the three choice buttons shown while the scissor waits."""
     choices = []
     for i, x in enumerate([-232, 0, 232]):
-        choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": [212, 226]},
+        choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": TRAY_SLOT},
                         "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                         "color": "#FFD23F30"}, {"type": "Button", "pressScale": 0.97}],
                         "children": [{"name": "icon", "rect": {"pos": [76, 70], "size": [44, 44]},
@@ -173,7 +192,7 @@ def scissor_layer():
     mask = {"name": "maskOfScissor", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
             "children": [cancel, text("hint", "Choose a piece to cut down to one cell", 30, [0, -210], [640, 60],
                                       "#FFFFFF", True)]}
-    layout = {"name": "choose_layout", "active": False, "rect": {"pos": [0, -462], "size": [700, 210]},
+    layout = {"name": "choose_layout", "active": False, "rect": {"pos": [0, local_y(TRAY_Y)], "size": [700, TRAY_SLOT[1]]},
               "children": choices}
     cut = {"name": "effectScissor", "active": False, "rect": {"size": [120, 120]},
            "components": [{"type": "RiseAndFade", "rise": 40, "seconds": 1.2, "popScale": 1.4}],
@@ -209,14 +228,14 @@ def game_over_layer():
                 {"name": "block", "rect": {"anchor": "stretch", "size": [0, 0]},
                  "components": [{"type": "Image", "sprite": "ui/white", "color": "#00000000",
                                  "raycastTarget": False}]},
-                {"name": "banner", "rect": {"pos": [0, 68], "size": [600, 150], "scale": 0},
+                {"name": "banner", "rect": {"pos": [0, local_y(BOARD_Y)], "size": [600, 150], "scale": 0},
                  "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
                                  "color": "#2E3250", "raycastTarget": False}],
                  "children": [text("txt_reason", "", 36, [0, 0], [560, 120], "#FFFFFF", True)]}]}
 
 
 def timer_bar():
-    return {"name": "TimerBar", "active": False, "rect": {"pos": [20, 420], "size": [420, 48]},
+    return {"name": "TimerBar", "active": False, "rect": {"pos": [20, local_y(TIMER_Y)], "size": [420, 48]},
             "children": [
                 {"name": "track", "rect": {"pos": [24, 0], "size": [364, 30]},
                  "components": [{"type": "Image", "sprite": "ui/track", "imageType": "sliced",
@@ -280,7 +299,7 @@ def square_board():
     for r in range(9):
         for c in range(9):
             cells.append(cell(f"Block_{r}_{c}", [(c - 4) * pitch, (4 - r) * pitch], [68, 68], "ui/cell_empty"))
-    return {"name": "Board", "rect": {"pos": [0, 68], "size": [660, 660]},
+    return {"name": "Board", "rect": {"pos": [0, local_y(BOARD_Y)], "size": [660, 660]},
             "components": [{"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
                             "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}},
                            {"type": "ThemeBoardHandler"}],
@@ -297,7 +316,7 @@ def hex_board():
                 x = (c - 4) * w + (r - 4) * w / 2
                 y = (4 - r) * h * 0.75
                 cells.append(cell(f"Block_{r}_{c}", [round(x, 2), round(y, 2)], [70, 80], "ui/hex_empty"))
-    return {"name": "Board", "rect": {"pos": [0, 60], "size": [680, 620]},
+    return {"name": "Board", "rect": {"pos": [0, local_y(BOARD_Y)], "size": [680, 620]},
             "components": [{"type": "BlockManager", "blockColor": DARK_CELL, "darkCellColor": DARK_CELL,
                             "lightCellColor": LIGHT_CELL, "bombSample": {"ref": "GamePlay-Content/bombSample"}},
                            {"type": "ThemeBoardHandler"}],
@@ -359,7 +378,7 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare", menu=
 
 def tutorial(doc):
     content = doc["children"][0]
-    content["children"].append(text("txt_tutorial", "", 28, [0, 418], [660, 40], "#FFD23F", True))
+    content["children"].append(text("txt_tutorial", "", 28, [0, local_y(TIMER_Y)], [660, 40], "#FFD23F", True))
     content["children"].append({"name": "hand", "active": False, "rect": {"size": [110, 110]},
                                 "components": [{"type": "Image", "sprite": "ui/hand", "raycastTarget": False}]})
     doc["components"].append({"type": "TutorialBoard", "hand": {"ref": "GamePlay-Content/hand"},

@@ -119,9 +119,18 @@ Object* BlockTrayManager::placeClone(int index, int slot) {
   }
   Object* piece = Object::Instantiate(*original, target);
   piece->rect().setAnchoredPosition({0, 0});
-  piece->rect().setLocalScale(kTrayScale);
+  piece->rect().setLocalScale(SlotScale(*piece, *target));
   piece->setActive(true);
   return piece;
+}
+
+float BlockTrayManager::SlotScale(const Object& piece, const Object& slot) {
+  platform::Vec2 room = slot.rect().sizeDelta() - platform::Vec2{2 * kSlotMargin, 2 * kSlotMargin};
+  platform::Vec2 size = piece.rect().sizeDelta();
+  float scale = kTrayScale;
+  if (size.x > 0) scale = std::min(scale, room.x / size.x);
+  if (size.y > 0) scale = std::min(scale, room.y / size.y);
+  return std::max(scale, 0.1f);
 }
 
 void BlockTrayManager::recordDealt(const Object& piece, int slot) {

@@ -30,7 +30,11 @@ class BlockTrayManager : public platform::Component {
   // The developer keys (the settings' developer_shortcuts): R deals three new pieces free.
   static bool developerShortcuts;
   static constexpr int kSlots = 3;
+  // Pieces show in the tray at this scale, or smaller where a long piece would reach
+  // closer than kSlotMargin units to its slot's edge.
   static constexpr float kTrayScale = 0.6f;
+  static constexpr float kSlotMargin = 12;
+  static float SlotScale(const platform::Object& piece, const platform::Object& slot);
 
   platform::Weak<platform::Object> blockContainer;
   std::vector<platform::Weak<platform::Object>> blockList;

@@ -12,6 +12,7 @@
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/collider.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
@@ -369,8 +370,8 @@ void GamePlay::saveGame() {
 }
 
 void GamePlay::ShowScore() {
-  if (auto* t = txtScore.get()) t->setText(std::to_string(Score));
-  if (auto* t = txtBestScore.get()) t->setText(std::to_string(BestScore));
+  if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(Score));
+  if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(BestScore));
 }
 
 // ---- pieces ---------------------------------------------------------------------------
@@ -506,7 +507,7 @@ void GamePlay::returnPieceToSlot() {
   ShowBut();
   if (Object* piece = SelectedObject.get()) {
     platform::tween::KillTweensOf(*piece);
-    piece->rect().setLocalScale(Vec2{0.6f, 0.6f});
+    if (Object* slot = piece->parent()) piece->rect().setLocalScale(BlockTrayManager::SlotScale(*piece, *slot));
     if (auto* block = piece->get<Block>()) block->ResetScaling();
     // Back to the centre of its slot, with a short slide so the player sees where it went.
     platform::tween::MoveAnchored(*piece, {0, 0}, 0.15f).setEase(platform::Ease::OutQuad);

@@ -10,6 +10,7 @@
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -130,18 +131,18 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   const int step = amount / 10;
   if (step > 0) {
     while (c <= Score) {
-      if (auto* t = txtScore.get()) t->setText(std::to_string(c));
+      if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(c));
       co_await platform::NextFrame();
       c += step;
     }
   }
   if (auto* t = txtScore.get()) {
-    t->setText(std::to_string(Score));
+    t->setText(platform::GroupedNumber(Score));
     t->object().rect().setLocalScale(1.0f);
   }
   if (Score > BestScore) {
     BestScore = Score;
-    if (auto* t = txtBestScore.get()) t->setText(std::to_string(BestScore));
+    if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(BestScore));
     if (!tutorial) persistence::Set(keys::bestscore, mode, BestScore);
   }
 }
@@ -162,7 +163,7 @@ platform::Routine GamePlay::ShowDestoryLoackScoreUI(int count) {
   popup->rect().setLocalPosition(OnPos);
   if (Object* num = popup->find("Five/Num"))
     if (auto* t = num->get<platform::Text>()) {
-      t->setText("+" + std::to_string(value));
+      t->setText("+" + platform::GroupedNumber(value));
       if (colour >= 1 && colour <= int(scoreFonts.size())) t->setColor(scoreFonts[size_t(colour - 1)]);
     }
   popup->setActive(true);

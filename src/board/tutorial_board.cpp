@@ -107,7 +107,7 @@ void TutorialBoard::prepareStep() {
       if (t && t->name() == s.piece) {
         Object* piece = Object::Instantiate(*t, slot);
         piece->rect().setAnchoredPosition({0, 0});
-        piece->rect().setLocalScale(Vec2{BlockTrayManager::kTrayScale, BlockTrayManager::kTrayScale});
+        piece->rect().setLocalScale(BlockTrayManager::SlotScale(*piece, *slot));
         piece->setActive(true);
       }
   }

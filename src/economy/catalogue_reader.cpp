@@ -33,6 +33,7 @@ CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQ
   if (!known) return {true, ""};
 
   bool entriesWhole = true;
+  size_t leftOut = 0;
   for (const platform::XmlElement& entry : list.childrenUntilNonElement(&entriesWhole)) {
     bool fieldsWhole = true;
     const std::vector<platform::XmlElement> fields = entry.childrenUntilNonElement(&fieldsWhole);
@@ -40,6 +41,10 @@ CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQ
       if (key.name() != catalogue_attribute::packagename) continue;
       const std::string package = key.innerText();
       const bool isInstalled = installedSet.count(package) != 0;
+      if (!known.entries->count(package) && known.order->size() >= kMaxCatalogueEntries) {
+        ++leftOut;
+        break;
+      }
       if (!known.entries->count(package)) {
         if (all) AddEntry(all, package);
         if (!isInstalled && notInstalled && !notInstalled.entries->count(package)) AddEntry(notInstalled, package);
@@ -53,12 +58,12 @@ CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQ
           if (it != notInstalled.entries->end()) it->second[field.name()] = value;
         }
       }
-      if (!fieldsWhole) return {false, "a node that is not an element in the entry of " + package};
+      if (!fieldsWhole) return {false, "a node that is not an element in the entry of " + package, leftOut};
     }
-    if (!fieldsWhole) return {false, "a node that is not an element in an entry \"" + entry.name() + "\""};
+    if (!fieldsWhole) return {false, "a node that is not an element in an entry \"" + entry.name() + "\"", leftOut};
   }
-  if (!entriesWhole) return {false, "a node that is not an element in giftList"};
-  return {true, ""};
+  if (!entriesWhole) return {false, "a node that is not an element in giftList", leftOut};
+  return {true, "", leftOut};
 }
 
 std::optional<std::string> CatalogueValue(const CatalogueEntries& entries, const std::string& packageName,

@@ -42,13 +42,19 @@ struct CatalogueTarget {
 // the device.
 using InstalledPackagesQuery = std::function<std::vector<std::string>()>;
 
+// The most entries a catalogue gives: later ones are left out (a hostile catalogue of
+// thousands of entries would otherwise cost a tile, a picture and a request each).
+inline constexpr size_t kMaxCatalogueEntries = 100;
+
 struct CatalogueReading {
-  bool complete = false;  // the whole document was read
+  bool complete = false;  // the whole document was read (bar entries over the cap)
   std::string problem;    // why reading stopped, for the log
+  size_t entriesLeftOut = 0;  // entries with a new package name beyond kMaxCatalogueEntries
 };
 
 // Reads `text` into `all` (every entry) and `notInstalled` (the entries whose package is
-// not in the installed list), adding to what the targets hold already. Without `all`, an
+// not in the installed list), adding to what the targets hold already, up to
+// kMaxCatalogueEntries packages in all (a package already held still takes its new values). Without `all`, an
 // installed package is not stored at all.
 CatalogueReading ReadCatalogue(const std::string& text, const InstalledPackagesQuery& installed, CatalogueTarget all,
                                CatalogueTarget notInstalled);

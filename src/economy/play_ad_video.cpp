@@ -378,6 +378,9 @@ void PlayADVideo::readCatalogue(const std::string& text) {
   CatalogueReading reading = ReadCatalogue(text, [] { return Store().installedPackages(); }, {},
                                            {&Dic_XML, &Dic_XML_List});
   if (!reading.complete) log::error("catalogue copy: reading stopped: {}", reading.problem);
+  if (reading.entriesLeftOut > 0)
+    log::warn("catalogue copy: {} entries left out: the game reads at most {}", reading.entriesLeftOut,
+              kMaxCatalogueEntries);
 }
 
 std::optional<std::string> PlayADVideo::GetAttribute(int number) {

@@ -6,6 +6,7 @@
 #include "board/game_play.h"
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
@@ -141,7 +142,7 @@ void ShopScript::Awake() {
 }
 
 void ShopScript::Start() {
-  SetLabel(txt_coins.get(), std::to_string(persistence::GetAmount(strpp_MyCoins)));
+  SetLabel(txt_coins.get(), platform::GroupedNumber(persistence::GetAmount(strpp_MyCoins)));
 
   // The allowance is renewed here only, so a run that crosses midnight keeps the old
   // day's allowance until the next start.
@@ -235,7 +236,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     (pack->scissor ? CountOfScissorProp : CountOfResetProp) = owned;
     popTipFunction(pack->scissor ? kScissor : kReset, amount);
     platform::Analytics().purchase(ItemName(pack->scissor), amount, price);
-    SetLabel(txt_coins.get(), std::to_string(balance));
+    SetLabel(txt_coins.get(), platform::GroupedNumber(balance));
     refreshGameplayBadges();
   }
   Click();
@@ -450,13 +451,13 @@ platform::Routine ShopScript::coinsAdd(int coinsNum) {
   // A step below 1 would never reach the end: show the balance at once.
   if (step >= 1) {
     for (int value = start; value <= coinsNum; value += step) {
-      label->setText(std::to_string(value));
+      label->setText(platform::GroupedNumber(value));
       co_await platform::Seconds(0.01f);
       label = txt_coins.get();
       if (!label) co_return;
     }
   }
-  label->setText(std::to_string(coinsNum));
+  label->setText(platform::GroupedNumber(coinsNum));
   label->object().rect().setLocalScale(1.0f);
 }
 

@@ -5,6 +5,8 @@
 #include "board/game_play.h"
 #include "persistence/pref_keys.h"
 #include "persistence/amounts.h"
+#include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -22,7 +24,7 @@ namespace {
 platform::Text* LabelOf(platform::Object* o) { return o ? o->get<platform::Text>() : nullptr; }
 
 void Show(const platform::Weak<platform::Text>& label, int value) {
-  if (platform::Text* t = label.get()) t->setText(std::to_string(value));
+  if (platform::Text* t = label.get()) t->setText(platform::GroupedNumber(value));
 }
 
 void PauseGame(bool paused) {

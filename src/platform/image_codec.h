@@ -16,6 +16,9 @@ inline constexpr int kMaxPictureSide = 4096;
 
 std::optional<Bitmap> DecodeImageFile(const std::string& path);
 std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes);
+// The same with a smaller limit of its own (at most kMaxPictureSide): for pictures from
+// outside that are only ever shown small.
+std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes, int maxSide);
 // Writes `bitmap` as a PNG, creating the folder if needed; the file is either the old one or
 // the whole new one. False (and a log line) on failure.
 bool EncodePng(const Bitmap& bitmap, const std::string& path);

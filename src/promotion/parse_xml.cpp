@@ -1,5 +1,8 @@
 #include "promotion/parse_xml.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -82,6 +85,9 @@ void ParseXML::requestText(const std::string& url, TextStep then) {
 void ParseXML::Parsexml(const std::string& text) {
   economy::CatalogueReading reading = economy::ReadCatalogue(
       text, [] { return GetAllApk(); }, {&Dic_XML, &Dic_XML_List}, {&Dic_XML_noExist, &Dic_XML_List_noExist});
+  if (reading.entriesLeftOut > 0)
+    platform::log::warn("promotion catalogue: {} entries left out: the game reads at most {}", reading.entriesLeftOut,
+                        economy::kMaxCatalogueEntries);
   if (!reading.complete) {
     // What was read before the fault stays; nothing is pre-fetched and the home promotion
     // is not told.
@@ -90,11 +96,12 @@ void ParseXML::Parsexml(const std::string& text) {
   }
   platform::log::info("promotion catalogue: {} games, {} not installed", Dic_XML_List.size(),
                       Dic_XML_List_noExist.size());
-  // Icons and banners of every entry now, so that panels opened later find them cached.
+  // Icons and banners of the first entries now, so that the home promotion and the prompts
+  // find them cached; a panel that shows more asks for its own.
   const std::vector<std::string> packages = Dic_XML_List;
-  for (const std::string& package : packages) {
-    IE_perstrainImage(package, attr::icon_imagePath);
-    IE_perstrainImage(package, attr::icon_bannerPath);
+  for (size_t i = 0; i < packages.size() && i < kPrefetchedEntries; ++i) {
+    IE_perstrainImage(packages[i], attr::icon_imagePath);
+    IE_perstrainImage(packages[i], attr::icon_bannerPath);
   }
   if (onCatalogueRead) onCatalogueRead();
 }
@@ -142,40 +149,71 @@ std::optional<std::string> ParseXML::GetSprite(const std::string& key) const {
 void ParseXML::DownLoadImage(platform::Image* image, const std::string& packageName, const std::string& attribute,
                              std::function<void()> done) {
   if (auto cached = GetSprite(packageName + attribute)) {
+    touch(packageName + attribute);
     if (image) image->setSprite(*cached);
     if (done) done();
     return;
   }
-  fetchPicture(packageName, attribute, image, true, std::move(done));
+  fetchPicture({packageName, attribute, image, true, std::move(done)});
 }
 
 void ParseXML::IE_perstrainImage(const std::string& packageName, const std::string& attribute) {
   if (Dic_Sprite.count(packageName + attribute)) return;
-  fetchPicture(packageName, attribute, nullptr, false, nullptr);
+  fetchPicture({packageName, attribute, nullptr, false, nullptr});
 }
 
-void ParseXML::fetchPicture(const std::string& packageName, const std::string& attribute, Weak<platform::Image> image,
-                            bool forImage, std::function<void()> done) {
-  std::optional<std::string> path = GetDataFormDic(packageName, attribute);
-  if (!path) {
+void ParseXML::fetchPicture(PictureRequest request) {
+  if (!GetDataFormDic(request.packageName, request.attribute)) {
     // An entry may lack a banner; only a panel asking for a missing picture is worth a line.
-    if (forImage) platform::log::error("promotion picture: {} has no {}", packageName, attribute);
+    if (request.forImage)
+      platform::log::error("promotion picture: {} has no {}", request.packageName, request.attribute);
     return;
   }
+  // A panel's requests keep their order among themselves and go before the pre-fetches.
+  auto at = request.forImage ? std::find_if(waiting_.begin(), waiting_.end(),
+                                            [](const PictureRequest& r) { return !r.forImage; })
+                             : waiting_.end();
+  waiting_.insert(at, std::move(request));
+  startTransfers();
+}
+
+void ParseXML::startTransfers() {
+  while (transfers_ < kMaxTransfers && !waiting_.empty()) {
+    PictureRequest request = std::move(waiting_.front());
+    waiting_.pop_front();
+    const std::string key = request.packageName + request.attribute;
+    // An earlier transfer may have brought this one's picture meanwhile.
+    if (std::optional<std::string> cached = GetSprite(key)) {
+      touch(key);
+      platform::Image* target = request.image.get();
+      if (request.forImage && target) {
+        target->setSprite(*cached);
+        if (request.done) request.done();
+      }
+      continue;
+    }
+    download(std::move(request));
+  }
+}
+
+void ParseXML::download(PictureRequest request) {
+  const std::optional<std::string> path = GetDataFormDic(request.packageName, request.attribute);
+  if (!path) return;
+  ++transfers_;
   Weak<ParseXML> self(this);
-  platform::net::Http().get(
-      mediaBase + *path, [self, key = packageName + attribute, image, forImage, done = std::move(done)](
-                             const HttpResponse& reply) {
-        ParseXML* me = self.get();
-        if (!me) return;
-        std::optional<std::string> sprite = me->addPicture(key, reply);
-        if (!sprite || !forImage) return;
-        platform::Image* target = image.get();
-        // The panel closed meanwhile: the picture stays cached, and nothing is left to tell.
-        if (!target) return;
-        target->setSprite(*sprite);
-        if (done) done();
-      });
+  platform::net::Http().get(mediaBase + *path, [self, request = std::move(request)](const HttpResponse& reply) {
+    ParseXML* me = self.get();
+    if (!me) return;
+    --me->transfers_;
+    std::optional<std::string> sprite = me->addPicture(request.packageName + request.attribute, reply);
+    platform::Image* target = request.image.get();
+    // The panel closed meanwhile: the picture stays cached, and nothing is left to tell.
+    if (sprite && request.forImage && target) {
+      target->setSprite(*sprite);
+      if (request.done) request.done();
+    }
+    me->startTransfers();
+  });
 }
 
 std::optional<std::string> ParseXML::addPicture(const std::string& key, const HttpResponse& reply) {
@@ -183,16 +221,78 @@ std::optional<std::string> ParseXML::addPicture(const std::string& key, const Ht
     platform::log::error("promotion picture {}: download failed", key);
     return std::nullopt;
   }
-  std::optional<platform::Bitmap> bitmap = platform::DecodeImageBytes(reply.bytes());
+  // Two overlapping downloads of one key: the first to arrive stays cached and serves both.
+  if (std::optional<std::string> cached = GetSprite(key)) {
+    touch(key);
+    return cached;
+  }
+  std::optional<platform::Bitmap> bitmap = platform::DecodeImageBytes(reply.bytes(), kMaxPictureSide);
   if (!bitmap) {
-    platform::log::error("promotion picture {}: not a picture", key);
+    platform::log::error("promotion picture {}: not a picture, or bigger than {} a side", key, kMaxPictureSide);
     return std::nullopt;
   }
+  const size_t bytes = bitmap->rgba.size();
   std::string name = "promotion/" + key + "#" + std::to_string(++picturesMade);
   platform::Runtime::current().sprites().add(name, std::move(*bitmap));
-  // Two overlapping downloads of one key: the first to arrive stays cached.
   Dic_Sprite.emplace(key, name);
+  kept_[key] = {bytes, ++uses_};
+  pictureBytes_ += bytes;
+  evictFor(key);
   return name;
+}
+
+void ParseXML::ForgetPictures() {
+  if (platform::Runtime* runtime = platform::Runtime::currentOrNull())
+    for (const auto& [key, sprite] : Dic_Sprite) runtime->sprites().remove(sprite);
+  Dic_Sprite.clear();
+  kept_.clear();
+  pictureBytes_ = 0;
+}
+
+void ParseXML::touch(const std::string& key) {
+  if (auto it = kept_.find(key); it != kept_.end()) it->second.lastUse = ++uses_;
+}
+
+bool ParseXML::shownAnywhere(const std::string& spriteName) const {
+  platform::Runtime* runtime = platform::Runtime::currentOrNull();
+  if (!runtime) return false;
+  for (const platform::Image* image : runtime->root().getAllInChildren<platform::Image>(true))
+    if (image->sprite() == spriteName) return true;
+  return false;
+}
+
+void ParseXML::evictFor(const std::string& keep) {
+  // Pictures no image shows go first, oldest use first; then, only if that is not enough,
+  // shown ones, whose images turn clear (the well under them shows again).
+  for (const bool evenShown : {false, true}) {
+    while (pictureBytes_ > kPictureBudgetBytes) {
+      std::string victim;
+      uint64_t oldest = UINT64_MAX;
+      for (const auto& [key, kept] : kept_) {
+        if (key == keep || kept.lastUse >= oldest) continue;
+        auto cached = Dic_Sprite.find(key);
+        if (!evenShown && cached != Dic_Sprite.end() && shownAnywhere(cached->second)) continue;
+        victim = key;
+        oldest = kept.lastUse;
+      }
+      if (victim.empty()) break;
+      auto cached = Dic_Sprite.find(victim);
+      const std::string sprite = cached != Dic_Sprite.end() ? cached->second : std::string();
+      platform::log::info("promotion picture {}: forgotten to stay within {} MB of pictures", victim,
+                          kPictureBudgetBytes >> 20);
+      for (platform::Image* image : platform::Runtime::current().root().getAllInChildren<platform::Image>(true))
+        if (!sprite.empty() && image->sprite() == sprite) {
+          image->setSprite("");
+          platform::Color clear = image->color();
+          clear.a = 0;
+          image->setColor(clear);
+        }
+      if (!sprite.empty()) platform::Runtime::current().sprites().remove(sprite);
+      pictureBytes_ -= kept_[victim].bytes;
+      kept_.erase(victim);
+      Dic_Sprite.erase(victim);
+    }
+  }
 }
 
 }  // namespace promotion

@@ -3,6 +3,7 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
@@ -151,7 +152,7 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
     Invoke("ShowNewScoreFlag", 0.4f, [this] { showNewScoreFlag(); });
     updateToServer(score);
   }
-  if (auto* t = txtBestScore.get()) t->setText(std::to_string(bestScore));
+  if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(bestScore));
 
   if (std::string level = LevelName(mode); !level.empty()) platform::Analytics().levelFinish(level);
   discardSavedGame(mode);
@@ -159,7 +160,7 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
 
 platform::Routine GameOver::CountUp(int score) {
   auto show = [this](int value) {
-    if (auto* t = txtScore.get()) t->setText(std::to_string(value));
+    if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(value));
   };
   if (auto* t = txtScore.get()) t->object().rect().setLocalScale(1.2f);
   const int step = score / 30;

@@ -6,6 +6,7 @@
 #include "persistence/game_data_manager.h"
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/layout.h"
@@ -246,8 +247,8 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_hexa, GameMode::hexa},
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
-    SetLabel(card->get(), "txt_best", std::to_string(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", std::to_string(persistence::GetAmount(keys::MyCoins)));
+    SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
+  SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
 }
 
 // --- Choosing a mode -----------------------------------------------------------------

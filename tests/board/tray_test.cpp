@@ -99,6 +99,13 @@ TEST_F(TrayTest, TemplatesDescribeTheirCellsAsDrawn) {
       }
       EXPECT_NEAR(minX + maxX, 0, 0.05f);
       EXPECT_NEAR(minY + maxY, 0, 0.05f);
+      // In the tray the whole piece, cells and all, keeps a margin from its slot's edge.
+      Object* slot = tray().Slot(0);
+      const platform::Vec2 cell = cells->child(0)->rect().sizeDelta();
+      const float scale = BlockTrayManager::SlotScale(*t, *slot);
+      const platform::Vec2 room = slot->rect().sizeDelta() - platform::Vec2{2, 2} * BlockTrayManager::kSlotMargin;
+      EXPECT_LE((maxX - minX + cell.x) * scale, room.x + 0.01f);
+      EXPECT_LE((maxY - minY + cell.y) * scale, room.y + 0.01f);
     }
   }
 }
@@ -113,7 +120,11 @@ TEST_F(TrayTest, DealtPiecesAreClonesThatKnowTheirOwnCells) {
     Object* piece = slot->child(0);
     EXPECT_TRUE(piece->activeSelf());
     EXPECT_EQ(piece->name().substr(piece->name().size() - 7), "(Clone)");
-    EXPECT_FLOAT_EQ(piece->rect().localScale().x, 0.6f);
+    // At the tray's scale, or smaller when that keeps a long piece off its slot's edge.
+    const float scale = piece->rect().localScale().x;
+    EXPECT_LE(scale, BlockTrayManager::kTrayScale);
+    EXPECT_LE(piece->rect().sizeDelta().x * scale, slot->rect().sizeDelta().x - 2 * BlockTrayManager::kSlotMargin + 0.01f);
+    EXPECT_LE(piece->rect().sizeDelta().y * scale, slot->rect().sizeDelta().y - 2 * BlockTrayManager::kSlotMargin + 0.01f);
     EXPECT_FLOAT_EQ(piece->rect().anchoredPosition().x, 0);
     const Block& b = *piece->get<Block>();
     EXPECT_EQ(b.ObjectDetails.ColliderObject.get(), piece->child(0)->child(0)) << "the anchor of the clone";

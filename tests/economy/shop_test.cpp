@@ -15,6 +15,7 @@
 #include "economy/shop_script.h"
 #include "persistence/amounts.h"
 #include "persistence/pref_keys.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
 #include "platform/services/calendar.h"
@@ -171,7 +172,7 @@ TEST_F(ShopTest, StoredAmountsOutOfRangeAreReadSaneAndAPurchaseNeverWrapsOrPaysF
     }
     // Every label shows the sane amount.
     const int shownCoins = std::clamp(c.coinsAfter, 0, kMax), shownResets = std::clamp(c.resetsAfter, 0, kMax);
-    EXPECT_EQ(text("coins_bar/txt_coins"), std::to_string(shownCoins) + "\n");
+    EXPECT_EQ(text("coins_bar/txt_coins"), platform::GroupedNumber(shownCoins) + "\n");
     EXPECT_EQ(text("Btn_Reset/txt_count"), std::to_string(shownResets) + "\n");
   }
 }

@@ -10,12 +10,18 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "economy/catalogue_reader.h"
 #include "economy/play_ad_video.h"
 #include "platform/image_codec.h"
 #include "platform/object.h"
@@ -25,6 +31,7 @@
 #include "profile_server/profile_server.h"
 #include "profile_server/promotion_demo.h"
 #include "promotion/package_names.h"
+#include "support/child_process.h"
 #include "support/loopback_server.h"
 #include "support/runtime_fixture.h"
 
@@ -162,6 +169,90 @@ TEST_F(CatalogueTest, AWholeCatalogueStartsThePrefetchesAndTellsTheHomePromotion
     ASSERT_NE(made, nullptr) << key;
     EXPECT_EQ(made->bitmap->width, profile_server::kDemoIconSize);
   }
+}
+
+// A hostile catalogue: 15,000 entries (3.3 MB) whose pictures each decode to megabytes. Only
+// the first entries are read, only the first few pre-fetched, a few transfers at a time; a
+// picture over the side limit is refused unread, and the decoded ones stay within the budget,
+// the least recently used going first.
+TEST_F(CatalogueTest, AHostileCatalogueIsCutFetchedAFewAtATimeAndKeptWithinTheBudget) {
+  const int side = ParseXML::kMaxPictureSide;
+  testing_support::TempDir dir;
+  auto pngOf = [&](int width, int height) {
+    platform::Bitmap bitmap(width, height);
+    std::fill(bitmap.rgba.begin(), bitmap.rgba.end(), uint8_t(200));
+    const std::string path = dir.path() + "/picture.png";
+    EXPECT_TRUE(platform::EncodePng(bitmap, path));
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string icon = pngOf(side, side), banner = pngOf(side + 1, 8);
+  std::atomic<int> underWay{0}, most{0};
+  auto slowly = [&](const std::string& body) {
+    return [&, body](const LoopbackServer::Received&) {
+      const int now = ++underWay;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      --underWay;
+      return LoopbackServer::Reply{200, body, "image/png"};
+    };
+  };
+  server.onGet("/media/icon.png", slowly(icon));
+  server.onGet("/media/banner.png", slowly(banner));
+  std::string entries;
+  for (int i = 0; i < 15000; ++i)
+    entries += Entry("<packagename>com.example.g" + std::to_string(i) + "</packagename><title>Game " +
+                     std::to_string(i) + "</title><icon_imagePath>icon.png</icon_imagePath>"
+                     "<icon_bannerPath>banner.png</icon_bannerPath><info>" + std::string(120, 'x') + "</info>");
+  const std::string text = Catalogue(entries);
+  EXPECT_GT(text.size(), 3u << 20);
+
+  ParseXML& catalogue = newCatalogue();
+  frames(1);  // started, without an address
+  catalogue.Parsexml(text);
+  EXPECT_EQ(catalogue.GetDicXMLCount(), int(economy::kMaxCatalogueEntries));
+  EXPECT_EQ(catalogue.GetDicXMLCount_noExist(), int(economy::kMaxCatalogueEntries));
+  EXPECT_EQ(catalogue.GetDicXMLList().back(), "com.example.g99");
+  EXPECT_EQ(catalogueReads, 1);
+  EXPECT_EQ(catalogue.transfersUnderWay(), ParseXML::kMaxTransfers);
+  EXPECT_EQ(catalogue.transfersWaiting(), 2 * ParseXML::kPrefetchedEntries - ParseXML::kMaxTransfers);
+  frames(10);
+  EXPECT_EQ(mediaRequests(), 2 * ParseXML::kPrefetchedEntries);
+  EXPECT_LE(most.load(), ParseXML::kMaxTransfers);
+  // Every icon decoded, every banner (one pixel too wide) refused.
+  EXPECT_EQ(catalogue.Dic_Sprite.size(), ParseXML::kPrefetchedEntries);
+  EXPECT_FALSE(catalogue.GetSprite("com.example.g0icon_bannerPath"));
+
+  // A panel showing 20 icons: 20 × 4 MB does not fit 48 MB; the oldest go, those shown last stay.
+  const size_t perIcon = size_t(side) * side * 4;
+  const size_t fit = ParseXML::kPictureBudgetBytes / perIcon;
+  std::vector<platform::Image*> images;
+  int done = 0;
+  for (int i = 0; i < 20; ++i) {
+    images.push_back(platform::Object::Create("icon" + std::to_string(i))->add<platform::Image>());
+    catalogue.DownLoadImage(images.back(), "com.example.g" + std::to_string(i), "icon_imagePath", [&] { ++done; });
+  }
+  frames(10);
+  EXPECT_EQ(done, 20);
+  EXPECT_EQ(mediaRequests(), 2 * ParseXML::kPrefetchedEntries + 20 - ParseXML::kPrefetchedEntries);
+  EXPECT_LE(most.load(), ParseXML::kMaxTransfers);
+  EXPECT_LE(catalogue.pictureBytes(), ParseXML::kPictureBudgetBytes);
+  EXPECT_EQ(catalogue.Dic_Sprite.size(), fit);
+  size_t kept = 0;
+  for (size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool cached = catalogue.GetSprite("com.example.g" + std::to_string(i) + "icon_imagePath").has_value();
+    kept += cached;
+    // The pre-fetched ones were used first and go first; the last transfers arrived last.
+    if (i < ParseXML::kPrefetchedEntries) EXPECT_FALSE(cached);
+    if (i >= images.size() - ParseXML::kMaxTransfers) EXPECT_TRUE(cached);
+    // An image shows a picture still kept, or turns clear.
+    EXPECT_EQ(images[i]->sprite().empty(), !cached);
+    if (cached) EXPECT_NE(runtime.sprites().find(images[i]->sprite()), nullptr);
+    else EXPECT_EQ(images[i]->color().a, 0);
+  }
+  EXPECT_EQ(kept, fit);
 }
 
 // Reading stops at the first node that is not an element; what came before it stays, and
@@ -418,7 +509,7 @@ TEST_F(CatalogueTest, TheDemoCatalogueReadsWholeAndItsPicturesDecode) {
   ParseXML::mediaBase = demo.url() + "/promotion/";
   ParseXML& catalogue = newCatalogue();
   catalogue.XMLUrl = demo.url() + "/promotion/V2/GameAndroid.xml";
-  frames(3);
+  frames(6);  // the catalogue, then its twelve pictures a few at a time
 
   const auto& games = profile_server::DemoGames();
   ASSERT_EQ(catalogue.GetDicXMLCount(), int(games.size()));

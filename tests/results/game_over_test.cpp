@@ -12,6 +12,7 @@
 #include "board/game_play.h"
 #include "persistence/pref_keys.h"
 #include "platform/layout.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
 #include "platform/widgets/text.h"
@@ -85,7 +86,7 @@ TEST_F(GameOverTest, AFinishedGameOpensTheWindowReportsTheLevelAndDiscardsOnlyTh
     endGame(c.mode, 450, 1000, c.screen);
     EXPECT_EQ(stack(), "GamePlay GameOver") << c.mode;
     EXPECT_EQ(text("GameOver/Card/txtScore"), "450\n") << c.mode;
-    EXPECT_EQ(text("GameOver/Card/BestScore/txtBestScore"), "1000\n") << c.mode;
+    EXPECT_EQ(text("GameOver/Card/BestScore/txtBestScore"), "1,000\n") << c.mode;
     EXPECT_EQ(text("GameOver/Card/txt_mode"), std::string(c.title) + "\n") << c.mode;
     EXPECT_NE(analytics().find(std::string(R"("event":"levelFinish","label":")") + c.level + "\""),
               std::string::npos)
@@ -106,7 +107,7 @@ TEST_F(GameOverTest, TheScoreCountsUpInThirtiethsAndSmallScoresShowAtOnce) {
     for (int f = 0; f < 90; ++f) {
       frames(1);
       if (!GameOver::instance) continue;
-      int value = std::stoi(GameOver::instance->txtScore->text());
+      int value = int(platform::ReadGroupedNumber(GameOver::instance->txtScore->text()).value_or(-1));
       if (seen.empty() || seen.back() != value) seen.push_back(value);
     }
     ASSERT_FALSE(seen.empty()) << score;

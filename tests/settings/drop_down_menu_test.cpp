@@ -86,7 +86,7 @@ TEST_F(DropDownMenuTest, StoreShowsTheItemsOverTheHeldGameAndBothButtonsGoBackTo
     EXPECT_EQ(stack(), "GamePlay Store\n") << "the menu left the stack before the store came";
     EXPECT_FALSE(active(std::string(kMenu) + "/SettingContent"));
     EXPECT_EQ(menuIcon(), "ui/menu");
-    EXPECT_EQ(run("print text Store/card/coins/txt_coins\n"), "1250\n");
+    EXPECT_EQ(run("print text Store/card/coins/txt_coins\n"), "1,250\n");
     EXPECT_EQ(run("print text Store/card/scissors/txt_scissor\n"), "3\n");
     EXPECT_EQ(run("print text Store/card/resets/txt_reset\n"), "12\n");
     const float frozen = barWidth();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/automation/auto_player.h"
+#include "app/automation/canvas_rect.h"
 #include "app/automation/game_hooks.h"
 #include "app/automation/object_path.h"
 #include "platform/json_text.h"
@@ -65,6 +66,15 @@ std::string RestAfterWords(const std::string& line, int n) {
   if (start == std::string::npos) return "";
   size_t end = line.find_last_not_of(" \t\r");
   return line.substr(start, end - start + 1);
+}
+
+// A coordinate as printed: at most one decimal, none when it is whole.
+std::string Figure(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", std::round(v * 10) / 10 + 0.0f);
+  std::string s = text;
+  if (s.ends_with(".0")) s.resize(s.size() - 2);
+  return s == "-0" ? "0" : s;
 }
 
 }  // namespace
@@ -178,6 +188,20 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     }
     return drag(slot, x, y, false, error);
   }
+  if (cmd == "hold") {
+    int slot;
+    float x, y;
+    if (!need(3, "hold SLOT X Y")) return false;
+    if (!ParseInt(w[1], slot) || slot < 0 || slot > 2 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) {
+      error = "hold: SLOT must be 0-2, X and Y numbers";
+      return false;
+    }
+    return hold(slot, x, y, false, error);
+  }
+  if (cmd == "release") {
+    if (!need(0, "release")) return false;
+    return release(error);
+  }
   if (cmd == "back") {
     if (!need(0, "back")) return false;
     runtime_->input().pressBack();
@@ -273,6 +297,14 @@ bool ScriptRunner::tap(const std::string& path, std::string& error, Vec2 at) {
 }
 
 bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::string& error) {
+  return hold(slot, x, y, anchorThere, error) && release(error);
+}
+
+bool ScriptRunner::hold(int slot, float x, float y, bool anchorThere, std::string& error) {
+  if (holding_) {
+    error = "hold: a piece is held already (release it first)";
+    return false;
+  }
   auto from = hooks_->traySlotPoint(slot, error);
   if (!from) return false;
   auto toPixel = [&](float px, float py) {
@@ -292,7 +324,19 @@ bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::strin
                                          from->second + (target.second - from->second) * t));
     frames(1);
   }
-  runtime_->input().pointerUp(toPixel(target.first, target.second));
+  holding_ = true;
+  heldAt_ = target;
+  return true;
+}
+
+bool ScriptRunner::release(std::string& error) {
+  if (!holding_) {
+    error = "release: no piece is held";
+    return false;
+  }
+  holding_ = false;
+  runtime_->input().pointerUp(
+      runtime_->screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({heldAt_.first, heldAt_.second})));
   frames(1);
   // Let the move finish (lines clear, the tray refills) before the next command.
   for (int i = 0; i < kSettleFrames && hooks_->settling(); ++i) frames(1);
@@ -311,6 +355,29 @@ bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& r
     // What is printed is on disk first: a kill right after the line loses none of it.
     runtime_->prefs().flush();
     line(platform::PreferencesToJson(runtime_->prefs().all()));
+    return true;
+  }
+  if (what == "rect" || what == "lines") {
+    if (rest.empty()) {
+      error = "usage: print " + what + " PATH";
+      return false;
+    }
+    Object* o = FindByPathTail(runtime_->root(), rest, false);
+    if (!o) {
+      error = "print " + what + ": no object " + rest;
+      return false;
+    }
+    if (what == "rect") {
+      platform::Rect r = CanvasRect(*o);
+      line(Figure(r.x) + " " + Figure(r.y) + " " + Figure(r.w) + " " + Figure(r.h));
+      return true;
+    }
+    auto* text = o->getInChildren<platform::Text>(true);
+    if (!text) {
+      error = "print lines: " + rest + " has no text";
+      return false;
+    }
+    line(std::to_string(text->fitted().lines));
     return true;
   }
   if (what == "text" || what == "active") {

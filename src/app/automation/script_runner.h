@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -52,6 +53,11 @@ class ScriptRunner {
   // Drags the piece of `slot`; with anchorThere the piece's anchor cell ends over (x, y),
   // otherwise the pointer is released at (x, y).
   bool drag(int slot, float x, float y, bool anchorThere, std::string& error);
+  // The first half of a drag: presses the piece of `slot` and moves it so that the pointer
+  // (or, with anchorThere, the piece's anchor) is over (x, y), without letting go.
+  bool hold(int slot, float x, float y, bool anchorThere, std::string& error);
+  // Lets go of a held piece where the pointer is, and lets the move finish.
+  bool release(std::string& error);
   bool print(const std::vector<std::string>& args, const std::string& rest, std::string& error);
   bool autoplay(const std::vector<std::string>& args, std::string& error);
   void line(const std::string& text);
@@ -64,6 +70,8 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   bool quit_ = false;
+  bool holding_ = false;
+  std::pair<float, float> heldAt_{0, 0};  // canvas point, top-left origin
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -95,7 +96,7 @@ std::optional<PictureSize> JpegSize(const std::vector<uint8_t>& bytes) {
 // hardened against hostile data), and only once their headers show a whole file of a
 // sensible size: SDL_image allocates the picture before it reads the pixels, so a few
 // hundred bytes could otherwise claim gigabytes.
-std::optional<Bitmap> Decode(const std::vector<uint8_t>& bytes, const std::string& source) {
+std::optional<Bitmap> Decode(const std::vector<uint8_t>& bytes, const std::string& source, int maxSide) {
   if (bytes.empty()) {
     log::error("cannot decode image {}: no data", source);
     return std::nullopt;
@@ -109,8 +110,8 @@ std::optional<Bitmap> Decode(const std::vector<uint8_t>& bytes, const std::strin
   std::optional<PictureSize> size = png ? PngSize(bytes) : jpeg ? JpegSize(bytes) : std::nullopt;
   const char* refusal = !png && !jpeg ? "neither PNG nor JPEG"
                         : !size       ? "damaged or cut short"
-                        : size->width == 0 || size->height == 0 || size->width > uint32_t(kMaxPictureSide) ||
-                                  size->height > uint32_t(kMaxPictureSide)
+                        : size->width == 0 || size->height == 0 || size->width > uint32_t(maxSide) ||
+                                  size->height > uint32_t(maxSide)
                             ? "no picture or bigger than the game takes"
                             : nullptr;
   if (refusal) {
@@ -130,10 +131,16 @@ std::optional<Bitmap> DecodeImageFile(const std::string& path) {
     log::error("cannot decode image {}: the file cannot be read", path);
     return std::nullopt;
   }
-  return Decode(*bytes, path);
+  return Decode(*bytes, path, kMaxPictureSide);
 }
 
-std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes) { return Decode(bytes, "(in memory)"); }
+std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes) {
+  return Decode(bytes, "(in memory)", kMaxPictureSide);
+}
+
+std::optional<Bitmap> DecodeImageBytes(const std::vector<uint8_t>& bytes, int maxSide) {
+  return Decode(bytes, "(in memory)", std::min(maxSide, kMaxPictureSide));
+}
 
 bool EncodePng(const Bitmap& bitmap, const std::string& path) {
   if (bitmap.empty() || bitmap.rgba.size() < size_t(bitmap.width) * bitmap.height * 4) {

@@ -6,18 +6,31 @@
 
 namespace platform {
 
+const FittedText& Text::fitted() const {
+  Rect r = object().rect().localRect();
+  TextMetrics& metrics = CurrentTextMetrics();
+  FitKey key{text_, fontSize_, r.w, r.h, bold_, wrap_, &metrics};
+  if (!(key == fitKey_)) {
+    fitted_ = FitText(text_, fontSize_, bold_, r.w, r.h, wrap_, metrics);
+    fitKey_ = std::move(key);
+  }
+  return fitted_;
+}
+
 void Text::draw(DrawContext& ctx) const {
   if (text_.empty()) return;
   Rect r = object().rect().localRect();
+  const FittedText& fit = fitted();
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Text;
   cmd.clip = ctx.clip;
   TextRun& run = cmd.text;
-  run.text = text_;
-  run.fontSize = fontSize_;
+  // The fitted lines carry their own breaks; the renderer breaks only there.
+  run.text = fit.text;
+  run.fontSize = fit.fontSize;
   run.bold = bold_;
   run.color = color().withAlpha(color().a * ctx.alpha);
-  run.wrap = wrap_;
+  run.wrap = false;
   run.hAlign = hAlign_;
   run.vAlign = vAlign_;
   run.width = r.w;

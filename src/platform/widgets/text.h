@@ -1,10 +1,13 @@
 #pragma once
 // A text label: UTF-8 string, font size in layout units, bold or regular, alignment.
 // Drawn with DejaVu Sans by the renderer. Labels do not take touches unless asked to.
+// The text is fitted into the label's box by the house rule (text_fit.h): what is drawn
+// is `fitted()`, never a wrapped overflow.
 
 #include <string>
 
 #include "platform/graphic.h"
+#include "platform/text_fit.h"
 
 namespace platform {
 
@@ -32,6 +35,9 @@ class Text : public Graphic {
   bool wrap() const { return wrap_; }
   void setWrap(bool w) { SetShown(wrap_, w); }
 
+  // The text as drawn in the label's current box (cached until text, size or box change).
+  const FittedText& fitted() const;
+
   void draw(DrawContext& ctx) const override;
   void load(const Properties& props) override;
   std::unique_ptr<Component> clone(const std::function<Object*(Object*)>& remap) const override;
@@ -43,6 +49,16 @@ class Text : public Graphic {
   bool wrap_ = true;
   HAlign hAlign_ = HAlign::Center;
   VAlign vAlign_ = VAlign::Middle;
+
+  struct FitKey {
+    std::string text;
+    float fontSize = -1, width = -1, height = -1;
+    bool bold = false, wrap = false;
+    const TextMetrics* metrics = nullptr;
+    bool operator==(const FitKey&) const = default;
+  };
+  mutable FitKey fitKey_;
+  mutable FittedText fitted_;
 };
 
 }  // namespace platform

@@ -1,0 +1,184 @@
+// Every screen and panel, in both themes, looked over as a demanding player would: no label
+// wraps unless its box was made for several lines, no text leaves its box or gets cut, no
+// touch target is under 88 units on its short side, and nothing of the game lies under the
+// banner advert while it shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/automation/canvas_rect.h"
+#include "persistence/pref_keys.h"
+#include "persistence/prefs_access.h"
+#include "platform/object.h"
+#include "platform/preferences.h"
+#include "platform/text_fit.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/fade_group.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/text.h"
+#include "shell/game_mode.h"
+#include "shell/main_screen.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using platform::Object;
+
+constexpr float kMinTouch = 88;
+constexpr float kBannerTop = 1280 - 96;
+
+// How visible an object is: its own graphic's alpha times every fade group above it.
+float Visibility(const Object& o) {
+  float alpha = 1;
+  for (const Object* p = &o; p; p = p->parent())
+    if (auto* group = p->get<platform::FadeGroup>()) alpha *= group->alpha();
+  if (auto* g = o.get<platform::Graphic>()) alpha *= g->alpha();
+  return alpha;
+}
+
+bool CoversTheCanvas(const platform::Rect& r) { return r.w >= 719 && r.h >= 1279; }
+
+class ScreenLayoutTest : public testing_support::GameTest {
+ protected:
+  // Launches afresh in the theme, with a returning player's state: terms accepted, every
+  // mode open, props and coins to show.
+  void launchIn(bool dark) {
+    namespace keys = persistence::keys;
+    persistence::Set(keys::isDarkTheme, dark ? 0 : 1);
+    persistence::Set(keys::protoAccept, 1);
+    for (const keys::IntKey& seen : {keys::Classic_playedBefore, keys::Timer_playedBefore, keys::Plus_playedbefore,
+                                     keys::Bomb_playedbefore, keys::Play_Hexa, keys::Play_HexHelp,
+                                     keys::Key_GameOverCount})
+      persistence::Set(seen, 1);
+    persistence::Set(keys::playTimes, -1);
+    persistence::Set(keys::ifShowTimeFirst, -1);
+    const int unlock = shell::MainScreen::ScoreToUnlockedTime;
+    persistence::Set(keys::bestscore, shell::GameModeName(shell::GameMode::classic), unlock);
+    persistence::Set(keys::BestFor, persistence::ModeSuffix(shell::GameMode::classic), std::to_string(unlock));
+    // Six-digit balances and counts are what overflowed small pills.
+    persistence::Set(keys::MyCoins, 125000);
+    persistence::Set(keys::currentCountScissor, 3);
+    persistence::Set(keys::currentCountReset, 12);
+    launch();
+  }
+
+  // What is wrong with what shows now, one line per fault.
+  std::vector<std::string> faults(bool bannerShowing) {
+    std::vector<std::string> out;
+    runtime().root().visit([&](const Object& o) {
+      if (!o.activeInHierarchy()) return false;
+      const platform::Rect r = app::CanvasRect(o);
+      const float seen = Visibility(o);
+      if (auto* text = o.get<platform::Text>(); text && !text->text().empty() && seen > 0.01f) {
+        const platform::FittedText& fit = text->fitted();
+        const platform::Rect box = o.rect().localRect();
+        const bool severalLines = text->wrap() && platform::BoxTakesSeveralLines(
+                                                      box.h, text->fontSize(), text->bold(),
+                                                      platform::CurrentTextMetrics());
+        if (fit.lines > 1 && !severalLines) out.push_back(o.path() + ": wraps onto " + std::to_string(fit.lines) + " lines");
+        if (fit.width > box.w + 0.5f || fit.lines * fit.fontSize > box.h + 1)
+          out.push_back(o.path() + ": \"" + text->text() + "\" leaves its box");
+        if (fit.shortened && !fit.text.ends_with("M") && !fit.text.ends_with("B"))
+          out.push_back(o.path() + ": \"" + text->text() + "\" is cut to \"" + fit.text + "\"");
+      }
+      if (auto* button = o.get<platform::Button>(); button && button->canBePressed() && seen > 0.01f) {
+        if (std::min(r.w, r.h) < kMinTouch - 0.5f)
+          out.push_back(o.path() + ": touch target " + std::to_string(int(r.w)) + " x " + std::to_string(int(r.h)));
+      }
+      if (bannerShowing && seen > 0.01f && o.get<platform::Graphic>() && !CoversTheCanvas(r) &&
+          r.y + r.h > kBannerTop + 0.5f && o.path().find("AdNetwork") == std::string::npos)
+        out.push_back(o.path() + ": under the banner (bottom at " + std::to_string(int(r.y + r.h)) + ")");
+      return true;
+    });
+    return out;
+  }
+
+  void expectClean(const std::string& what, bool bannerShowing = false) {
+    std::string all;
+    for (const std::string& f : faults(bannerShowing)) all += "\n  " + f;
+    EXPECT_TRUE(all.empty()) << what << ":" << all;
+  }
+};
+
+struct Scene {
+  const char* name;
+  const char* script;  // from the menu of a returning player
+  bool banner;         // a game runs, so the banner shows
+  bool firstHexagonal = false;  // the hexagonal board has never been played
+};
+
+const Scene kScenes[] = {
+    {"menu", "", false},
+    {"menu settings", "tap bottomBar/btn_setting\nwait 1\n", false},
+    {"shop, props", "tap bottomBar/btn_shop\nwait 1\n", false},
+    {"shop, coins", "tap bottomBar/btn_shop\nwait 1\ntap btn_tabCoins\nwait 1\n", false},
+    {"more games", "tap btn_moreGame\nwait 1\n", false},
+    {"leaderboard", "tap btn_rank\nwait 1.5\n", false},
+    {"rating prompt", "back\nwait 1\n", false},
+    {"classic", "tap btn_classic\nwait 1.5\n", true},
+    {"plus", "tap btn_plus\nwait 1.5\n", true},
+    {"bomb", "tap BtnTop_bomb\nwait 1.5\n", true},
+    {"survival", "tap BtnTop_timer\nwait 1.5\n", true},
+    {"hexagonal", "tap btn_hexa\nwait 1.5\n", true},
+    {"drop-down menu", "tap btn_classic\nwait 1.5\ntap btn_menu\nwait 1\n", true},
+    {"items", "tap btn_classic\nwait 1.5\ntap btn_menu\nwait 1\ntap btn_store\nwait 1\n", true},
+    {"leave confirmation", "tap btn_classic\nwait 1.5\ntap btn_menu\nwait 1\ntap btn_home\nwait 1\n", true},
+    {"game settings", "tap btn_classic\nwait 1.5\ntap head/btn_setting\nwait 1\n", true},
+    {"scissor", "tap btn_classic\nwait 1.5\ntap Btn_Scissor\nwait 1\n", true},
+    {"plus intro", "spawn PlusModeIntroScreen\nwait 1\n", false},
+    {"bomb intro", "spawn BombModeIntroScreen\nwait 1\n", false},
+    {"survival intro", "spawn timerModeIntroScreen\nwait 1\n", false},
+    {"hexagonal help", "tap btn_hexa\nwait 1.5\n", true, true},
+    {"mode unlocked", "spawn Tip_turnTomode\nwait 1\n", false},
+    {"tutorial done", "spawn Classic_HelpIntro_3\nwait 1\n", false},
+    {"quit confirmation", "spawn Quit-Confirm-Game\nwait 1\n", false},
+};
+
+class EveryScene : public ScreenLayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EveryScene, FitsItsBoxesTouchTargetsAndTheBanner) {
+  const bool dark = GetParam();
+  for (const Scene& s : kScenes) {
+    SCOPED_TRACE(s.name);
+    launchIn(dark);
+    if (s.firstHexagonal) persistence::Set(persistence::keys::Play_Hexa, 0);
+    startMenu();
+    seconds(1.0f);
+    run(s.script);
+    if (s.banner) {
+      ads->showBanner("banner", platform::AdSize::standardBanner, platform::AdPosition::bottomCenter, 0, "defaultBanner");
+      ASSERT_TRUE(ads->bannerShowing());
+    }
+    expectClean(std::string(s.name) + (dark ? " (dark)" : " (light)"), s.banner);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, EveryScene, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+TEST_F(ScreenLayoutTest, TheGameOverCardAndTheTutorialFitInBothThemes) {
+  for (bool dark : {true, false}) {
+    launchIn(dark);
+    startMenu();
+    open("classic", "GamePlay_help");
+    seconds(1.5f);
+    expectClean(std::string("tutorial") + (dark ? " (dark)" : " (light)"));
+
+    launchIn(dark);
+    startMenu();
+    open("classic", "GamePlay");
+    seconds(1.0f);
+    board::GamePlay& play = *board::GamePlay::instance;
+    play.Score = 125000;
+    play.BestScore = 125000;
+    play.StartRoutine(play.LoadGameOver("No Space to fit any block!"));
+    seconds(1.0f);
+    expectClean(std::string("reason banner") + (dark ? " (dark)" : " (light)"));
+    seconds(4.0f);
+    expectClean(std::string("game over") + (dark ? " (dark)" : " (light)"));
+  }
+}
+
+}  // namespace
