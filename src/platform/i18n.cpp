@@ -25,6 +25,13 @@ std::string EnvValue(const char* name) {
   return v ? v : "";
 }
 
+// LANGUAGE as the system gave it: SelectLanguage sets it for gettext, so a later choice of
+// "the system's" language must not read back the game's own setting.
+const std::string& SystemLanguageList() {
+  static const std::string original = EnvValue("LANGUAGE");
+  return original;
+}
+
 bool HasCatalogue(const std::string& dir, const std::string& language) {
   std::error_code ec;
   return !dir.empty() && fs::is_regular_file(fs::path(dir) / language / "LC_MESSAGES" / "blockpuzzle.mo", ec);
@@ -68,10 +75,16 @@ std::vector<std::string> AvailableLanguages() {
 }
 
 std::string ResolveLanguage(const std::string& requested) {
+  return ResolveLanguage(requested, [](const char* var) {
+    return std::string(var) == "LANGUAGE" ? SystemLanguageList() : EnvValue(var);
+  });
+}
+
+std::string ResolveLanguage(const std::string& requested, const std::function<std::string(const char*)>& env) {
   std::string wanted = requested;
   if (wanted.empty())
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-      if (std::string v = EnvValue(var); !v.empty()) {
+      if (std::string v = env(var); !v.empty()) {
         wanted = v;
         break;
       }
@@ -81,6 +94,7 @@ std::string ResolveLanguage(const std::string& requested) {
 }
 
 std::string SelectLanguage(const std::string& requested) {
+  SystemLanguageList();  // read before it is first set below
   const std::string language = ResolveLanguage(requested);
   if (!requested.empty() && language != LanguagePart(requested))
     log::warn("language \"{}\" has no catalogue; the texts stay in English", requested);

@@ -5,6 +5,7 @@
 // build time into <locale folder>/<language>/LC_MESSAGES/blockpuzzle.mo, read by the C
 // library's gettext. English is the source language and needs no catalogue.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ std::vector<std::string> AvailableLanguages();
 // the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, first set). "en" when the game has no
 // catalogue for it.
 std::string ResolveLanguage(const std::string& requested);
+// The same with the environment given: `env(name)` is the variable's value, "" when unset.
+std::string ResolveLanguage(const std::string& requested, const std::function<std::string(const char*)>& env);
 
 // Switches every later Tr() to `language` (see ResolveLanguage) and returns the language in
 // use. Logs the choice, and a line when a requested language has no catalogue.
