@@ -7,11 +7,18 @@
 // frames of a six-line clear. Goal: the busiest under 167 us (1 % of a 60 Hz frame) at p99.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include <string>
 
 #include "board/block_manager.h"
 #include "board/game_play.h"
+#include "disk_load.h"
 #include "frame_times.h"
 #include "gameplay_session.h"
 #include "platform/component.h"
@@ -151,8 +158,7 @@ BENCHMARK(BM_GameplayDragFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Every frame from dropping the square into the hole until the six lines are cleared and
 // the tray is dealt again; the board is set up again between drops, untimed.
-void BM_GameplaySixLineClearFrames(benchmark::State& state) {
-  GameplaySession g;
+void RunSixLineClears(benchmark::State& state, GameplaySession& g) {
   auto& hooks = g.app->hooks();
   FrameTimes times;
   HeldSquare held = HoldSquare(g);
@@ -176,7 +182,30 @@ void BM_GameplaySixLineClearFrames(benchmark::State& state) {
   times.report(state);
   state.counters["drops"] = drops;
 }
+
+void BM_GameplaySixLineClearFrames(benchmark::State& state) {
+  GameplaySession g;
+  RunSixLineClears(state, g);
+}
 BENCHMARK(BM_GameplaySixLineClearFrames)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same with the data folder on a real disk ($BLOCKPUZZLE_BENCH_DIR, else the current
+// folder) beside a thread that writes that disk and calls fdatasync in a loop: every move
+// is saved, and no frame may wait for the disk.
+void BM_GameplaySixLineClearFramesBesideDiskLoad(benchmark::State& state) {
+  const char* env = std::getenv("BLOCKPUZZLE_BENCH_DIR");
+  const std::filesystem::path base = env && *env ? std::filesystem::path(env) : std::filesystem::current_path();
+  GameplaySession g(base);
+  bench_support::DiskLoad load(base / ("bp-bench-load-" + std::to_string(::getpid())));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the load build up
+  const long syncsBefore = load.syncs();
+  RunSixLineClears(state, g);
+  state.counters["load_fdatasyncs"] = double(load.syncs() - syncsBefore);
+}
+BENCHMARK(BM_GameplaySixLineClearFramesBesideDiskLoad)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 void BM_FrameSoftwareRender(benchmark::State& state) {
   Runtime rt;

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "disk_load.h"
 #include "platform/log.h"
 #include "platform/prefs/sqlite_preferences.h"
 
@@ -48,39 +49,6 @@ fs::path MakeBenchDir() {
   if (!mkdtemp(pattern.data())) return {};
   return pattern;
 }
-
-// A helper thread that writes 8 MB chunks to a file and calls fdatasync after each, as a
-// download, a compile or a backup beside the game does.
-class DiskLoad {
- public:
-  explicit DiskLoad(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
-  ~DiskLoad() {
-    stop_ = true;
-    thread_.join();
-  }
-  long syncs() const { return syncs_; }
-
- private:
-  void run() {
-    int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return;
-    std::vector<char> chunk(8 << 20);
-    off_t offset = 0;
-    for (unsigned n = 0; !stop_; ++n) {
-      std::fill(chunk.begin(), chunk.end(), char('a' + n % 26));
-      if (::pwrite(fd, chunk.data(), chunk.size(), offset) < 0) break;
-      offset = (offset + off_t(chunk.size())) % (off_t(1024) << 20);  // a 1 GB file, written round
-      ::fdatasync(fd);
-      ++syncs_;
-    }
-    ::close(fd);
-    ::unlink(file_.c_str());
-  }
-  fs::path file_;
-  std::atomic<bool> stop_{false};
-  std::atomic<long> syncs_{0};
-  std::thread thread_;  // last: starts once the rest is ready
-};
 
 // An SQLite VFS that forwards everything to the default one, but sleeps before each xSync
 // while `g_syncDelay` is set: a disk whose fsync takes that long, deterministically.
@@ -197,9 +165,9 @@ constexpr int kSlowSyncMs = 40;
 
 template <typename SaveFrame>
 void RunFrames(benchmark::State& state, Disk disk, const fs::path& dir, SaveFrame saveFrame) {
-  std::unique_ptr<DiskLoad> load;
+  std::unique_ptr<bench_support::DiskLoad> load;
   if (disk == loaded) {
-    load = std::make_unique<DiskLoad>(dir / "load.bin");
+    load = std::make_unique<bench_support::DiskLoad>(dir / "load.bin");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the load build up
   }
   g_syncDelayMs = disk == slowSync ? kSlowSyncMs : 0;

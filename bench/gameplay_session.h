@@ -1,6 +1,7 @@
 #pragma once
 // A headless game on its gameplay screen for the benchmarks: classic mode, seed 11, a data
-// folder of its own that goes with it, and helpers to set the board and the tray.
+// folder of its own (in the temporary folder, or in `base` when given) that goes with it,
+// and helpers to set the board and the tray.
 
 #include <unistd.h>
 
@@ -20,8 +21,8 @@ namespace bench_support {
 struct GameplaySession {
   std::string dir;
   std::unique_ptr<app::GameApp> app;
-  GameplaySession() {
-    dir = (std::filesystem::temp_directory_path() / ("bp-bench-" + std::to_string(::getpid()))).string();
+  explicit GameplaySession(std::filesystem::path base = std::filesystem::temp_directory_path()) {
+    dir = (base / ("bp-bench-" + std::to_string(::getpid()))).string();
     app::GameApp::Options o;
     o.headless = true;
     o.settings.dataDir = dir;

@@ -59,6 +59,8 @@ int RunWindow(app::GameApp& game, int width, int height) {
   window.setBackground([&game] { return game.background(); });
   window.setLetterbox([&game] { return game.letterbox(); });
   if (!window.open()) return 1;
+  // The first screens' pictures are painted beside the first frames, not in them.
+  game.runtime().sprites().paintAheadInBackground();
   game.start();
   return window.run();
 }

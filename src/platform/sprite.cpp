@@ -36,7 +36,7 @@ void SpriteLibrary::addPainted(const std::string& name, Paint paint, SpriteBorde
     sprites_.erase(it);
   }
   missing_.erase(name);
-  painters_[name] = PendingPaint{std::move(paint), border};
+  painters_[name] = std::make_shared<PendingPaint>(std::move(paint), border);
   SceneChanges::note();  // what shows the old picture shows the new one next frame
 }
 
@@ -45,9 +45,9 @@ const Sprite* SpriteLibrary::find(const std::string& name) {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second.get();
   if (auto p = painters_.find(name); p != painters_.end()) {
-    PendingPaint painter = std::move(p->second);
+    std::shared_ptr<PendingPaint> painter = std::move(p->second);
     painters_.erase(p);
-    return &add(name, painter.paint(), painter.border);
+    return &add(name, painter->takeBitmap(), painter->border);
   }
   if (missing_.count(name)) return nullptr;
   if (loader_) {
@@ -62,6 +62,56 @@ const Sprite* SpriteLibrary::find(const std::string& name) {
   log::warn("no sprite named \"{}\"", name);
   missing_[name] = true;
   return nullptr;
+}
+
+SpriteLibrary::~SpriteLibrary() {
+  // Stop the painting thread before the painters it holds go.
+  if (painting_.joinable()) {
+    painting_.request_stop();
+    painting_.join();
+  }
+}
+
+void SpriteLibrary::paintAheadInBackground() {
+  if (painting_.joinable()) return;  // one painting thread at a time, and only once
+  std::vector<std::shared_ptr<PendingPaint>> waiting;
+  waiting.reserve(painters_.size());
+  for (auto& [name, painter] : painters_) waiting.push_back(painter);
+  if (waiting.empty()) return;
+  painting_ = std::jthread([waiting = std::move(waiting)](std::stop_token stop) mutable {
+    for (auto& painter : waiting) {
+      if (stop.stop_requested()) return;
+      painter->paintAhead();
+      painter.reset();  // a painter replaced meanwhile goes now, not with the whole list
+    }
+  });
+}
+
+Bitmap SpriteLibrary::PendingPaint::takeBitmap() {
+  std::unique_lock lock(mutex_);
+  if (state_ == State::Waiting) {
+    state_ = State::Taken;
+    lock.unlock();
+    return paint_();
+  }
+  painted_.wait(lock, [this] { return state_ == State::Painted; });
+  state_ = State::Taken;
+  return std::move(bitmap_);
+}
+
+void SpriteLibrary::PendingPaint::paintAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Waiting) return;
+    state_ = State::Painting;
+  }
+  Bitmap bitmap = paint_();
+  {
+    std::lock_guard lock(mutex_);
+    bitmap_ = std::move(bitmap);
+    state_ = State::Painted;
+  }
+  painted_.notify_all();
 }
 
 }  // namespace platform

@@ -3,14 +3,19 @@
 // bitmap with optional nine-slice borders (in pixels) for panels drawn at any size.
 // The library finds sprites by name: registered in code, painted by a registered painter
 // on first use (so start-up paints nothing the first screen does not show), or loaded on
-// first use from "<folder>/<name>.png" in its search folders.
+// first use from "<folder>/<name>.png" in its search folders. The window also paints the
+// waiting sprites ahead on a thread of its own (paintAheadInBackground), so that the frame
+// that first shows one does not have to.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -61,14 +66,43 @@ class SpriteLibrary {
   // Sprites registered, painted or not yet.
   size_t size() const { return sprites_.size() + painters_.size(); }
 
+  // Paints every sprite still waiting for its first use on a thread of its own, in the order
+  // of their names. A lookup of one the thread has not reached yet paints it at once, as
+  // without the thread; one the thread is painting is waited for. Painters must therefore be
+  // safe to run on another thread (they paint into their own bitmap). Calling it again while
+  // the thread runs does nothing; the thread ends when it has painted them all or when the
+  // library goes.
+  void paintAheadInBackground();
+
+  SpriteLibrary() = default;
+  ~SpriteLibrary();
+  SpriteLibrary(const SpriteLibrary&) = delete;
+  SpriteLibrary& operator=(const SpriteLibrary&) = delete;
+
  private:
-  struct PendingPaint {
-    Paint paint;
-    SpriteBorder border;
+  // One registered painter, painted by whichever of the main thread and the painting thread
+  // claims it first.
+  class PendingPaint {
+   public:
+    PendingPaint(Paint paint, SpriteBorder spriteBorder) : border(spriteBorder), paint_(std::move(paint)) {}
+    // Paints it here unless the painting thread has it; in that case waits for its result.
+    Bitmap takeBitmap();
+    // On the painting thread: paints it unless a lookup already took it.
+    void paintAhead();
+    const SpriteBorder border;
+
+   private:
+    enum class State { Waiting, Painting, Painted, Taken };
+    Paint paint_;
+    std::mutex mutex_;
+    std::condition_variable painted_;
+    State state_ = State::Waiting;
+    Bitmap bitmap_;
   };
 
   std::map<std::string, std::unique_ptr<Sprite>> sprites_;
-  std::map<std::string, PendingPaint> painters_;  // not painted yet
+  std::map<std::string, std::shared_ptr<PendingPaint>> painters_;  // not painted yet
+  std::jthread painting_;
   std::map<std::string, bool> missing_;
   std::vector<std::unique_ptr<Sprite>> retired_;
   std::vector<std::string> folders_;

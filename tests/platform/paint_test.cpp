@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -288,6 +291,65 @@ TEST(SpriteLibrary, PaintsARegisteredPainterOnceOnFirstUse) {
   EXPECT_FALSE(lib.contains("c"));
   EXPECT_EQ(lib.find("c"), nullptr);
   EXPECT_EQ(painted, 2);
+}
+
+// The window paints the waiting sprites on a thread of its own. Whoever comes first paints a
+// sprite, exactly once: the thread, a look-up before the thread got to it, or a look-up that
+// waits while the thread is painting it; and every look-up gets the painter's pixels.
+TEST(SpriteLibrary, PaintsAheadOnAThreadAndEachSpriteOnce) {
+  SpriteLibrary lib;
+  std::atomic<int> painted[3] = {0, 0, 0};
+  std::atomic<bool> slowStarted = false;
+  auto square = [&](int index, uint8_t alpha, bool slow) {
+    return [&, index, alpha, slow] {
+      ++painted[index];
+      if (slow) {
+        slowStarted = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      Bitmap b(4, 4);
+      for (size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = alpha;
+      return b;
+    };
+  };
+  // Names in the thread's order: "a" first (slow, so the look-up below catches it mid-paint).
+  lib.addPainted("a", square(0, 200, true));
+  lib.addPainted("b", square(1, 100, false));
+  lib.addPainted("c", square(2, 50, false));
+  lib.paintAheadInBackground();
+  while (!slowStarted) std::this_thread::yield();
+
+  const Sprite* a = lib.find("a");  // waits for the thread's paint of it
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->bitmap->pixel(1, 1)[3], 200);
+  const Sprite* c = lib.find("c");
+  const Sprite* b = lib.find("b");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(b->bitmap->pixel(1, 1)[3], 100);
+  EXPECT_EQ(c->bitmap->pixel(1, 1)[3], 50);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(painted[i], 1) << "sprite " << i;
+
+  // A painter registered after the thread started is painted on first use as before.
+  lib.addPainted("d", square(0, 10, false));
+  ASSERT_NE(lib.find("d"), nullptr);
+  EXPECT_EQ(lib.find("d")->bitmap->pixel(1, 1)[3], 10);
+}
+
+// A library that goes while its thread still paints stops the thread first.
+TEST(SpriteLibrary, StopsPaintingAheadWhenItGoes) {
+  std::atomic<int> painted = 0;
+  {
+    SpriteLibrary lib;
+    for (int i = 0; i < 50; ++i)
+      lib.addPainted("s" + std::to_string(i), [&painted] {
+        ++painted;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Bitmap(2, 2);
+      });
+    lib.paintAheadInBackground();
+  }
+  EXPECT_LT(painted, 50);
 }
 
 class StandardSprites : public testing::Test {

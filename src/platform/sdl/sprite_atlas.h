@@ -29,7 +29,7 @@ namespace platform {
 
 class SpriteAtlas {
  public:
-  static constexpr int kPageSize = 2048;
+  static constexpr int kPageSize = 1024;
   static constexpr size_t kMaxPages = 4;
   static constexpr int kPad = 2;  // repeated edge texels round every sprite
   static constexpr uint64_t kKeepFrames = 600;
