@@ -20,6 +20,8 @@ play_packages=(
   # The profile server: its HTTP layer (the tests' loopback servers use it too) and the
   # hashing of its credentials and sessions.
   libcpp-httplib-dev libsodium-dev
+  # The profile server's engines for many machines: PostgreSQL (libpq) and Redis (hiredis).
+  libpq-dev libhiredis-dev
   # msgfmt compiles the message catalogues (po/*.po) at build time.
   gettext
   # cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the programs.
@@ -34,6 +36,9 @@ test_packages=(
   # tools/check-install.sh: the menu entry, the package and the metainfo checkers, and a
   # virtual X server with xdotool for the window checks; python3 for the small helpers.
   desktop-file-utils lintian appstream xvfb xdotool python3
+  # The real PostgreSQL and Redis the profile server's tests and benchmarks start on
+  # 127.0.0.1 (tools/services.sh).
+  postgresql redis-server
 )
 
 case "$group" in

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs the checks, in this order:
-#   0. tree     the generated files match their generators (tools/check_generated.py)
-#   1. dev      the debug build and the whole test suite
+#   0. tree     the includes keep the folder order (tools/check_layers.py) and the generated
+#               files match their generators (tools/check_generated.py)
+#   1. dev      the debug build and the whole test suite (with PostgreSQL and Redis running)
 #   2. install  the .deb and cmake --install, run from throw-away folders (tools/check-install.sh)
 #   3. shots    the README's screenshots, drawn by the headless game (tools/screenshots.sh)
 #   4. asan     (--all) the whole test suite under the address and undefined-behaviour sanitizers
@@ -21,7 +22,7 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --all) all=1 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -38,13 +39,17 @@ step() {
   timings+=("$(printf '%-6s %4d s' "$name" $((SECONDS - start)))")
 }
 
-preset() {  # configure, build and run the tests of one preset (dev, asan, tsan)
+# Configures, builds and runs the tests of one preset (dev, asan, tsan). The tests run with a
+# throw-away PostgreSQL and Redis (tools/services.sh), so the profile server's tests run
+# against SQLite and against PostgreSQL + Redis.
+preset() {
   cmake --preset "$1"
   cmake --build --preset "$1"
-  ctest --preset "$1"
+  tools/services.sh run ctest --preset "$1"
 }
 
-step tree python3 tools/check_generated.py
+tree() { python3 tools/check_layers.py && python3 tools/check_generated.py; }
+step tree tree
 step dev preset dev
 if [ -z "$quick" ]; then
   step install tools/check-install.sh

@@ -34,11 +34,13 @@
 #include "platform/sdl/audio_sdl.h"
 #include "platform/image_codec.h"
 #include "results/register_components.h"
+#include "settings/access_options.h"
 #include "settings/quit_on_close.h"
 #include "settings/rate_panel.h"
 #include "settings/register_components.h"
 #include "settings/theme_camera_handler.h"
 #include "settings/themes.h"
+#include "settings/ui_setting.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 #include "shell/register_components.h"
@@ -130,6 +132,10 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
       video->XMLUrl2 = s.fallbackCatalogueUrl;
       video->mediaBase = s.promotionMediaBase;
     }
+  // The stored audio and access choices take effect once the video controller has written
+  // a fresh installation's defaults (music starts off).
+  settings::ApplyStoredAudioSwitches();
+  settings::ApplyStoredAccessOptions();
   // The shop panel sits beside the screens for the whole run, hidden until opened.
   if (platform::Object* shop = rt.layouts().instantiate("UIScreens/Shop", &rt.root())) {
     shop->setName("Shop");

@@ -363,7 +363,8 @@ void GamePlay::saveGame() {
   const std::string modeName = shell::GameModeName(mode);
   if (g.score() > persistence::Get(keys::bestscore, modeName)) persistence::Set(keys::bestscore, modeName, g.score());
   // The replay goes beside the copy it belongs to, when that copy was stored.
-  if (!suffix.empty() && persistence::Get(keys::GameDataFor, suffix) == data->DocumentText()) {
+  if (!suffix.empty() && !data->modeCopyText().empty() &&
+      persistence::Get(keys::GameDataFor, suffix) == data->modeCopyText()) {
     if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);
   }

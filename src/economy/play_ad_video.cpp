@@ -27,8 +27,6 @@
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
 #include "shell/video_passes.h"
-#include "settings/access_options.h"
-#include "settings/ui_setting.h"
 
 namespace economy {
 
@@ -78,8 +76,6 @@ void PlayADVideo::load(const Properties& props) {
 void PlayADVideo::Awake() {
   _instance = this;
   applyFirstLaunchDefaults();
-  settings::ApplyStoredAudioSwitches();
-  settings::ApplyStoredAccessOptions();
   if (!shell::VideoPasses::instance) object().add<shell::VideoPasses>();
   installHooks();
   bindButtons();

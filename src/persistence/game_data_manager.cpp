@@ -86,25 +86,30 @@ std::optional<LiveScores> GameDataManager::showingGame() const {
   return std::nullopt;
 }
 
-void GameDataManager::persistGeneric(const LiveScores& live) {
-  if (!GameDoc.root()) return;
+std::string GameDataManager::persistGeneric(const LiveScores& live) {
+  if (!GameDoc.root()) return DocumentText();
   game_.setBest(live.best);
   game_.setMode(shell::CurrentGameMode());
   game_.setTime(live.timeLeft);
-  Set(keys::GameData, DocumentText());
+  std::string text = DocumentText();
+  Set(keys::GameData, text);
   Set(keys::lastMoveData, lastMoveData);
+  return text;
 }
 
 void GameDataManager::SaveDates() {
+  modeCopyText_.clear();
   const std::optional<LiveScores> live = showingGame();
   if (!live) return;
-  persistGeneric(*live);
+  // The document's text is made once per save (it is most of a move's saving time).
+  std::string text = persistGeneric(*live);
   const std::string suffix = ModeSuffix(shell::CurrentGameMode());
   if (suffix.empty()) return;
   Set(keys::BestFor, suffix, std::to_string(live->best));
   Set(keys::GameModeFor, suffix, "classic");
-  Set(keys::GameDataFor, suffix, DocumentText());
+  Set(keys::GameDataFor, suffix, text);
   Set(keys::lastMoveDataFor, suffix, lastMoveData);
+  modeCopyText_ = std::move(text);
 }
 
 void GameDataManager::OnApplicationFocus(bool focused) {

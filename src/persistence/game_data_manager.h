@@ -50,6 +50,8 @@ class GameDataManager : public platform::Component {
 
   // Stores the game in progress: the generic copy and the copy of the current mode.
   void SaveDates();
+  // The text the last SaveDates stored as the current mode's copy; empty when it stored none.
+  const std::string& modeCopyText() const { return modeCopyText_; }
   // Resume entry: resumes the saved game of the mode the menu asked for, or starts afresh.
   void CheckForLastStatus();
   // Resumes the game stored under the per-mode key `Datatype`, or refuses.
@@ -94,7 +96,9 @@ class GameDataManager : public platform::Component {
   // The live scores when a game is showing: a gameplay controller exists and the top
   // window is a gameplay screen, its settings panel or its quit confirmation.
   std::optional<LiveScores> showingGame() const;
-  void persistGeneric(const LiveScores& live);
+  // Writes the generic copy and gives the text it wrote.
+  std::string persistGeneric(const LiveScores& live);
+  std::string modeCopyText_;
 
   bool documentMade_ = false;
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/game/audio_manager.h"
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 #include "platform/object.h"
 
 namespace settings {
@@ -12,7 +12,7 @@ ThemeButton* ThemeButton::_instance = nullptr;
 
 namespace {
 bool ManagerDark() {
-  const platform::ThemeManager* manager = platform::ThemeManager::instance();
+  const settings::ThemeManager* manager = settings::ThemeManager::instance();
   return !manager || manager->isDark();
 }
 }  // namespace
@@ -56,7 +56,7 @@ void ThemeButton::initThemeStatus() {
 
 void ThemeButton::OnToggleStatusChanged(bool status) {
   platform::AudioManager::instance().PlayButtonClick();
-  if (platform::ThemeManager* manager = platform::ThemeManager::instance()) manager->ToggleThemeStatus(status);
+  if (settings::ThemeManager* manager = settings::ThemeManager::instance()) manager->ToggleThemeStatus(status);
 }
 
 }  // namespace settings

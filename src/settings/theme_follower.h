@@ -3,7 +3,7 @@
 // manager's change event, and they take the stored theme each time they are enabled.
 
 #include "platform/component.h"
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 
 namespace settings {
 
@@ -18,7 +18,7 @@ class ThemeFollower : public platform::Component {
   virtual void applyTheme(bool isDark) = 0;
 
  private:
-  platform::ThemeChangedEvent::ListenerId listener_ = 0;
+  settings::ThemeChangedEvent::ListenerId listener_ = 0;
 };
 
 }  // namespace settings

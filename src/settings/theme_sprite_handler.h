@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "settings/theme_follower.h"
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 #include "platform/math.h"
 #include "platform/weak.h"
 

@@ -8,24 +8,24 @@ namespace settings {
 
 namespace keys = persistence::keys;
 
-platform::ThemeManager::Store ThemeStore() {
+settings::ThemeManager::Store ThemeStore() {
   return {[](int fallback) { return persistence::Prefs().getInt(keys::isDarkTheme.name, fallback); },
           [](int value) { persistence::Set(keys::isDarkTheme, value); }};
 }
 
 bool StoredDark() {
-  const platform::ThemeManager* manager = platform::ThemeManager::instance();
+  const settings::ThemeManager* manager = settings::ThemeManager::instance();
   const int fallback = manager && !manager->isDark() ? 1 : 0;
   return persistence::Prefs().getInt(keys::isDarkTheme.name, fallback) == 0;
 }
 
-platform::ThemeChangedEvent::ListenerId SubscribeToTheme(platform::Component& owner,
+settings::ThemeChangedEvent::ListenerId SubscribeToTheme(platform::Component& owner,
                                                          std::function<void(bool isDark)> listener) {
-  return platform::ThemeManager::OnThemeChangedEvent.add(std::move(listener), &owner);
+  return settings::ThemeManager::OnThemeChangedEvent.add(std::move(listener), &owner);
 }
 
-void UnsubscribeFromTheme(platform::ThemeChangedEvent::ListenerId& id) {
-  if (id) platform::ThemeManager::OnThemeChangedEvent.remove(id);
+void UnsubscribeFromTheme(settings::ThemeChangedEvent::ListenerId& id) {
+  if (id) settings::ThemeManager::OnThemeChangedEvent.remove(id);
   id = 0;
 }
 
@@ -35,7 +35,7 @@ std::optional<platform::Color> ColorForTheme(const std::vector<platform::Color>&
 }
 
 void AddThemeObjects(platform::Object& persistent) {
-  persistent.add<platform::ThemeManager>(ThemeStore());
+  persistent.add<settings::ThemeManager>(ThemeStore());
   persistent.add<ThemeCameraHandler>();
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -16,16 +16,16 @@ class Object;
 namespace settings {
 
 // Reads and writes "isDarkTheme" for the theme manager.
-platform::ThemeManager::Store ThemeStore();
+settings::ThemeManager::Store ThemeStore();
 
 // True when the stored choice is the dark theme. With nothing stored it falls back to
 // the live manager's theme (dark when there is no manager).
 bool StoredDark();
 
 // Subscribes a themed widget to the manager's change event; the listener goes with its owner.
-platform::ThemeChangedEvent::ListenerId SubscribeToTheme(platform::Component& owner,
+settings::ThemeChangedEvent::ListenerId SubscribeToTheme(platform::Component& owner,
                                                          std::function<void(bool isDark)> listener);
-void UnsubscribeFromTheme(platform::ThemeChangedEvent::ListenerId& id);
+void UnsubscribeFromTheme(settings::ThemeChangedEvent::ListenerId& id);
 
 // colors[0] for the dark theme, colors[1] for the light one; nothing unless there are two.
 std::optional<platform::Color> ColorForTheme(const std::vector<platform::Color>& colors, bool isDark);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 #include "platform/math.h"
 #include "platform/weak.h"
 #include "settings/theme_picture.h"
@@ -50,7 +50,7 @@ class windowTheme : public platform::Component {
   void lockPicture(int i);
   void closeTint(int i);
 
-  platform::ThemeChangedEvent::ListenerId listener_ = 0;
+  settings::ThemeChangedEvent::ListenerId listener_ = 0;
 };
 
 }  // namespace settings

@@ -26,7 +26,7 @@
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/message_banner.h"
-#include "shell/mode_unlocked_tip.h"
+#include "shell/turn_script.h"
 #include "shell/video_passes.h"
 
 namespace shell {

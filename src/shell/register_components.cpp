@@ -6,7 +6,7 @@
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
 #include "shell/mode_intro.h"
-#include "shell/mode_unlocked_tip.h"
+#include "shell/turn_script.h"
 #include "shell/video_passes.h"
 
 namespace shell {

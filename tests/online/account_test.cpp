@@ -16,6 +16,7 @@
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
 #include "support/game_fixture.h"
+#include "support/server_engine.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ class AccountTest : public testing_support::GameTest {
   // Declared before the server: its threads log into them until the server is destroyed.
   std::mutex logMutex;
   std::vector<std::string> serverLog;
+  testing_support::ServerEngine engine;  // the server's storage (SQLite, or PostgreSQL + Redis)
   profile_server::Server server{[this] {
-    profile_server::Options o;
+    profile_server::Options o = engine.options();
     o.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex);
       serverLog.push_back(line);
@@ -38,6 +40,7 @@ class AccountTest : public testing_support::GameTest {
   }()};
 
   void SetUp() override {
+    if (!engine.available()) GTEST_SKIP() << engine.skipReason();
     ASSERT_TRUE(server.start());
     configure = [this](platform::Settings& s) { s.profileServer = server.url(); };
     freshInstall();

@@ -9,7 +9,7 @@
 
 #include "board/block_manager.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 #include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/widgets/image.h"
@@ -22,7 +22,7 @@
 namespace keys = persistence::keys;
 using platform::Color;
 using platform::Object;
-using platform::ThemeManager;
+using settings::ThemeManager;
 
 namespace {
 
@@ -214,10 +214,10 @@ TEST_F(ThemeTest, WarningPanelsSitAtTheirHeightForTheScreenShape) {
 }
 
 TEST(ThemeChangedEventTest, ListenersMayLeaveDuringTheEventAndGoneOwnersAreDropped) {
-  platform::ThemeChangedEvent event;
+  settings::ThemeChangedEvent event;
   std::vector<std::string> heard;
-  platform::ThemeChangedEvent::ListenerId second = 0;
-  platform::ThemeChangedEvent::ListenerId first = event.add([&](bool) {
+  settings::ThemeChangedEvent::ListenerId second = 0;
+  settings::ThemeChangedEvent::ListenerId first = event.add([&](bool) {
     heard.push_back("first");
     event.remove(first);   // itself, while it runs
     event.remove(second);  // and one not reached yet

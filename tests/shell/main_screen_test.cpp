@@ -21,7 +21,7 @@
 #include "shell/game_mode.h"
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
-#include "shell/mode_unlocked_tip.h"
+#include "shell/turn_script.h"
 #include "support/game_fixture.h"
 
 namespace keys = persistence::keys;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "profile_server/profile_server.h"
+#include "support/server_engine.h"
 
 namespace {
 
@@ -20,9 +21,15 @@ using profile_server::Player;
 
 class ProfileServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { startServer(); }
+  void SetUp() override {
+    if (!engine_.available()) GTEST_SKIP() << engine_.skipReason();
+    startServer();
+  }
 
+  // A server on this run's storage engine (see support/server_engine.h).
   void startServer(profile_server::Options options = {}) {
+    options.database = engine_.options().database;
+    options.ranks = engine_.options().ranks;
     server_ = std::make_unique<profile_server::Server>(std::move(options));
     std::string error;
     ASSERT_TRUE(server_->start(&error)) << error;
@@ -58,6 +65,7 @@ class ProfileServerTest : public ::testing::Test {
     return p;
   }
 
+  testing_support::ServerEngine engine_;  // outlives the server
   std::unique_ptr<profile_server::Server> server_;
   std::unique_ptr<httplib::Client> client_;
 };
@@ -262,10 +270,12 @@ TEST_F(ProfileServerTest, PicturesArePngsOfTheIdAndOnlyForPlainIds) {
 }
 
 TEST(ProfileServerStorageTest, PlayersOutliveARestartAndDemoSeedingAddsNobodyTwice) {
+  testing_support::ServerEngine engine;
+  if (!engine.available()) GTEST_SKIP() << engine.skipReason();
   auto dir = std::filesystem::temp_directory_path() / ("bp-profile-server-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  profile_server::Options options;
-  options.database = (dir / "players.sqlite").string();
+  profile_server::Options options = engine.options();
+  if (!engine.shared()) options.database = "sqlite:" + (dir / "players.sqlite").string();
   options.demoPlayers = 30;
 
   std::int64_t id = 0;

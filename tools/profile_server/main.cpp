@@ -1,6 +1,7 @@
 // blockpuzzle-profile-server: the profile and leaderboard server players run to play online.
 //
-//   blockpuzzle-profile-server [--host 127.0.0.1] [--port 8470] [--database FILE] [--demo-players N]
+//   blockpuzzle-profile-server [--host 127.0.0.1] [--port 8470] [--demo-players N]
+//       [--database sqlite:FILE | FILE | postgresql://...] [--ranks redis://HOST:PORT]
 //
 // Serves until SIGINT or SIGTERM. See docs/profile_server.md.
 
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
   cli.add_option("--port", options.port, "port to listen on (0: any free port)")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
-  cli.add_option("--database", database, "SQLite database file (default " + DefaultDatabase().string() + ")");
+  cli.add_option("--database", database,
+                 "sqlite:FILE (or a bare FILE) for the embedded engine (default " + DefaultDatabase().string() +
+                     "), or postgresql://USER@HOST:PORT/DB");
+  cli.add_option("--ranks", options.ranks, "redis://HOST:PORT[/DB] keeping the ranks (with a PostgreSQL database)");
   cli.add_option("--demo-players", options.demoPlayers, "make sure this many generated demo players exist")
       ->check(CLI::Range(0, 1'000'000));
   CLI11_PARSE(cli, argc, argv);
@@ -56,6 +60,10 @@ int main(int argc, char** argv) {
     database = path.string();
   }
   options.database = database;
+  // The address may carry a password; only the engine's name goes to the output.
+  const std::string shownDatabase =
+      database.find("://") == std::string::npos ? "database " + database
+                                               : database.substr(0, database.find("://")) + " database";
   options.log = [](const std::string& line) { std::cerr << line << std::endl; };
 
   // The serving threads inherit this mask, so the signals reach only sigwait below.
@@ -72,7 +80,7 @@ int main(int argc, char** argv) {
       std::cerr << error << "\n";
       return 1;
     }
-    std::cout << "serving on " << server.url() << " (database " << database << ")" << std::endl;
+    std::cout << "serving on " << server.url() << " (" << shownDatabase << ")" << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     std::cout << "stopping (" << (received == SIGINT ? "SIGINT" : "SIGTERM") << ")" << std::endl;

@@ -1,26 +1,26 @@
 #pragma once
-// The players table in SQLite: one row per social-login player, keyed by the server id the
-// server hands out on the first match. Every value that comes from a request reaches SQLite
-// as a bound parameter. All members are safe to call from several threads at once (one
-// connection behind a mutex).
+// Where the server keeps its players: the storage interface the routes talk to. Three engines
+// implement it (see OpenPlayerStore): SQLite in one file (the embedded default), and
+// PostgreSQL for accounts, records and the history of bests with Redis sorted sets for the
+// ranks (for several server processes; the processes keep no state of their own).
+//
+// Every value that comes from a request reaches the engine as a bound parameter. All members
+// are safe to call from several threads at once.
 //
 // Secrets never reach the store: credentials and session tokens arrive here as their hashes
 // (lower-case hex text made by the caller, see auth.h), and comparing a presented secret with
 // a stored hash is the caller's job (in constant time). Scores and coins are 64-bit.
 //
-// Each member's comment is its contract; another storage engine implements the same members
-// with the same behaviour. Members added later say so ("added: ...").
+// Each member's comment is its contract; every engine implements the same members with the
+// same behaviour (tests/tools/ runs the server's tests against each).
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "profile_server/profile_server.h"
-#include "profile_server/sqlite_db.h"
 
 namespace profile_server {
 
@@ -59,70 +59,75 @@ struct RefusedReplay {
 
 class PlayerStore {
  public:
-  explicit PlayerStore(const std::string& path);  // throws std::runtime_error
-  ~PlayerStore();
+  virtual ~PlayerStore() = default;
 
   // --- accounts ---
 
   // Registers a new player with coin and record all 0 and the given credential hash; returns
   // the new id (ids follow registration order, never reused). nullopt when the openid is
   // already registered: then nothing changed (the caller checks that player's credential).
-  std::optional<std::int64_t> registerPlayer(const std::string& openid, const std::string& userName,
-                                             const std::string& credentialHash);
+  virtual std::optional<std::int64_t> registerPlayer(const std::string& openid, const std::string& userName,
+                                                     const std::string& credentialHash) = 0;
   // Stores the player's new display name. False when no such player exists.
-  bool rename(std::int64_t userId, const std::string& userName);
+  virtual bool rename(std::int64_t userId, const std::string& userName) = 0;
   // Gives a player registered without a credential (a row from before credentials existed)
   // this credential hash. Sets it only while none is stored, atomically: true when it was
   // stored now, false when the player already had one (kept as it was) or does not exist.
-  bool claimCredential(std::int64_t userId, const std::string& credentialHash);
+  virtual bool claimCredential(std::int64_t userId, const std::string& credentialHash) = 0;
 
   // The player with all stored fields (credentialHash included; "" when none is stored).
-  std::optional<Player> find(std::int64_t userId) const;
-  std::optional<Player> findByOpenid(const std::string& openid) const;
+  virtual std::optional<Player> find(std::int64_t userId) const = 0;
+  virtual std::optional<Player> findByOpenid(const std::string& openid) const = 0;
 
   // Changes the given fields of one player in one step. `coin` and `playTimes` are stored as
   // given; each best (high_*) keeps the greater of the stored and the given value, so a best
   // never goes down. False when no such player exists (then nothing changed).
-  bool update(std::int64_t userId, const PlayerUpdate& update);
+  virtual bool update(std::int64_t userId, const PlayerUpdate& update) = 0;
   // Registers a full row (`userId` ignored; `credentialHash` stored as given, "" for none);
   // returns the new id. Throws when the openid is taken.
-  std::int64_t add(const Player& player);
+  virtual std::int64_t add(const Player& player) = 0;
 
   // --- sessions ---
 
   // Keeps the hash of a new session token of the player, made at `at` (seconds since 1970),
   // and forgets that player's older sessions beyond the newest `keepNewest`.
-  void addSession(std::int64_t userId, const std::string& tokenHash, std::int64_t at, int keepNewest);
+  virtual void addSession(std::int64_t userId, const std::string& tokenHash, std::int64_t at, int keepNewest) = 0;
   // The hashes of the player's sessions made at or after `notBefore`, newest first (empty for
   // an unknown player).
-  std::vector<std::string> sessionHashes(std::int64_t userId, std::int64_t notBefore) const;
+  virtual std::vector<std::string> sessionHashes(std::int64_t userId, std::int64_t notBefore) const = 0;
 
   // --- bests and their replays ---
 
   // Appends an accepted best to the history of bests.
-  void recordBest(const AcceptedBest& best);
+  virtual void recordBest(const AcceptedBest& best) = 0;
   // The player's accepted bests, oldest first.
-  std::vector<AcceptedBest> bests(std::int64_t userId) const;
+  virtual std::vector<AcceptedBest> bests(std::int64_t userId) const = 0;
   // Appends a refused replay to the log of refused replays.
-  void recordRefusedReplay(const RefusedReplay& refused);
+  virtual void recordRefusedReplay(const RefusedReplay& refused) = 0;
   // The newest `limit` refused replays, newest first.
-  std::vector<RefusedReplay> refusedReplays(int limit) const;
+  virtual std::vector<RefusedReplay> refusedReplays(int limit) const = 0;
 
   // --- ranks ---
 
   // `limit` entries from place `skip` + 1 on, best first; ties go to the earlier registration.
-  std::vector<RankEntry> top(RankMode mode, int skip, int limit) const;
-  std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const;
+  virtual std::vector<RankEntry> top(RankMode mode, int skip, int limit) const = 0;
+  virtual std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const = 0;
 
   // Adds the generated demo players 1..count that are not there yet, each with a credential
   // hash of a random secret nobody holds; returns how many it added.
-  int seedDemoPlayers(int count);
-
- private:
-  struct Statements;
-  mutable std::mutex mutex_;
-  std::unique_ptr<Database> db_;
-  std::unique_ptr<Statements> sql_;
+  virtual int seedDemoPlayers(int count) = 0;
 };
+
+// Where the players live, as the server's settings name it.
+struct StorageSettings {
+  // "sqlite:PATH", a bare PATH (SQLite, as before), ":memory:" or "postgresql://..." (also
+  // "postgres://...", libpq's URL form).
+  std::string database = ":memory:";
+  // "" (ranks kept by the database engine) or "redis://HOST:PORT[/DB]"; PostgreSQL needs it.
+  std::string ranks;
+};
+
+// Opens the engine the settings name; throws std::runtime_error with a readable reason.
+std::unique_ptr<PlayerStore> OpenPlayerStore(const StorageSettings& settings);
 
 }  // namespace profile_server

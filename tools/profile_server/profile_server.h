@@ -24,7 +24,10 @@ namespace profile_server {
 inline constexpr const char* kGameId = "vozod2";
 
 struct Options {
-  std::string database = ":memory:";  // SQLite file, created when missing; ":memory:" for tests
+  // "sqlite:PATH" or a bare PATH (SQLite file, created when missing; ":memory:" for tests), or
+  // "postgresql://..." (then `ranks` names the Redis that keeps the ranks).
+  std::string database = ":memory:";
+  std::string ranks;                  // "" or "redis://HOST:PORT[/DB]"
   std::string host = "127.0.0.1";
   int port = 0;                       // 0: any free port (see Server::port())
   int demoPlayers = 0;                // make sure this many generated demo players exist

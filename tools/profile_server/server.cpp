@@ -19,7 +19,7 @@ struct Server::Listener {
 };
 
 Server::Server(Options options)
-    : options_(std::move(options)), store_(std::make_unique<PlayerStore>(options_.database)) {
+    : options_(std::move(options)), store_(OpenPlayerStore({options_.database, options_.ranks})) {
   if (options_.demoPlayers > 0) {
     int added = store_->seedDemoPlayers(options_.demoPlayers);
     if (options_.log && added > 0) options_.log("added " + std::to_string(added) + " demo players");

@@ -1,4 +1,4 @@
-#include "shell/mode_unlocked_tip.h"
+#include "shell/turn_script.h"
 
 #include "platform/game/audio_manager.h"
 #include "platform/object.h"

@@ -13,7 +13,7 @@
 
 #include "platform/component.h"
 
-namespace platform {
+namespace settings {
 
 // Listeners of the theme change. A listener may add or remove listeners while the
 // event is raised; a removed one is not called any more, a new one only next time.
@@ -23,7 +23,7 @@ class ThemeChangedEvent {
   using ListenerId = uint64_t;  // 0 is never given out
 
   // With an owner, the listener is dropped once the owner is gone.
-  ListenerId add(Listener listener, const Tracked* owner = nullptr);
+  ListenerId add(Listener listener, const platform::Tracked* owner = nullptr);
   void remove(ListenerId id);
   void raise(bool isDarkTheme);
   size_t listenerCount() const { return listeners_.size(); }
@@ -38,7 +38,7 @@ class ThemeChangedEvent {
   ListenerId nextId_ = 1;
 };
 
-class ThemeManager : public Component {
+class ThemeManager : public platform::Component {
  public:
   // Where the choice is kept: read(fallback) returns the stored value, or the fallback
   // when nothing is stored; write(value) stores it.
@@ -73,4 +73,4 @@ class ThemeManager : public Component {
   bool isDarkTheme_ = true;
 };
 
-}  // namespace platform
+}  // namespace settings

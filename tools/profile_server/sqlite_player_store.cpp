@@ -1,4 +1,4 @@
-#include "profile_server/player_store.h"
+#include "profile_server/sqlite_player_store.h"
 
 #include <sqlite3.h>
 
@@ -108,7 +108,7 @@ bool HasColumn(Database& db, const char* table, const char* column) {
 
 }  // namespace
 
-struct PlayerStore::Statements {
+struct SqlitePlayerStore::Statements {
   Statement byId, byOpenid, rename, insertNew, insertFull, update, claim;
   Statement addSession, trimSessions, sessions;
   Statement addBest, bests, addRefused, refused;
@@ -153,7 +153,7 @@ struct PlayerStore::Statements {
   }
 };
 
-PlayerStore::PlayerStore(const std::string& path) : db_(std::make_unique<Database>(path)) {
+SqlitePlayerStore::SqlitePlayerStore(const std::string& path) : db_(std::make_unique<Database>(path)) {
   // WAL lets a reader (e.g. sqlite3 on the command line) look while the server writes.
   db_->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
   {
@@ -168,9 +168,9 @@ PlayerStore::PlayerStore(const std::string& path) : db_(std::make_unique<Databas
   sql_ = std::make_unique<Statements>(db_->handle());
 }
 
-PlayerStore::~PlayerStore() = default;
+SqlitePlayerStore::~SqlitePlayerStore() = default;
 
-std::optional<std::int64_t> PlayerStore::registerPlayer(const std::string& openid, const std::string& userName,
+std::optional<std::int64_t> SqlitePlayerStore::registerPlayer(const std::string& openid, const std::string& userName,
                                                         const std::string& credentialHash) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->insertNew);
@@ -179,21 +179,21 @@ std::optional<std::int64_t> PlayerStore::registerPlayer(const std::string& openi
   return db_->lastInsertId();
 }
 
-bool PlayerStore::rename(std::int64_t userId, const std::string& userName) {
+bool SqlitePlayerStore::rename(std::int64_t userId, const std::string& userName) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->rename);
   s->bind(1, userId).bind(2, userName).step();
   return db_->changes() > 0;
 }
 
-bool PlayerStore::claimCredential(std::int64_t userId, const std::string& credentialHash) {
+bool SqlitePlayerStore::claimCredential(std::int64_t userId, const std::string& credentialHash) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->claim);
   s->bind(1, userId).bind(2, credentialHash).step();
   return db_->changes() > 0;
 }
 
-std::optional<Player> PlayerStore::find(std::int64_t userId) const {
+std::optional<Player> SqlitePlayerStore::find(std::int64_t userId) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->byId);
   s->bind(1, userId);
@@ -201,7 +201,7 @@ std::optional<Player> PlayerStore::find(std::int64_t userId) const {
   return ReadPlayer(*s);
 }
 
-std::optional<Player> PlayerStore::findByOpenid(const std::string& openid) const {
+std::optional<Player> SqlitePlayerStore::findByOpenid(const std::string& openid) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->byOpenid);
   s->bind(1, openid);
@@ -209,7 +209,7 @@ std::optional<Player> PlayerStore::findByOpenid(const std::string& openid) const
   return ReadPlayer(*s);
 }
 
-bool PlayerStore::update(std::int64_t userId, const PlayerUpdate& u) {
+bool SqlitePlayerStore::update(std::int64_t userId, const PlayerUpdate& u) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->update);
   s->bind(1, userId)
@@ -241,13 +241,13 @@ void InsertFull(Statement& s, const Player& p) {
 }
 }  // namespace
 
-std::int64_t PlayerStore::add(const Player& player) {
+std::int64_t SqlitePlayerStore::add(const Player& player) {
   std::lock_guard lock(mutex_);
   InsertFull(sql_->insertFull, player);
   return db_->lastInsertId();
 }
 
-void PlayerStore::addSession(std::int64_t userId, const std::string& tokenHash, std::int64_t at, int keepNewest) {
+void SqlitePlayerStore::addSession(std::int64_t userId, const std::string& tokenHash, std::int64_t at, int keepNewest) {
   std::lock_guard lock(mutex_);
   Transaction tx(*db_);
   {
@@ -261,7 +261,7 @@ void PlayerStore::addSession(std::int64_t userId, const std::string& tokenHash, 
   tx.commit();
 }
 
-std::vector<std::string> PlayerStore::sessionHashes(std::int64_t userId, std::int64_t notBefore) const {
+std::vector<std::string> SqlitePlayerStore::sessionHashes(std::int64_t userId, std::int64_t notBefore) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->sessions);
   s->bind(1, userId).bind(2, notBefore);
@@ -270,13 +270,13 @@ std::vector<std::string> PlayerStore::sessionHashes(std::int64_t userId, std::in
   return hashes;
 }
 
-void PlayerStore::recordBest(const AcceptedBest& b) {
+void SqlitePlayerStore::recordBest(const AcceptedBest& b) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->addBest);
   s->bind(1, b.userId).bind(2, b.mode).bind(3, b.score).bind(4, b.replay).bind(5, b.at).step();
 }
 
-std::vector<AcceptedBest> PlayerStore::bests(std::int64_t userId) const {
+std::vector<AcceptedBest> SqlitePlayerStore::bests(std::int64_t userId) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->bests);
   s->bind(1, userId);
@@ -285,13 +285,13 @@ std::vector<AcceptedBest> PlayerStore::bests(std::int64_t userId) const {
   return out;
 }
 
-void PlayerStore::recordRefusedReplay(const RefusedReplay& r) {
+void SqlitePlayerStore::recordRefusedReplay(const RefusedReplay& r) {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->addRefused);
   s->bind(1, r.userId).bind(2, r.mode).bind(3, r.claimed).bind(4, r.reason).bind(5, r.at).step();
 }
 
-std::vector<RefusedReplay> PlayerStore::refusedReplays(int limit) const {
+std::vector<RefusedReplay> SqlitePlayerStore::refusedReplays(int limit) const {
   std::lock_guard lock(mutex_);
   StatementUse s(sql_->refused);
   s->bind(1, std::int64_t{limit});
@@ -300,7 +300,7 @@ std::vector<RefusedReplay> PlayerStore::refusedReplays(int limit) const {
   return out;
 }
 
-std::vector<RankEntry> PlayerStore::top(RankMode mode, int skip, int limit) const {
+std::vector<RankEntry> SqlitePlayerStore::top(RankMode mode, int skip, int limit) const {
   std::lock_guard lock(mutex_);
   StatementUse s(*sql_->top[static_cast<int>(mode) - 1]);
   s->bind(1, std::int64_t{limit}).bind(2, std::int64_t{skip});
@@ -310,7 +310,7 @@ std::vector<RankEntry> PlayerStore::top(RankMode mode, int skip, int limit) cons
   return entries;
 }
 
-std::optional<RankEntry> PlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
+std::optional<RankEntry> SqlitePlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
   std::lock_guard lock(mutex_);
   StatementUse s(*sql_->rankOf[static_cast<int>(mode) - 1]);
   s->bind(1, userId);
@@ -318,7 +318,7 @@ std::optional<RankEntry> PlayerStore::rankOf(RankMode mode, std::int64_t userId)
   return RankEntry{s->integer(2), s->text(0), s->integer(1)};
 }
 
-int PlayerStore::seedDemoPlayers(int count) {
+int SqlitePlayerStore::seedDemoPlayers(int count) {
   std::lock_guard lock(mutex_);
   Transaction tx(*db_);
   int added = 0;

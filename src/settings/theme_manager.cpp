@@ -1,12 +1,12 @@
-#include "platform/game/theme_manager.h"
+#include "settings/theme_manager.h"
 
 #include <vector>
 
 #include "platform/log.h"
 
-namespace platform {
+namespace settings {
 
-ThemeChangedEvent::ListenerId ThemeChangedEvent::add(Listener listener, const Tracked* owner) {
+ThemeChangedEvent::ListenerId ThemeChangedEvent::add(Listener listener, const platform::Tracked* owner) {
   ListenerId id = nextId_++;
   Entry& e = listeners_[id];
   e.fn = std::move(listener);
@@ -56,8 +56,8 @@ void ThemeManager::OnDestroy() {
 void ThemeManager::ToggleThemeStatus(bool state) {
   isDarkTheme_ = state;
   if (store_.write) store_.write(state ? 0 : 1);
-  log::info("theme: {}", state ? "dark" : "light");
+  platform::log::info("theme: {}", state ? "dark" : "light");
   OnThemeChangedEvent.raise(state);
 }
 
-}  // namespace platform
+}  // namespace settings
