@@ -43,6 +43,7 @@
 #include "settings/ui_setting.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
+#include "shell/save_notice.h"
 #include "shell/register_components.h"
 
 namespace app {
@@ -110,6 +111,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   settings::AddThemeObjects(*persistent);
   persistent->add<shell::GameController>()->UICanvas = &rt.root();
   persistent->add<persistence::GameDataManager>();
+  persistent->add<shell::SaveNotice>();
   persistent->add<economy::adsManager>()->settings = s;
   persistent->add<online::fbController>();
   persistent->add<promotion::newMoreGame>();

@@ -31,6 +31,9 @@ class Preferences {
   // Commits, waits until everything committed so far is written and makes it survive a
   // power cut. Blocks on the disk: call it where the game ends or loses focus, not per frame.
   virtual void flush() {}
+  // False while what the game writes cannot reach the disk (no usable file, writes failing):
+  // the game then tells the player that progress is not being saved.
+  virtual bool savesWork() const { return true; }
 };
 
 }  // namespace platform

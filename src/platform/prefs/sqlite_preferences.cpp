@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -92,6 +93,38 @@ int queryOne(sqlite3* db, const char* sql, std::optional<std::string>& value) {
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+// One row of kSelectAll: its key, and its value when the row is well-formed.
+std::pair<std::string, std::optional<Preferences::Value>> DecodeRow(sqlite3_stmt* select) {
+  auto text = [&](int column) {
+    auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+    return bytes ? std::string(bytes, sqlite3_column_bytes(select, column)) : std::string();
+  };
+  std::string key = text(0);
+  const std::string kind = text(1);
+  if (kind == "int" && sqlite3_column_type(select, 2) == SQLITE_INTEGER) {
+    sqlite3_int64 number = sqlite3_column_int64(select, 2);
+    if (number >= INT_MIN && number <= INT_MAX) return {std::move(key), Preferences::Value(static_cast<int>(number))};
+  } else if (kind == "text" && sqlite3_column_type(select, 3) == SQLITE_TEXT) {
+    return {std::move(key), Preferences::Value(text(3))};
+  }
+  return {std::move(key), std::nullopt};
+}
+
+// A file path as the path part of an SQLite URI ("file:" + this).
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Binds the text of `value` for the duration of the next step.
 void bindText(sqlite3_stmt* statement, int index, const std::string& value) {
   sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -123,27 +156,70 @@ void SqlitePreferences::openOrRecover() {
     fs::create_directories(parent, ec);
   }
 
-  std::optional<OpenProblem> problem = openDatabase();
-  if (!problem) return;
-  // Without a file there is nothing to move aside: the folder is the problem.
-  if (!problem->unreadable || !pathExists(path)) {
-    log::error("prefs: cannot use {} ({}); preferences are kept in memory for this run", path, problem->reason);
+  Entries entries;
+  std::optional<OpenProblem> problem = openDatabase(entries, kOpenWaitMs);
+  if (!problem) {
+    values_ = std::move(entries);
+    return;
+  }
+  if (!pathExists(path)) {
+    // No file and none can be made: the folder is the problem.
+    log::error("prefs: cannot create {} ({}); progress is kept in memory and saving is retried", path,
+               problem->reason);
+    reopen_ = true;
     return;
   }
 
+  // Whatever went wrong, what the file gives when it is only read decides the rest: a
+  // readable file is never moved aside.
+  bool whole = false;
+  std::string readReason;
+  std::optional<Entries> read = readOnly(whole, readReason);
+  if (read && whole) {
+    values_ = std::move(*read);
+    log::error("prefs: cannot write {} ({}); its {} entries are read, and saving is retried in the background", path,
+               problem->reason, values_.size());
+    reopen_ = true;
+    return;
+  }
+  if (!problem->unreadable) {
+    // A lock that outlasted the wait, a full disk: the file is left alone and tried again.
+    log::error("prefs: cannot use {} ({}); starting from defaults while opening it is retried in the background",
+               path, problem->reason);
+    reopen_ = true;
+    return;
+  }
+
+  Entries rescued = read.value_or(Entries{});
   std::string asidePath;
   if (!moveAside(asidePath)) {
-    log::error("prefs: cannot read {} ({}) and cannot move it aside; preferences are kept in memory for this run",
-               path, problem->reason);
+    values_ = std::move(rescued);
+    log::error("prefs: cannot read {} ({}) and cannot move it aside; {} entries it still gives are kept in memory "
+               "for this run", path, problem->reason, values_.size());
     return;
   }
-  log::error("prefs: cannot read {} ({}); moved it aside to {} and starting from defaults", path, problem->reason,
-             asidePath);
-
   values_.clear();
-  if (std::optional<OpenProblem> fresh = openDatabase())
-    log::error("prefs: cannot create a fresh {} ({}); preferences are kept in memory for this run", path,
-               fresh->reason);
+  Entries fresh;
+  if (std::optional<OpenProblem> freshProblem = openDatabase(fresh, kOpenWaitMs)) {
+    values_ = std::move(rescued);
+    log::error("prefs: cannot read {} ({}); moved it aside to {}, and cannot create a fresh one ({}); {} entries it "
+               "still gave are kept in memory for this run", path, problem->reason, asidePath, freshProblem->reason,
+               values_.size());
+    return;
+  }
+  // Every row the damaged file still gave goes into the fresh one at once.
+  Batch batch;
+  for (const auto& [key, value] : rescued) batch.changes[key] = value;
+  std::string writeReason;
+  const size_t count = rescued.size();
+  values_ = std::move(rescued);
+  if (!batch.changes.empty() && !writeBatch(batch, writeReason)) {
+    failed_ = std::move(batch);
+    writesFailing_ = true;
+  }
+  log::error("prefs: cannot read {} ({}); moved it aside to {} and rescued the {} entries it still gives into a "
+             "fresh file{}", path, problem->reason, asidePath, count,
+             writeReason.empty() ? "" : " (not written yet: " + writeReason + ")");
 }
 
 SqlitePreferences::~SqlitePreferences() {
@@ -156,21 +232,23 @@ SqlitePreferences::~SqlitePreferences() {
   closeDatabase();
 }
 
-std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::openDatabase() {
+std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::openDatabase(Entries& entries, int waitMs) {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db_, 100);
+    sqlite3_busy_timeout(db_, waitMs);
     // Until the file has passed the checks, closing must not fold a WAL into it, so that a
     // damaged file is moved aside exactly as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   }
-  std::optional<OpenProblem> problem = rc != SQLITE_OK ? problemOf(rc) : readAll();
+  std::optional<OpenProblem> problem = rc != SQLITE_OK ? problemOf(rc) : readAll(entries);
   if (!problem) problem = prepareForWriting();
   if (problem) {
     closeDatabase();
     return problem;
   }
+  sqlite3_busy_timeout(db_, 100);  // the writer retries a failed batch on its own
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  persistent_ = true;
   return std::nullopt;
 }
 
@@ -178,7 +256,7 @@ SqlitePreferences::OpenProblem SqlitePreferences::problemOf(int code) const {
   return {db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), !isPassingProblem(code)};
 }
 
-std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::readAll() {
+std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::readAll(Entries& entries) {
   // The first read: fails with SQLITE_NOTADB on a file that is not a database.
   std::optional<std::string> verdict;
   if (int rc = queryOne(db_, "PRAGMA quick_check", verdict); rc != SQLITE_OK) return problemOf(rc);
@@ -201,7 +279,7 @@ std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::readAll() {
   hasTable_ = table.has_value();
   if (hasTable_) {
     std::string reason;
-    if (!loadEntries(reason)) return OpenProblem{reason, !isPassingProblem(sqlite3_errcode(db_))};
+    if (!loadEntries(entries, reason)) return OpenProblem{reason, !isPassingProblem(sqlite3_errcode(db_))};
   }
   return std::nullopt;
 }
@@ -230,41 +308,78 @@ std::optional<SqlitePreferences::OpenProblem> SqlitePreferences::prepareForWriti
   return std::nullopt;
 }
 
-bool SqlitePreferences::loadEntries(std::string& reason) {
+bool SqlitePreferences::loadEntries(Entries& entries, std::string& reason) {
   sqlite3_stmt* select = nullptr;
   if (sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
     reason = sqlite3_errmsg(db_);
     return false;
   }
-  std::map<std::string, Value> loaded;
+  Entries loaded;
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-    auto text = [&](int column) {
-      auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
-      return bytes ? std::string(bytes, sqlite3_column_bytes(select, column)) : std::string();
-    };
-    std::string key = text(0);
-    std::string kind = text(1);
-    if (kind == "int" && sqlite3_column_type(select, 2) == SQLITE_INTEGER) {
-      sqlite3_int64 number = sqlite3_column_int64(select, 2);
-      if (number >= INT_MIN && number <= INT_MAX) {
-        loaded[key] = static_cast<int>(number);
-        continue;
-      }
-    } else if (kind == "text" && sqlite3_column_type(select, 3) == SQLITE_TEXT) {
-      loaded[key] = text(3);
-      continue;
-    }
+    auto [key, value] = DecodeRow(select);
+    if (value) loaded[key] = std::move(*value);
     // A single odd row (edited by hand) costs only that entry; readers get the default.
-    log::warn("prefs: ignoring malformed entry '{}' in {}", key, path_);
+    else log::warn("prefs: ignoring malformed entry '{}' in {}", key, path_);
   }
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_);
     return false;
   }
-  values_ = std::move(loaded);
+  entries = std::move(loaded);
   return true;
+}
+
+std::optional<SqlitePreferences::Entries> SqlitePreferences::readOnly(bool& whole, std::string& reason) const {
+  whole = false;
+  // A file in WAL mode needs its -shm beside it even to be read; where none can be made
+  // (a read-only folder) it is read as it stands on disk.
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::optional<std::string> verdict;
+  if (rc == SQLITE_OK) rc = queryOne(db, "PRAGMA quick_check", verdict);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+    rc = sqlite3_open_v2(("file:" + UriPath(path_) + "?immutable=1").c_str(), &db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) rc = queryOne(db, "PRAGMA quick_check", verdict);
+  }
+  std::optional<std::string> version, table;
+  if (rc == SQLITE_OK) rc = queryOne(db, "PRAGMA user_version", version);
+  if (rc == SQLITE_OK) rc = queryOne(db, kFindTable, table);
+  if (rc != SQLITE_OK || !table || std::atoi(version.value_or("0").c_str()) > kSchemaVersion) {
+    reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    return std::nullopt;
+  }
+
+  // Rows in key order up to the first that cannot be read, then from the other end back to
+  // it: a damaged page costs only the rows on it.
+  Entries entries;
+  bool readable = false;
+  bool complete = false;
+  for (const char* order : {" ORDER BY key", " ORDER BY key DESC"}) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, (std::string(kSelectAll) + order).c_str(), -1, &select, nullptr) != SQLITE_OK) break;
+    readable = true;
+    int step;
+    while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+      auto [key, value] = DecodeRow(select);
+      if (value) entries.emplace(key, std::move(*value));
+    }
+    sqlite3_finalize(select);
+    if (step == SQLITE_DONE) {
+      complete = true;
+      break;
+    }
+    reason = sqlite3_errmsg(db);
+  }
+  sqlite3_close_v2(db);
+  if (!readable) return std::nullopt;
+  whole = complete && verdict == "ok";
+  return entries;
 }
 
 void SqlitePreferences::closeDatabase() {
@@ -274,6 +389,7 @@ void SqlitePreferences::closeDatabase() {
   }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  persistent_ = false;
 }
 
 bool SqlitePreferences::moveAside(std::string& newPath) {
@@ -320,21 +436,41 @@ void SqlitePreferences::set(const std::string& key, Value value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;  // unchanged: nothing to commit
   values_[key] = value;
+  deletedThisRun_.erase(key);
+  changedThisRun_.insert(key);
   pending_[key] = std::move(value);
 }
 
 bool SqlitePreferences::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void SqlitePreferences::deleteKey(const std::string& key) {
-  if (values_.erase(key) == 0) return;
+  // Before the file is open its rows are unknown: the delete is recorded all the same.
+  if (values_.erase(key) == 0 && persistent_) return;
+  deletedThisRun_.insert(key);
+  changedThisRun_.erase(key);
   pending_[key] = std::nullopt;
 }
 
 void SqlitePreferences::deleteAll() {
-  if (values_.empty()) return;
+  if (values_.empty() && persistent_) return;
   values_.clear();
   pending_.clear();
+  deletedThisRun_.clear();
+  changedThisRun_.clear();
+  clearedThisRun_ = true;
   clearAll_ = true;
+}
+
+void SqlitePreferences::adoptReopened(Entries file) {
+  // This run's changes (and deletes) stand, as the writer puts them on the file too; the
+  // file gives everything the run has not touched.
+  if (!clearedThisRun_) {
+    for (const std::string& key : deletedThisRun_) file.erase(key);
+    for (const std::string& key : changedThisRun_)
+      if (auto it = values_.find(key); it != values_.end()) file[key] = it->second;
+    values_ = std::move(file);
+  }
+  log::info("prefs: {} can be written again; {} entries", path_, values_.size());
 }
 
 std::map<std::string, Preferences::Value> SqlitePreferences::all() const { return values_; }
@@ -350,6 +486,15 @@ void SqlitePreferences::Batch::append(Batch&& newer) {
 }
 
 void SqlitePreferences::commit() {
+  {
+    std::unique_lock lock(mutex_);
+    if (reopened_) {
+      Entries file = std::move(*reopened_);
+      reopened_.reset();
+      lock.unlock();
+      adoptReopened(std::move(file));
+    }
+  }
   if (clearAll_ || !pending_.empty()) {
     // The snapshot is a move of the map: no copy of the values on the main thread.
     Task task;
@@ -424,8 +569,18 @@ void SqlitePreferences::stopWriter() {
 
 void SqlitePreferences::writerLoop() {
   std::unique_lock lock(mutex_);
+  auto ready = [&] { return (!held_ && !tasks_.empty()) || (stop_ && tasks_.empty()); };
   for (;;) {
-    wake_.wait(lock, [&] { return (!held_ && !tasks_.empty()) || (stop_ && tasks_.empty()); });
+    if (reopen_ && !stop_) wake_.wait_for(lock, kReopenInterval, ready);
+    else wake_.wait(lock, ready);
+    if (reopen_ && !stop_ && std::chrono::steady_clock::now() - lastReopen_ >= kReopenInterval) {
+      lock.unlock();
+      tryReopen();
+      lock.lock();
+      // What this run could not write goes out at once.
+      if (!reopen_ && failed_ && tasks_.empty()) tasks_.push_back(Task{Task::retry, {}, 0});
+    }
+    if (!ready()) continue;
     if (tasks_.empty()) return;  // stopping, and nothing left
 
     Task task = std::move(tasks_.front());
@@ -455,6 +610,7 @@ void SqlitePreferences::writerLoop() {
     if (batch) {
       std::string reason;
       written = writeBatch(*batch, reason);
+      writesFailing_ = !written;
       if (written) {
         if (failedCommits_ > 0) log::info("prefs: saved {} again after {} failed commit(s)", path_, failedCommits_);
         failedCommits_ = 0;
@@ -480,6 +636,15 @@ void SqlitePreferences::writerLoop() {
     busy_ = false;
     done_.notify_all();
   }
+}
+
+void SqlitePreferences::tryReopen() {
+  lastReopen_ = std::chrono::steady_clock::now();
+  Entries entries;
+  if (openDatabase(entries, 0)) return;  // still not usable: the next interval tries again
+  std::lock_guard lock(mutex_);
+  reopen_ = false;
+  reopened_ = std::move(entries);
 }
 
 bool SqlitePreferences::checkpoint(std::string& reason) {

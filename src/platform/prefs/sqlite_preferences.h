@@ -5,16 +5,24 @@
 // frame, on the main thread) moves the changes made since the previous commit into a batch
 // and hands it to a writer thread, which writes each batch in one transaction, in order, so
 // a save that touches several keys lands whole or not at all and the frame never waits for
-// the disk. flush() waits for the writer and makes the file survive a power cut. A file
-// that cannot be opened or read is moved aside (never deleted) and the store starts from
-// defaults. See docs/persistence.md.
+// the disk. flush() waits for the writer and makes the file survive a power cut.
+//
+// At start a file that is locked is waited for (kOpenWaitMs). A file that can be read but
+// not written (a read-only folder, a full disk, a lock that outlasts the wait) is read
+// read-only and never moved aside; the writer then retries the open in the background and,
+// once it opens, writes this run's changes over it. A damaged file is moved aside (never
+// deleted) after every row it still gives has been rescued into a fresh one. See
+// docs/persistence.md.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -30,6 +38,11 @@ class SqlitePreferences : public Preferences {
   // Opens or creates the store at `path` (its folder is created if needed). Never fails:
   // without a usable file the store keeps its entries in memory and logs why.
   static std::unique_ptr<SqlitePreferences> Open(const std::string& path);
+
+  // How long the start-up waits for a file another process holds locked.
+  static constexpr int kOpenWaitMs = 2000;
+  // How often the writer tries again to open a file it could not use at start.
+  static constexpr std::chrono::milliseconds kReopenInterval{500};
   ~SqlitePreferences() override;  // flushes what is still pending; names what it could not write
 
   SqlitePreferences(const SqlitePreferences&) = delete;
@@ -61,8 +74,10 @@ class SqlitePreferences : public Preferences {
   // True while changes have not been written to the file: not yet committed, queued for the
   // writer, being written, or kept after a failed write (tests, the exit path).
   bool hasPendingChanges() const;
-  // True when the store has a database file behind it.
-  bool isPersistent() const { return db_ != nullptr; }
+  // True when the store has a database file behind it open for writing.
+  bool isPersistent() const { return persistent_; }
+  // A file behind it and the last write (if any) went through.
+  bool savesWork() const override { return persistent_ && !writesFailing_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -77,14 +92,24 @@ class SqlitePreferences : public Preferences {
   // Open's work before the writer starts: the file, or a fresh one after moving it aside.
   void openOrRecover();
   void set(const std::string& key, Value value);
-  // Opens the file and loads every entry; on failure leaves no connection open.
-  std::optional<OpenProblem> openDatabase();
+  using Entries = std::map<std::string, Value>;
+  // Opens the file for writing and loads every entry into `entries`, waiting `waitMs` for a
+  // lock; on failure leaves no connection open.
+  std::optional<OpenProblem> openDatabase(Entries& entries, int waitMs);
   OpenProblem problemOf(int sqliteCode) const;
   // Checks and reads the file without writing to it.
-  std::optional<OpenProblem> readAll();
+  std::optional<OpenProblem> readAll(Entries& entries);
   // Journal mode, table and statements; the first writes to the file.
   std::optional<OpenProblem> prepareForWriting();
-  bool loadEntries(std::string& reason);
+  bool loadEntries(Entries& entries, std::string& reason);
+  // Reads the file through a read-only connection of its own: every entry when it is whole
+  // (`whole`), else every row that can still be read before and after the damage. nullopt
+  // when nothing of it can be read as this game's store.
+  std::optional<Entries> readOnly(bool& whole, std::string& reason) const;
+  // On the writer thread: one more try to open the file for writing.
+  void tryReopen();
+  // Main thread: the entries of a file opened late join what this run has changed.
+  void adoptReopened(Entries file);
   void closeDatabase();
   // Renames the file and its journal files to `<path>.corrupt-<timestamp>`.
   bool moveAside(std::string& newPath);
@@ -121,8 +146,13 @@ class SqlitePreferences : public Preferences {
   bool hasTable_ = false;
   bool wal_ = false;  // journal_mode=WAL took (synchronous=NORMAL then; FULL otherwise)
 
+  std::atomic<bool> persistent_{false};     // db_ is open for writing
+  std::atomic<bool> writesFailing_{false};  // the last write failed
+
   // Main thread only.
   std::map<std::string, Value> values_;                  // what readers see
+  std::set<std::string> changedThisRun_, deletedThisRun_;  // for a file opened late
+  bool clearedThisRun_ = false;
   std::map<std::string, std::optional<Value>> pending_;  // changes since the last commit; nullopt = deleted
   bool clearAll_ = false;                                // deleteAll() since the last commit
 
@@ -137,9 +167,12 @@ class SqlitePreferences : public Preferences {
   bool stop_ = false;
   uint64_t flushesAsked_ = 0;
   uint64_t flushesDone_ = 0;
+  bool reopen_ = false;              // the file could not be used at start: keep trying
+  std::optional<Entries> reopened_;  // a late open's entries, for the main thread
 
   // Writer thread only.
   int failedCommits_ = 0;  // in a row, for the retry log
+  std::chrono::steady_clock::time_point lastReopen_{};
 
   std::thread writer_;
 };
