@@ -192,9 +192,9 @@ class GamePlay : public platform::Component,
   void CheckForRestObjectPlacing();
   platform::Routine LoadGameOver(std::string reason);
   void addPlayTimes();
-  void PlayVideo();
+  void PlayVideo();     // counts the finished game, then schedules RateUS or PlayVideosss
   void RateUS();
-  void PlayVideosss();
+  void PlayVideosss();  // asks for the interstitial video
 
   // Timer mode: the time bar (352 units for a full bar) drains with the default ease.
   platform::Weak<platform::Object> Timer, clockBG;

@@ -128,13 +128,9 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   Score = c + amount;
   if (!tutorial) persistence::Set(keys::lastscore, mode, Score);
   if (auto* t = txtScore.get()) t->object().rect().setLocalScale(1.2f);
-  const int step = amount / 10;
-  if (step > 0) {
-    while (c <= Score) {
-      if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(c));
-      co_await platform::NextFrame();
-      c += step;
-    }
+  for (int shown : platform::CountingValues(c, Score, amount / 10)) {
+    if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(shown));
+    co_await platform::NextFrame();
   }
   if (auto* t = txtScore.get()) {
     t->setText(platform::GroupedNumber(Score));

@@ -19,6 +19,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "shell/game_controller.h"
+#include "shell/play_counter.h"
 
 namespace board {
 
@@ -40,13 +41,7 @@ void GamePlay::CheckForRestObjectPlacing() {
   }
 }
 
-void GamePlay::addPlayTimes() {
-  int times = persistence::Get(keys::playTimes);
-  if (times == -1) return;
-  if (times == 0) times = 1;
-  else if (times <= 20) times += 1;
-  persistence::Set(keys::playTimes, times);
-}
+void GamePlay::addPlayTimes() { shell::CountAPlay(); }
 
 void GamePlay::PlayVideo() {
   GameOvercount = persistence::Get(keys::Key_GameOverCount) + 1;
@@ -87,12 +82,10 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
   co_await platform::Seconds(0.4f);
 
   auto* stack = shell::GameController::instance;
-  if (stack && platform::Runtime::current().layouts().exists("UIScreens/GameOver")) {
-    if (Object* window = stack->SpawnUIScreen("GameOver", true)) {
-      if (hooks.setScore) hooks.setScore(*window, GamePlayMode(), Score, BestScore);
-      window->rect().setLocalScale(0.3f);
-      platform::tween::Pop(*window, 1, 0.3f);
-    }
+  if (Object* window = stack ? stack->SpawnUIScreenIfExists("GameOver", true) : nullptr) {
+    if (hooks.setScore) hooks.setScore(*window, GamePlayMode(), Score, BestScore);
+    window->rect().setLocalScale(0.3f);
+    platform::tween::Pop(*window, 1, 0.3f);
   }
   platform::AudioManager::instance().PlayOneShot(SFX_GameOver);
   if (auto* img = shield ? shield->get<platform::Image>() : nullptr) img->setRaycastTarget(false);

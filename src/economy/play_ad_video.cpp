@@ -38,10 +38,6 @@ PlayADVideo* PlayADVideo::_instance = nullptr;
 
 namespace {
 
-void Click() { AudioManager::instance().PlayButtonClick(); }
-
-bool LayoutExists(const std::string& screen) { return Runtime::current().layouts().exists("UIScreens/" + screen); }
-
 // An overlay panel that is not on the window stack, found by its screen name.
 Object* Panel(const char* name) {
   Object* canvas = GameController::instance && GameController::instance->UICanvas
@@ -55,8 +51,7 @@ Object* Panel(const char* name) {
 }
 
 Object* SpawnOverlay(const char* name) {
-  if (!GameController::instance || !LayoutExists(name)) return nullptr;
-  return GameController::instance->SpawnUIScreen(name, false);
+  return GameController::instance ? GameController::instance->SpawnUIScreenIfExists(name, false) : nullptr;
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ void PlayADVideo::bindButtons() {
   };
   bind("btn_confirm", [this] { gamePlayRestart(); });
   bind("btn_cancel", [this] {
-    Click();
+    platform::PlayButtonClick();
     if (Object* p = RestartPanel.get()) p->setActive(false);
   });
 }
@@ -196,7 +191,7 @@ void PlayADVideo::GetVideoAward() { Analytics().event("PlayVideo"); }
 // ---- settings panel and restart prompt -------------------------------------------------
 
 void PlayADVideo::SpwanSetting() {
-  Click();
+  platform::PlayButtonClick();
   board::GamePlay* play = board::GamePlay::instance;
   if (play && shell::CurrentGameMode() == shell::GameMode::timer) tween::PauseTweensOf(play->object());
   Object* panel = SpawnOverlay("Settings");
@@ -213,7 +208,7 @@ void PlayADVideo::SpwanSetting() {
 }
 
 void PlayADVideo::HideSetting() {
-  Click();
+  platform::PlayButtonClick();
   Object* panel = Panel("Settings");
   if (!panel) return;
   tween::MoveX(*panel, 1000, 0.5f);
@@ -221,7 +216,7 @@ void PlayADVideo::HideSetting() {
 }
 
 void PlayADVideo::ShowRestart() {
-  Click();
+  platform::PlayButtonClick();
   Object* p = RestartPanel.get();
   if (!p) return;
   object().setAsLastSibling();
@@ -267,7 +262,7 @@ void PlayADVideo::clearDataOfCurrentMode() {
 // ---- other panels ------------------------------------------------------------------------
 
 void PlayADVideo::ShowMoreGame() {
-  Click();
+  platform::PlayButtonClick();
   Object* panel = SpawnOverlay("MoreGamePanel");
   if (!panel) {
     log::info("more-games panel not available");
@@ -277,7 +272,7 @@ void PlayADVideo::ShowMoreGame() {
 }
 
 void PlayADVideo::HideMoreGame() {
-  Click();
+  platform::PlayButtonClick();
   if (Object* m = MoreGames.get()) m->setActive(false);
 }
 
@@ -299,7 +294,7 @@ void PlayADVideo::ShowRateUs() {
 }
 
 void PlayADVideo::HideRateUs() {
-  Click();
+  platform::PlayButtonClick();
   auto& rate = GameController::hooks.ratePanel;
   if (rate.exists && rate.exists() && rate.close) rate.close();
 }

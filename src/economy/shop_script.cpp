@@ -1,7 +1,6 @@
 #include "economy/shop_script.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "board/game_play.h"
 #include "persistence/amounts.h"
@@ -43,7 +42,6 @@ constexpr float kPopFadeSeconds = 0.7f;
 constexpr float kPopHoldSeconds = 1.5f;
 constexpr float kDisabledAlpha = 0.4f;
 
-void Click() { platform::AudioManager::instance().PlayButtonClick(); }
 
 template <class T>
 T* ComponentAt(const platform::Properties& props, const char* key) {
@@ -209,7 +207,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     if (clicked.name() == p.button) pack = &p;
   if (!pack) {
     platform::log::error("shop: {} is not a prop pack", clicked.name());
-    Click();
+    platform::PlayButtonClick();
     return;
   }
   const int price = kPriceOfPack[pack->index];
@@ -239,7 +237,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     SetLabel(txt_coins.get(), platform::GroupedNumber(balance));
     refreshGameplayBadges();
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 platform::Routine ShopScript::goToCoins() {
@@ -267,7 +265,7 @@ void ShopScript::watchVideoToGetProp(const Object& clicked) {
       shell::MessageBanner::Show(platform::N_("Video has no load yet!"));
     }
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 void ShopScript::addProp(bool isScissor) {
@@ -378,7 +376,7 @@ void ShopScript::changePartsOfShop() {
   const bool coins = coinsPageShowing();
   SetCover(clickToCoins.get(), coins);
   SetCover(clickToProps.get(), !coins);
-  Click();
+  platform::PlayButtonClick();
 }
 
 void ShopScript::openTip(const Object& clicked) {
@@ -396,18 +394,18 @@ void ShopScript::openTip(const Object& clicked) {
     tween::Scale(panel->object(), 1.0f, 0.25f).setFrom(Vec2{0.85f, 0.85f}).setEase(platform::Ease::OutBack);
   }
   if (Object* tip = tipOfProps.get()) tip->setActive(true);
-  Click();
+  platform::PlayButtonClick();
 }
 
 void ShopScript::closeParentObject(const Object& clicked) {
   if (Object* parent = clicked.parent()) parent->setActive(false);
-  Click();
+  platform::PlayButtonClick();
 }
 
 void ShopScript::closeGrandpaObject(const Object& clicked) {
   Object* parent = clicked.parent();
   if (Object* grandparent = parent ? parent->parent() : nullptr) grandparent->setActive(false);
-  Click();
+  platform::PlayButtonClick();
 }
 
 void ShopScript::hideShop() {
@@ -443,19 +441,14 @@ platform::Routine ShopScript::coinsAdd(int coinsNum) {
   co_await platform::Seconds(2.0f);
   platform::Text* label = txt_coins.get();
   if (!label) co_return;
-  int start = 0;
-  const std::string& shown = label->text();
-  if (std::from_chars(shown.data(), shown.data() + shown.size(), start).ec != std::errc{}) start = 0;
+  // The label shows the balance grouped ("12,500"); it counts on from there.
+  const int start = int(platform::ReadGroupedNumber(label->text()).value_or(0));
   label->object().rect().setLocalScale(1.1f);
-  const int step = (coinsNum - start) / 10;
-  // A step below 1 would never reach the end: show the balance at once.
-  if (step >= 1) {
-    for (int value = start; value <= coinsNum; value += step) {
-      label->setText(platform::GroupedNumber(value));
-      co_await platform::Seconds(0.01f);
-      label = txt_coins.get();
-      if (!label) co_return;
-    }
+  for (int value : platform::CountingValues(start, coinsNum, (coinsNum - start) / 10)) {
+    label->setText(platform::GroupedNumber(value));
+    co_await platform::Seconds(0.01f);
+    label = txt_coins.get();
+    if (!label) co_return;
   }
   label->setText(platform::GroupedNumber(coinsNum));
   label->object().rect().setLocalScale(1.0f);

@@ -56,4 +56,11 @@ std::optional<long long> ReadGroupedNumber(std::string_view text) {
   return ParseNumber<long long>(plain);
 }
 
+std::vector<int> CountingValues(int from, int to, int step) {
+  std::vector<int> values;
+  if (step < 1) return values;
+  for (long long v = from; v <= to; v += step) values.push_back(int(v));
+  return values;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,5 +14,9 @@ std::string GroupedNumber(long long value);
 std::string CompactNumber(long long value);
 // The value of a text that is a plain or grouped integer ("12500", "12,500", "-3"), else nullopt.
 std::optional<long long> ReadGroupedNumber(std::string_view text);
+// The values a counting label shows, one a step, on its way from `from` to `to`: from,
+// from + step, … while they do not pass `to`; none when `step` is below 1. The label ends
+// on `to` itself.
+std::vector<int> CountingValues(int from, int to, int step);
 
 }  // namespace platform

@@ -23,6 +23,7 @@ struct SettingInfo {
   std::string help;
 };
 
+// The run's configuration (docs/names.md tells it from the game's two other "Settings").
 struct Settings {
   std::string dataDir = DefaultDataDir(kAppName);
   std::uint64_t seed = 0;  // 0: a random seed each run

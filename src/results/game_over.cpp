@@ -49,7 +49,6 @@ const char* ModeTitle(GameMode mode) {
 }
 
 bool GatePass() { return platform::Runtime::current().inputGatePass(0.5f); }
-void Click() { platform::AudioManager::instance().PlayButtonClick(); }
 
 }  // namespace
 
@@ -216,7 +215,7 @@ void GameOver::OnRetryButtonPressed() {
   if (hooks.showBanner) hooks.showBanner();
   board::GamePlay* play = board::GamePlay::instance;
   if (play) play->IsGameOvers = false;
-  Click();
+  platform::PlayButtonClick();
   if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
   leaving_ = true;
   if (auto* stack = GameController::instance) stack->RestartGamePlay();
@@ -233,23 +232,23 @@ void GameOver::OnHomeButtonPressed() {
   persistence::Set(keys::Key_Date, shell::GameModeName(shell::CurrentGameMode()));
   IsOver = false;
   if (GameController::hooks.removeBanner) GameController::hooks.removeBanner();
-  Click();
+  platform::PlayButtonClick();
   runBackAction();
   persistence::Set(keys::key_PlayInterstitial, 0);
 }
 
 void GameOver::OnCloseButtonPressed() {
   if (leaving_ || !GatePass()) return;
-  Click();
+  platform::PlayButtonClick();
   runBackAction();
 }
 
 void GameOver::OnLeaderboardButtonPressed() {
-  if (GatePass()) Click();
+  if (GatePass()) platform::PlayButtonClick();
 }
 
 void GameOver::OnShareButtonPressed() {
-  if (GatePass()) Click();
+  if (GatePass()) platform::PlayButtonClick();
 }
 
 void GameOver::runBackAction() {

@@ -34,7 +34,6 @@ constexpr float kFoldedScale = 0.2f;
 constexpr float kOpenSeconds = 0.25f;
 constexpr float kCloseSeconds = 0.2f;
 
-void Click() { platform::AudioManager::instance().PlayButtonClick(); }
 
 bool GatePasses(float lockSeconds) { return platform::Runtime::current().inputGatePass(lockSeconds); }
 
@@ -93,7 +92,7 @@ void Settings::bindButtons() {
 
 void Settings::OnMenuButtonPressed() {
   if (!GatePasses(1.0f)) return;
-  Click();
+  platform::PlayButtonClick();
   if (isMenuOpened) Back();
   else OpenMenu();
 }
@@ -112,7 +111,7 @@ void Settings::OpenMenu() {
 }
 
 void Settings::CloseMenu() {
-  Click();
+  platform::PlayButtonClick();
   // Closed by hand, the menu leaves the window stack itself.
   if (GameController* stack = GameController::instance; stack && stack->PeekWindow() == &object())
     stack->PopWindow();
@@ -127,33 +126,33 @@ void Settings::fold() {
 
 void Settings::OnLeaderBoardButtonPressed() {
   if (!GatePasses(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   platform::log::info("Leaderboard stuff goes here..");
 }
 
 void Settings::OnAchievementsButtonPressed() {
   if (!GatePasses(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   platform::log::info("Achievement stuff goes here..");
 }
 
 void Settings::OnAboutButtonPressed() {
   if (!GatePasses(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   platform::log::info("About stuff goes here..");
 }
 
 void Settings::OnStoreButtonPressed() {
   if (!GatePasses(0.5f)) return;
   CloseMenu();
-  Click();
+  platform::PlayButtonClick();
   if (GameController* stack = GameController::instance) stack->SpawnUIScreen("Store", true);
 }
 
 void Settings::OnHomeButtonPressed() {
   platform::log::info("返回主菜单");
   if (!GatePasses(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   // The first step folds the menu away, the second is the game's own back step.
   Back();
   Back();
@@ -162,7 +161,7 @@ void Settings::OnHomeButtonPressed() {
 void Settings::OnRestartButtonPressed() {
   platform::log::info("重启游戏");
   if (shell::CurrentGameMode() == shell::GameMode::setting || !GatePasses(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   Back();
   if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
   if (auto* data = persistence::GameDataManager::instance) data->ResetGameData();

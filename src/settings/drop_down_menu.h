@@ -21,6 +21,7 @@ class Object;
 
 namespace settings {
 
+// Not the settings panel (UISetting) nor the run's configuration (platform::Settings).
 class Settings : public platform::Component {
  public:
   const char* typeName() const override { return "Settings"; }

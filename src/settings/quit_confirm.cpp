@@ -20,8 +20,6 @@ using shell::GameController;
 
 namespace {
 
-void Click() { AudioManager::instance().PlayButtonClick(); }
-
 void Bind(Object& root, const char* name, std::function<void()> fn) {
   Object* o = root.findDeep(name);
   if (auto* b = o ? o->get<Button>() : nullptr) b->addListener(std::move(fn));
@@ -47,14 +45,14 @@ void QuitconfirmPlay::OnDisable() { PauseGame(false); }
 
 void QuitconfirmPlay::OnCloseButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   CloseTopWindow();
 }
 
 void QuitconfirmPlay::OnOkButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
   if (auto* ads = economy::adsManager::instance) ads->removeBanner();
-  Click();
+  platform::PlayButtonClick();
   if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
   if (auto* data = persistence::GameDataManager::instance) data->ResetGameData();
   CloseTopWindow();
@@ -86,13 +84,13 @@ void QuitconfirmGame::OnDisable() {
 
 void QuitconfirmGame::OnCloseButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   CloseTopWindow();
 }
 
 void QuitconfirmGame::OnOkButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   CloseTopWindow();
   // The controller lives for the whole run, so the quit survives this window going away.
   if (GameController* stack = GameController::instance)

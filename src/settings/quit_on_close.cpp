@@ -19,8 +19,7 @@ bool AskBeforeQuitting() {
   if (!stack) return false;
   const std::vector<std::string> open = stack->windowNames();
   if (std::find(open.begin(), open.end(), kConfirmation) != open.end()) return false;
-  if (!platform::Runtime::current().layouts().exists(std::string("UIScreens/") + kConfirmation)) return false;
-  return stack->SpawnUIScreen(kConfirmation, true) != nullptr;
+  return stack->SpawnUIScreenIfExists(kConfirmation, true) != nullptr;
 }
 
 void ConfirmQuitOnWindowClose(platform::Runtime& runtime) { runtime.setCloseRequestHandler(AskBeforeQuitting); }

@@ -39,7 +39,6 @@ namespace {
 constexpr float kCardTop = 14, kRowGap = 14, kCardBottom = 30;
 constexpr float kOpenScale = 0.7f;
 
-void Click() { AudioManager::instance().PlayButtonClick(); }
 
 // The prompt doubles as the exit dialog when it opens over the main menu: neither the
 // settings panel nor a gameplay screen is beside it.
@@ -280,13 +279,13 @@ void ratePanel::GotoHttp() {
 }
 
 void ratePanel::closeParentObj() {
-  Click();
+  platform::PlayButtonClick();
   object().setActive(false);
   destroyIn(0.2f);
 }
 
 void ratePanel::exitFunction() {
-  Click();
+  platform::PlayButtonClick();
   Analytics().pageEnd("玩家在线时长");
   Runtime::current().requestQuit();
 }
@@ -354,7 +353,7 @@ void ratePanel::setUpPromotions() {
     ShowInfo(*area, catalogue->GetDataFormDic(package, "info").value_or("") + std::string(66, ' '));
     auto open = [this, package] {
       if (leaving_) return;
-      Click();
+      platform::PlayButtonClick();
       newMoreGame::Application_link(package, promotion::kMarketPackage);
       PlayExit();
       destroyIn(0.5f);
@@ -386,7 +385,7 @@ void ratePanel::showSinglePromotion() {
                         std::string(75, ' '));
   }
   auto open = [package] {
-    Click();
+    platform::PlayButtonClick();
     newMoreGame::Application_link(package, promotion::kMarketPackage);
   };
   if (Object* install = area->find("InstallBtn")) ButtonOn(*install, true).addListener(open);

@@ -19,8 +19,6 @@ std::string ReviewDailogue::reviewAddress;
 
 namespace {
 
-void Click() { AudioManager::instance().PlayButtonClick(); }
-
 void Bind(Object* o, std::function<void()> fn) {
   if (auto* b = o ? o->get<Button>() : nullptr) b->addListener(std::move(fn));
 }
@@ -43,7 +41,7 @@ void ReviewDailogue::Awake() {
 
 void ReviewDailogue::Yes() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   OpenReviewAddress();
   persistence::Set(persistence::keys::HasReviewedApp, 1);
   CloseWindow();
@@ -51,7 +49,7 @@ void ReviewDailogue::Yes() {
 
 void ReviewDailogue::NextTime() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   CloseWindow();
 }
 
@@ -59,7 +57,7 @@ void RateButton::Awake() { Bind(&object(), [this] { OnClick(); }); }
 
 void RateButton::OnClick() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  Click();
+  platform::PlayButtonClick();
   OpenReviewAddress();
 }
 

@@ -43,8 +43,6 @@ void ApplyStoredAudioSwitches() {
 
 namespace {
 
-void Click() { AudioManager::instance().PlayButtonClick(); }
-
 void SetActive(const Weak<Object>& o, bool on) {
   if (Object* p = o.get()) p->setActive(on);
 }
@@ -201,7 +199,7 @@ void UISetting::MusicControl() {
   persistence::Set(keys::isMusicEnabled, Music);
   SetActive(onOff_music[0], !wasOn);
   SetActive(onOff_music[1], wasOn);
-  Click();
+  platform::PlayButtonClick();
   ApplyStoredAudioSwitches();
 }
 
@@ -212,7 +210,7 @@ void UISetting::SoundControl() {
   SetActive(onOff_sound[0], !wasOn);
   SetActive(onOff_sound[1], wasOn);
   ApplyStoredAudioSwitches();
-  Click();  // heard only when sound has just been switched on
+  platform::PlayButtonClick();  // heard only when sound has just been switched on
 }
 
 void UISetting::RateUsOrHome() {
@@ -261,7 +259,7 @@ void UISetting::RestoreFunction() {
     if (auto* video = economy::PlayADVideo::_instance) video->ShowRestart();
     return;
   }
-  Click();
+  platform::PlayButtonClick();
   if (auto* account = online::fbController::instance) account->Login();
   else log::info("login is not available");
 }
@@ -273,7 +271,7 @@ void UISetting::openShop() {
 void UISetting::HideSetting() {
   if (closing_) return;
   closing_ = true;
-  Click();
+  platform::PlayButtonClick();
   if (TimerGameRunning()) tween::PlayTweensOf(board::GamePlay::instance->object());
   Object& panel = object();
   FadeGroup* group = &panel.getOrAdd<FadeGroup>();

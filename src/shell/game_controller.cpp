@@ -91,6 +91,11 @@ Object* GameController::SpawnUIScreen(const std::string& name, bool doAddToStack
   return window;
 }
 
+Object* GameController::SpawnUIScreenIfExists(const std::string& name, bool doAddToStack) {
+  if (!Runtime::current().layouts().exists("UIScreens/" + name)) return nullptr;
+  return SpawnUIScreen(name, doAddToStack);
+}
+
 void GameController::PushWindow(Object* window) {
   if (!window) return;
   pruneStack();

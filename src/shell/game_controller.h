@@ -70,6 +70,9 @@ class GameController : public platform::Component {
   bool IsEscape = false;
 
   platform::Object* SpawnUIScreen(const std::string& name, bool doAddToStack);
+  // SpawnUIScreen for a screen whose layout may be left out: null, and nothing changes,
+  // when there is no "UIScreens/<name>" layout.
+  platform::Object* SpawnUIScreenIfExists(const std::string& name, bool doAddToStack);
   void PushWindow(platform::Object* window);
   platform::Object* PopWindow();
   platform::Object* PeekWindow();

@@ -26,6 +26,7 @@
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/message_banner.h"
+#include "shell/play_counter.h"
 #include "shell/turn_script.h"
 #include "shell/video_passes.h"
 
@@ -47,7 +48,6 @@ constexpr float kTipDrop = 300;  // the locked-mode tips and panels drop in from
 
 const char* kNoVideo = "Video has no load yet!";
 
-void Click() { AudioManager::instance().PlayButtonClick(); }
 
 void SendLevel(const char* level) {
   Analytics().event(level, "level");
@@ -79,16 +79,12 @@ void ReplaceWord(Text* text, const std::string& from, const std::string& to) {
   if (auto at = s.find(from); at != std::string::npos) text->setText(s.replace(at, from.size(), to));
 }
 
-bool LayoutExists(const std::string& screen) { return Runtime::current().layouts().exists("UIScreens/" + screen); }
-
 // Opens an overlay panel (not pushed) when its layout exists; logs and gives null otherwise.
 Object* SpawnPanel(const std::string& screen) {
   auto* stack = GameController::instance;
-  if (!stack || !LayoutExists(screen)) {
-    log::info("menu: there is no \"{}\" panel yet", screen);
-    return nullptr;
-  }
-  return stack->SpawnUIScreen(screen, false);
+  Object* panel = stack ? stack->SpawnUIScreenIfExists(screen, false) : nullptr;
+  if (!panel) log::info("menu: there is no \"{}\" panel yet", screen);
+  return panel;
 }
 
 // What differs between the five mode buttons.
@@ -283,7 +279,7 @@ void MainScreen::chooseMode(GameMode mode) {
     Set(keys::KeyGotoMode, m.token);
     (this->*m.resumeStep)();
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::resume() {
@@ -362,7 +358,7 @@ void MainScreen::GotoTheBomb() {
     Set(keys::Bomb_playedbefore, 1);
     return;
   }
-  Click();
+  platform::PlayButtonClick();
   SetCurrentGameMode(GameMode::bomb);
   Spawn("GamePlay");
   showBanner();
@@ -466,7 +462,7 @@ void MainScreen::closeParentObject() {
     isBombTipFirst = false;
     StartRoutine(timerTipAfterBomb());
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 Routine MainScreen::timerTipAfterBomb() {
@@ -494,7 +490,7 @@ bool MainScreen::lockedTipShowing() const {
 }
 
 void MainScreen::clickLockedMode(const Object* clicked) {
-  Click();
+  platform::PlayButtonClick();
   checkModeLocked();
   if (!clicked) return;
   Object* tip = nullptr;
@@ -518,7 +514,7 @@ void MainScreen::clickLockedMode(const Object* clicked) {
 }
 
 void MainScreen::hideLockedTip(const Object* clicked) {
-  Click();
+  platform::PlayButtonClick();
   const bool timer = clicked && clicked->parent() && clicked->parent()->name() == "tip_toUnlockTime";
   Object* tip = timer ? lockedTimeTip.get() : lockedBombTip.get();
   if (!tip) return;
@@ -555,7 +551,7 @@ void MainScreen::freeTrailVideo(const Object* clicked) {
       ShowMessage(kNoVideo);
     }
   }
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::freeTrailSuccess(bool isBomb) {
@@ -594,7 +590,7 @@ void MainScreen::checkProto() {
 void MainScreen::acceptProto() {
   Object* panel = protoPanel.get();
   if (!panel) return;
-  Click();
+  platform::PlayButtonClick();
   Set(keys::protoAccept, 1);
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
@@ -607,7 +603,7 @@ void MainScreen::acceptProto() {
 }
 
 void MainScreen::clickProto(int type) {
-  Click();
+  platform::PlayButtonClick();
   // Until the app hands over its settings, the documents are at their default addresses.
   if (privacyPolicyUrl.empty() || termsUrl.empty()) {
     const Settings defaults;
@@ -650,35 +646,35 @@ void MainScreen::openShop() {
   Object* s = shop.get();
   if (!s) {
     log::info("menu: there is no \"Shop\" panel yet");
-    Click();
+    platform::PlayButtonClick();
     return;
   }
   s->setAsLastSibling();
   s->setActive(true);
   if (Object* content = s->find("content")) dropIn(*content);
-  Click();
+  platform::PlayButtonClick();
 }
 
 void MainScreen::openSetting() {
   if (hooks.openSetting) return hooks.openSetting();
-  Click();
+  platform::PlayButtonClick();
   SpawnPanel("Settings");
 }
 
 void MainScreen::ShowMoreGame() {
   if (hooks.showMoreGame) return hooks.showMoreGame();
-  Click();
+  platform::PlayButtonClick();
   SpawnPanel("MoreGamePanel");
 }
 
 void MainScreen::openRankPanel() {
-  Click();
+  platform::PlayButtonClick();
   if (Object* rank = SpawnPanel("RankScreen"))
     if (Object* panel = rank->find("Panel")) dropIn(*panel);
 }
 
 void MainScreen::clickFaceBook() {
-  Click();
+  platform::PlayButtonClick();
   if (hooks.login) {
     hooks.login();
   } else {
@@ -743,10 +739,7 @@ void MainScreen::popFaceBookPanel() {
 
 // --- Counters and test aids ----------------------------------------------------------
 
-void MainScreen::addPlayTimes() {
-  const int times = Get(keys::playTimes);
-  if (times >= 0 && times <= 20) Set(keys::playTimes, times + 1);
-}
+void MainScreen::addPlayTimes() { CountAPlay(); }
 
 void MainScreen::addgameTime() {
   if (Get(keys::playTimes) < 20) Set(keys::playTimes, 19);

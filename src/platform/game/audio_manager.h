@@ -39,4 +39,7 @@ class AudioManager {
   std::string musicClip_ = "music_loop";
 };
 
+// The button click, for the many buttons that make one.
+inline void PlayButtonClick() { AudioManager::instance().PlayButtonClick(); }
+
 }  // namespace platform

@@ -21,18 +21,16 @@ float TweenEntry::totalLength() const {
   return delay + duration * static_cast<float>(loops);
 }
 
-float TweenEntry::step(float dt) {
-  if (ended) return 0;
+void TweenEntry::step(float dt) {
+  if (ended || finished) return;
   if (!targetAlive()) {
     end();
-    return 0;
+    return;
   }
-  if (finished) return dt;
   bool outer = !stepping_;
   stepping_ = true;
-  float left = run(dt);
+  run(dt);
   if (outer) stepping_ = false;
-  return left;
 }
 
 void TweenEntry::complete() {
@@ -59,12 +57,12 @@ bool TweenEntry::afterCallback(float& dt) {
   return true;
 }
 
-float TweenEntry::run(float dt) {
+void TweenEntry::run(float dt) {
   if (waited_ < delay) {
     float need = delay - waited_;
     if (dt < need) {
       waited_ += dt;
-      return 0;
+      return;
     }
     dt -= need;
     waited_ = delay;
@@ -73,7 +71,7 @@ float TweenEntry::run(float dt) {
     started = true;
     begin();
     if (onStart) onStart();
-    if (!afterCallback(dt)) return 0;
+    if (!afterCallback(dt)) return;
   }
   if (dt == kForever && loops < 0) loops = loop_ + 1;  // playing to the end of an endless tween
   for (;;) {
@@ -82,16 +80,16 @@ float TweenEntry::run(float dt) {
       float p0 = pos_;
       pos_ += dt;
       play(p0, pos_);
-      if (!afterCallback(dt)) return 0;
+      if (!afterCallback(dt)) return;
       if (onUpdate) onUpdate();
-      if (!afterCallback(dt)) return 0;
-      if (dt < kForever) return 0;
+      if (!afterCallback(dt)) return;
+      if (dt < kForever) return;
       continue;  // a completion was asked for: play on to the end
     }
     dt -= room;
     play(pos_, duration);
     pos_ = duration;
-    if (!afterCallback(dt)) return 0;
+    if (!afterCallback(dt)) return;
     if (loops < 0 || loop_ + 1 < loops) {
       if (duration <= 0) {
         log::warn("tween: endless loops of a zero-length tween; it ends after one loop");
@@ -100,16 +98,16 @@ float TweenEntry::run(float dt) {
         ++loop_;
         pos_ = 0;
         loopStarted();
-        if (!afterCallback(dt)) return 0;
+        if (!afterCallback(dt)) return;
         continue;
       }
     }
     finished = true;
     if (onUpdate) onUpdate();
-    if (ended) return 0;  // killed from its own update: no completion
+    if (ended) return;  // killed from its own update: no completion
     if (!parent) ended = true;
     if (onComplete) onComplete();
-    return dt;
+    return;
   }
 }
 

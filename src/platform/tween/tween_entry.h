@@ -5,8 +5,8 @@
 // their target: property tweens write a value, sequences play their children.
 //
 // Time only moves forwards through step(): it consumes the delay, starts the tween
-// (start values are captured then), plays loops and hands back the time left over
-// once the tween has finished, so a sequence loses nothing between chained steps.
+// (start values are captured then) and plays loops. A sequence steps each child by its
+// place on the sequence's own timeline, so chained steps lose no time between them.
 
 #include <cstdint>
 #include <functional>
@@ -34,9 +34,8 @@ class TweenEntry {
   bool targets(const Object* object) const { return targetKey_ == object && target_.get() == object; }
   bool targetAlive() const { return !targetKey_ || target_.get(); }
 
-  // Advances by dt seconds (infinity plays to the end). Returns the time left over
-  // after the tween finished, 0 while it is still running.
-  float step(float dt);
+  // Advances by dt seconds (infinity plays to the end).
+  void step(float dt);
   // Plays to the end of the last loop (of the current loop when endless) and ends.
   void complete();
   // Ends without further callbacks.
@@ -103,7 +102,7 @@ class TweenEntry {
   bool playingBackwards() const { return loopType == LoopType::Yoyo && (loop_ & 1); }
 
  private:
-  float run(float dt);
+  void run(float dt);
   bool afterCallback(float& dt);
   virtual void rewound() {}  // sequences rewind their children
 
