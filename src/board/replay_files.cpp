@@ -16,10 +16,30 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kKept = 20;
+constexpr const char* kBestPrefix = "best-";
 
 std::string& Folder() {
   static std::string folder;
   return folder;
+}
+
+fs::path BestFile(shell::GameMode mode) {
+  return fs::path(Folder()) / (std::string(kBestPrefix) + shell::GameModeName(mode) + ".replay");
+}
+
+// The kept best replay of `mode`, read and checked: nothing when there is none or it does not read.
+std::optional<std::pair<std::string, model::Replay>> ReadBest(shell::GameMode mode) {
+  std::error_code ec;
+  if (!fs::exists(BestFile(mode), ec)) return std::nullopt;
+  auto bytes = platform::ReadFileBytes(BestFile(mode));
+  if (!bytes) return std::nullopt;
+  std::string text(bytes->begin(), bytes->end()), error;
+  auto replay = model::ReadReplay(text, error);
+  if (!replay) {
+    platform::log::error("the kept best replay {} does not read: {}", BestFile(mode).string(), error);
+    return std::nullopt;
+  }
+  return std::pair{std::move(text), std::move(*replay)};
 }
 
 std::optional<std::string>& Last() {
@@ -32,7 +52,8 @@ void KeepNewest(const fs::path& folder) {
   std::error_code ec;
   std::vector<std::pair<fs::file_time_type, fs::path>> files;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == ".replay")
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".replay" &&
+        !entry.path().filename().string().starts_with(kBestPrefix))
       files.emplace_back(entry.last_write_time(ec), entry.path());
   if (files.size() <= kKept) return;
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -48,6 +69,25 @@ void SetReplayFolder(const std::string& folder) {
 
 const std::optional<std::string>& LastReplayFile() { return Last(); }
 
+std::optional<std::string> BestReplayText(shell::GameMode mode, std::int64_t score) {
+  if (Folder().empty()) return std::nullopt;
+  auto best = ReadBest(mode);
+  if (!best || best->second.mode != mode || !best->second.score || *best->second.score != score) return std::nullopt;
+  return std::move(best->first);
+}
+
+namespace {
+// A finished game above the kept best of its mode becomes the kept best.
+void KeepIfBest(const model::Game& game, const std::string& text) {
+  if (!game.over()) return;
+  auto best = ReadBest(game.mode());
+  if (best && best->second.score && *best->second.score >= game.score()) return;
+  std::string error;
+  if (!platform::WriteFileWhole(BestFile(game.mode()), std::vector<uint8_t>(text.begin(), text.end()), error))
+    platform::log::error("the best game's replay could not be kept: {}", error);
+}
+}  // namespace
+
 std::optional<std::string> SaveReplayFile(const model::Game& game) {
   if (Folder().empty() || !game.replayable()) return std::nullopt;
   char seed[24];
@@ -60,6 +100,7 @@ std::optional<std::string> SaveReplayFile(const model::Game& game) {
     return std::nullopt;
   }
   platform::log::info("replay of the finished game saved to {}", path.string());
+  KeepIfBest(game, text);
   KeepNewest(path.parent_path());
   Last() = path.string();
   return Last();

@@ -5,6 +5,7 @@
 
 #include "platform/json.h"
 
+#include "board/replay_files.h"
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
 #include "online/online_settings.h"
@@ -120,6 +121,7 @@ void fbController::Awake() {
 
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = Online().profileServer + "/picture/";
+  if (!Online().dataDir.empty()) options.keyFile = Online().dataDir + "/social-login.key";
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
     client->activateApp();
@@ -290,7 +292,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
   const std::string url = platform::net::BuildUrl(Online().profileServer, "/third");
   Weak<fbController> self(this);
   platform::net::Http().postForm(
-      url, {{"openid", userID}, {"user_name", name}, {"game_id", kGameId}},
+      url, {{"openid", userID}, {"user_name", name}, {"game_id", kGameId}, {"credential", client->serverCredential()}},
       [self](const platform::net::HttpResponse& reply) {
         fbController* me = self.get();
         if (!me) return;
@@ -305,7 +307,8 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
         me->showLoadingOnMenu(false);
         const json answer = Parse(reply.body);
         if (!HeadSucceeded(answer)) {
-          platform::log::error("match: the server's answer is not a success");
+          platform::log::error("match: the server's answer is not a success ({})",
+                               TextOf(Child(answer, "head"), "msg").value_or("no message"));
           return;
         }
         const json& user = Child(Child(answer, "data"), "user");
@@ -315,6 +318,9 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
           return;
         }
         me->serverID = *id;
+        // The session token stays inside the social-login client; uploads read it from there.
+        me->client->keepSessionToken(TextOf(Child(answer, "data"), "token").value_or(""));
+        if (me->client->sessionToken().empty()) platform::log::error("match answer without a session token");
         if (me->serverDoneAction) {
           auto action = std::move(me->serverDoneAction);
           me->serverDoneAction = nullptr;
@@ -347,15 +353,38 @@ void fbController::requestGameRecord(const std::string& serverCoin) {
 void fbController::updateUserInfo(const UserFields& fields, bool isMore) {
   if (fields.empty()) return;
   platform::net::Fields form{{"user_id", serverID}};
-  for (const auto& [name, value] : fields) form.emplace_back(name, std::to_string(value));
+  bool withReplay = false;
+  for (const auto& [name, value] : fields) {
+    form.emplace_back(name, std::to_string(value));
+    // A new best is taken only with the replay of the game that made it.
+    if (!isMore || !name.starts_with("high_")) continue;
+    auto mode = shell::GameModeFromName(name.substr(5));
+    if (!mode) continue;
+    if (auto replay = board::BestReplayText(*mode, value)) {
+      form.emplace_back("replay_" + name.substr(5), std::move(*replay));
+      withReplay = true;
+    } else {
+      platform::log::warn("upload: no replay of the {} best {} is kept; the server will not take it", name.substr(5),
+                          value);
+    }
+  }
+  platform::net::PostOptions post;
+  post.multipart = withReplay;
+  if (client && !client->sessionToken().empty())
+    post.headers.emplace_back("Authorization", "Bearer " + client->sessionToken());
   const std::string url = platform::net::BuildUrl(Online().profileServer, isMore ? "/b2update" : "/userupdate");
-  platform::net::Http().postForm(url, form, [](const platform::net::HttpResponse& reply) {
-    if (!reply.ok() || !reply.hasText()) return;
-    if (HeadSucceeded(Parse(reply.body)))
-      platform::log::info("========本地数据上传至服务器成功 ");
-    else
-      platform::log::info("========本地数据上传至服务器失败 ");
-  });
+  platform::net::Http().postForm(
+      url, form,
+      [](const platform::net::HttpResponse& reply) {
+        if (!reply.ok() || !reply.hasText()) return;
+        const json answer = Parse(reply.body);
+        if (HeadSucceeded(answer))
+          platform::log::info("========本地数据上传至服务器成功 ");
+        else
+          platform::log::info("========本地数据上传至服务器失败 ({})",
+                              TextOf(Child(answer, "head"), "msg").value_or("no message"));
+      },
+      post);
 }
 
 }  // namespace online

@@ -1,5 +1,7 @@
 #include "online/rank_panel.h"
 
+#include "online/display_name.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -234,7 +236,7 @@ void RankPanel::initChildInfo() {
 void RankPanel::showEntry(Object& row, const std::string& rank, int entryIndex) {
   const json* entry = entryAt(entryIndex);
   SetLabel(row, "txt_rank", rank);
-  SetLabel(row, "txt_name", TextOf(entry, "user_name"));
+  SetLabel(row, "txt_name", ShownName(TextOf(entry, "user_name")));
   SetLabel(row, "txt_points", TextOf(entry, "score"));
 }
 
@@ -400,7 +402,7 @@ void RankPanel::initMyRank() {
   SetLabel(*own, "item_Rank/txt_points", score);
   SetLabel(*own, "item_Rank/txt_rank", score == "0" ? "null" : std::to_string(myRankIndex));
   if (auto name = fbController::instance->GetUserName(); name && !name->empty())
-    SetLabel(*own, "item_Rank/txt_name", *name);
+    SetLabel(*own, "item_Rank/txt_name", ShownName(*name));
 
   own->rect().setLocalScale(1);
   const size_t listRow = static_cast<size_t>(myRankIndex - 1);

@@ -5,9 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "board/model/game.h"
+#include "board/model/replay.h"
+#include "board/model/rules.h"
 #include "online/fb_controller.h"
 #include "persistence/pref_keys.h"
 #include "platform/preferences.h"
@@ -21,6 +25,18 @@
 namespace {
 
 using online::fbController;
+
+// A classic game the first-fit player played from `seed` to its end: its replay and score.
+std::pair<std::string, int> FinishedClassicGame(std::uint64_t seed) {
+  board::model::Game game(shell::GameMode::classic, seed);
+  for (std::int64_t frame = 10; !game.over(); frame += 10) {
+    auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
+    if (!move) break;
+    game.advanceTo(frame, frame * 16'667);
+    game.place(move->slot, move->at);
+  }
+  return {board::model::WriteReplay(board::model::ReplayOf(game)), game.score()};
+}
 using profile_server::Player;
 namespace keys = persistence::keys;
 
@@ -64,6 +80,11 @@ class AccountTest : public testing_support::GameTest {
   }
   int pref(const keys::IntKey& k) { return runtime().prefs().getInt(k.name, k.defaultValue); }
   int best(const char* mode) { return runtime().prefs().getInt(std::string(keys::bestscore.name) + mode, 0); }
+  // Keeps `replay` as the data folder's best game of classic mode, as a finished game does.
+  void keepBestClassicReplay(const std::string& replay) {
+    std::filesystem::create_directories(dir.path() + "/data/replays");
+    std::ofstream(dir.path() + "/data/replays/best-classic.replay") << replay;
+  }
   std::string banner() {
     return shell::MessageBanner::instance ? shell::MessageBanner::instance->text() : "<no banner>";
   }
@@ -131,7 +152,10 @@ TEST_F(AccountTest, TheMergeRaisesTheSmallerSideOnly) {
     int coinsAfter, classicAfter, playsAfter, lastDiff;  // local, after the merge
     Player serverAfter;
     int uploads;  // requests to /userupdate and /b2update together
+    bool keptReplay = false;  // the local best's game is kept as a replay
   };
+  const auto [replay, played] = FinishedClassicGame(5);
+  ASSERT_GT(played, 1200);
   auto P = [](int coin, int classic, int plays) {
     Player p;
     p.coin = coin;
@@ -141,7 +165,10 @@ TEST_F(AccountTest, TheMergeRaisesTheSmallerSideOnly) {
   };
   const Case cases[] = {
       {"higher server score", P(100, 5000, 3), 100, 4000, 3, 100, 5000, 3, 0, P(100, 5000, 3), 0},
-      {"higher local score", P(100, 5000, 3), 100, 6000, 3, 100, 6000, 3, 0, P(100, 6000, 3), 1},
+      {"higher local score with its game", P(100, 1200, 3), 100, played, 3, 100, played, 3, 0, P(100, played, 3), 1,
+       true},
+      // A best the server cannot check (no replay of it is kept) is sent and refused.
+      {"higher local score without its game", P(100, 5000, 3), 100, 6000, 3, 100, 6000, 3, 0, P(100, 5000, 3), 1},
       {"more coins on the server", P(900, 0, 0), 500, 0, 0, 500, 0, 0, 900, P(900, 0, 0), 0},
       {"more coins here", P(500, 0, 0), 900, 0, 0, 900, 0, 0, 0, P(900, 0, 0), 1},
       {"bomb unlocked on the server", P(0, 0, -1), 0, 0, 7, 0, 0, -1, 0, P(0, 0, -1), 0},
@@ -159,6 +186,7 @@ TEST_F(AccountTest, TheMergeRaisesTheSmallerSideOnly) {
     runtime().prefs().setInt(keys::MyCoins.name, c.localCoins);
     runtime().prefs().setInt(std::string(keys::bestscore.name) + "classic", c.localClassic);
     runtime().prefs().setInt(keys::playTimes.name, c.localPlays);
+    if (c.keptReplay) keepBestClassicReplay(replay);
     startMenu();
     const int uploadsBefore = requests("/userupdate") + requests("/b2update");
     acceptLoginAs(id, "M");
@@ -204,7 +232,12 @@ TEST_F(AccountTest, TheLoadingSymbolShowsWhileTheMatchRuns) {
   EXPECT_TRUE(spinner->activeSelf());
   account.matchInfoFromServer("lia-2", "Lia");  // ignored while the first runs
   EXPECT_TRUE(spinner->activeSelf());
-  frames(2);
+  // The reply lands on the first frame after it arrived (a busy machine may take a while).
+  for (int i = 0; i < 400 && account.isLoading; ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  frames(1);
   EXPECT_FALSE(spinner->activeSelf());
   EXPECT_EQ(requests("/third"), 1);
 }
@@ -252,42 +285,45 @@ TEST_F(AccountTest, TheLeaderboardsCallbackRunsOnceWhenTheServerIdIsKnown) {
   EXPECT_EQ(fbController::instance->serverDoneAction, nullptr);
 }
 
-TEST_F(AccountTest, ANewBestAtTheEndOfAGameIsUploadedForItsMode) {
+TEST_F(AccountTest, ANewBestAtTheEndOfAGameIsUploadedForItsModeWithItsReplay) {
   startMenu();
   acceptLoginAs("ed-6", "Ed");
   loginFromMenu();
   for (const char* mode : {"classic", "hexa"}) {
     open(mode, std::string(mode) == "hexa" ? "GamePlay_hex" : "GamePlay");
     seconds(1.0f);
-    auto& play = *board::GamePlay::instance;
-    play.Score = 700;
-    play.BestScore = 700;
-    play.StartRoutine(play.LoadGameOver("No Space to fit any block!"));
+    while (placeAnywhere()) {
+    }
     seconds(3.5f);
   }
+  ASSERT_GT(best("classic"), 0);
+  ASSERT_GT(best("hexa"), 0);
   auto row = server.playerByOpenid("ed-6");
   ASSERT_TRUE(row.has_value());
-  EXPECT_EQ(row->highClassic, 700);
-  EXPECT_EQ(row->highHexa, 700);
+  // The server played each game again before it took the best.
+  EXPECT_EQ(row->highClassic, best("classic"));
+  EXPECT_EQ(row->highHexa, best("hexa"));
 }
 
 TEST_F(AccountTest, TheLeaderboardShowsTheLoggedInPlayerAtTheServersRankWithTheMedal) {
+  const auto [replay, played] = FinishedClassicGame(5);
   for (int i = 0; i < 5; ++i) {
     Player other;
     other.openid = "other-" + std::to_string(i);
     other.userName = "Other " + std::to_string(i);
-    other.highClassic = i == 0 ? 9000 : 1000 * i;  // one player above, four below
+    other.highClassic = i == 0 ? played + 1000 : 10 * i;  // one player above, four below
     server.addPlayer(other);
   }
-  runtime().prefs().setInt(std::string(keys::bestscore.name) + "classic", 6000);
+  runtime().prefs().setInt(std::string(keys::bestscore.name) + "classic", played);
+  keepBestClassicReplay(replay);
   startMenu();
   acceptLoginAs("fay-7", "Fay");
-  loginFromMenu();  // the merge uploads the local best of 6000
-  ASSERT_EQ(server.playerByOpenid("fay-7")->highClassic, 6000);
+  loginFromMenu();  // the merge uploads the local best with its game
+  ASSERT_EQ(server.playerByOpenid("fay-7")->highClassic, played);
 
   run("tap btn_rank\nwait 2\n");
   EXPECT_EQ(run("print text myRank/item_Rank/txt_rank\n"), "2\n");
-  EXPECT_EQ(run("print text myRank/item_Rank/txt_points\n"), "6000\n");
+  EXPECT_EQ(run("print text myRank/item_Rank/txt_points\n"), std::to_string(played) + "\n");
   EXPECT_EQ(run("print active myRank/item_Rank/img_sign\n"), "true\n");
   platform::Object* medal = runtime().root().findDeep("item_Rank")->find("img_sign");
   EXPECT_EQ(medal->get<platform::Image>()->sprite(), "ui/medal_silver");

@@ -492,6 +492,42 @@ TEST_F(RankPanelTest, RepliesThatAreNoLeaderboardLeaveTheListEmptyUntilAnotherMo
   }
 }
 
+// Whatever names a server sends, the rows show plain text of a bounded length.
+TEST_F(RankPanelTest, NamesFromTheServerAreDrawnSafely) {
+  struct Name {
+    std::string sent, shown;
+  };
+  const std::vector<Name> names = {
+      {std::string("Ann\0Admin", 9), "AnnAdmin"},
+      {"Eve\xE2\x80\xAEnimda\xE2\x81\xA6", "Evenimda"},  // a right-to-left override, an isolate
+      {"Tab\tBell\x07\xC2\x85", "TabBell"},               // C0 and C1 controls
+      {std::string(40, 'W'), std::string(24, 'W') + "\xE2\x80\xA6"},
+      {"Zoë 玩家 ✓", "Zoë 玩家 ✓"},
+  };
+  nlohmann::json page = Page(1, static_cast<int>(names.size()));
+  // The names go into the reply as a JSON writer sends them, control characters escaped.
+  std::string body = page.dump();
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string escaped;
+    for (char c : names[i].sent) {
+      auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || c == '"' || c == '\\') {
+        char u[8];
+        std::snprintf(u, sizeof u, "\\u%04x", b);
+        escaped += u;
+      } else {
+        escaped += c;
+      }
+    }
+    const std::string placeholder = "\"" + NameOf(static_cast<int>(i) + 1, 1) + "\"";
+    body.replace(body.find(placeholder), placeholder.size(), "\"" + escaped + "\"");
+  }
+  logIn();
+  answerWith(200, body);
+  RankPanel& p = openBoard();
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(text(*p.childList[i].get(), "txt_name"), names[i].shown) << i;
+}
+
 TEST_F(RankPanelTest, ShortReplyShowsWhatThereIs) {
   logIn();  // five places and no own place after them
   answerWith(200, Page(1, 5).dump());

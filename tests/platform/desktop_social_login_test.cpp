@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 #include <memory>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include "platform/services/desktop_social_login.h"
 #include "platform/services/fake_social_login.h"
 #include "platform/widgets/text_field.h"
+#include "profile_server/profile_server.h"
 #include "support/game_fixture.h"
 #include "support/runtime_fixture.h"
 
@@ -31,9 +35,21 @@ class DesktopSocialLoginTest : public testing_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     startMenu();
+    login = install("first");
+  }
+  // The stand-in of an install whose data folder is `folder` (under the test's folder).
+  std::shared_ptr<DesktopSocialLogin> install(const std::string& folder) {
     platform::DesktopSocialLoginOptions options;
     options.pictureBase = "http://127.0.0.1:8470/picture/";
-    login = std::make_shared<DesktopSocialLogin>(options, runtime());
+    options.keyFile = dir.path() + "/" + folder + "/social-login.key";
+    return std::make_shared<DesktopSocialLogin>(options, runtime());
+  }
+  // Logs `client` in with `name` through its dialog.
+  void logIn(DesktopSocialLogin& client, const std::string& name) {
+    client.logInWithReadPermissions({"public_profile"}, [this](const SocialLoginResult& r) { results.push_back(r); });
+    seconds(0.3f);
+    run("tap input_name\ntype " + name + "\ntap SocialLoginDialog/btn_login\n");
+    seconds(0.3f);
   }
   void TearDown() override { login.reset(); }
 
@@ -80,11 +96,13 @@ TEST_F(DesktopSocialLoginTest, TheNameTypedInTheDialogGivesAStableIdAndTheProfil
   ASSERT_EQ(results.size(), 1u);
   EXPECT_TRUE(results[0].loggedIn);
   EXPECT_FALSE(results[0].cancelled);
-  EXPECT_EQ(results[0].userId, "desk-d726c0755a2c655e");  // FNV-1a of "ada lovelace"
+  const std::string id = results[0].userId;
+  EXPECT_EQ(id.size(), 37u);  // "desk-" and 32 hex digits
+  EXPECT_EQ(id.rfind("desk-", 0), 0u);
   EXPECT_TRUE(login->isLoggedIn());
   EXPECT_EQ(login->currentUserId(), results[0].userId);
   EXPECT_EQ(login->currentUserName(), "Ada Lovelace");
-  EXPECT_EQ(DesktopSocialLogin::UserIdForName("  ADA lovelace "), results[0].userId)
+  EXPECT_EQ(login->userIdForName("  ADA lovelace "), results[0].userId)
       << "the id ignores case and surrounding spaces";
 
   seconds(0.3f);
@@ -96,7 +114,7 @@ TEST_F(DesktopSocialLoginTest, TheNameTypedInTheDialogGivesAStableIdAndTheProfil
   EXPECT_EQ(me["id"], results[0].userId);
   EXPECT_EQ(me["name"], "Ada Lovelace");
   const auto& data = me["picture"]["data"];
-  EXPECT_EQ(data["url"], "http://127.0.0.1:8470/picture/desk-d726c0755a2c655e.png");
+  EXPECT_EQ(data["url"], "http://127.0.0.1:8470/picture/" + id + ".png");
   EXPECT_EQ(data["height"], "100");
   EXPECT_EQ(data["width"], "100");
   EXPECT_EQ(data["is_silhouette"], false);
@@ -113,7 +131,46 @@ TEST_F(DesktopSocialLoginTest, TheNameTypedInTheDialogGivesAStableIdAndTheProfil
   run("key enter\n");
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(login->currentUserName(), "Ada LovelacBob");
-  EXPECT_EQ(results[1].userId, DesktopSocialLogin::UserIdForName("ada lovelacbob"));
+  EXPECT_EQ(results[1].userId, login->userIdForName("ada lovelacbob"));
+}
+
+// The same display name typed on another install (another data folder) is another player:
+// another id, and a credential that the first install's account refuses.
+TEST_F(DesktopSocialLoginTest, TheSameNameInASecondDataFolderCannotReachTheFirstAccount) {
+  profile_server::Server server;
+  ASSERT_TRUE(server.start());
+  httplib::Client http(server.url());
+  auto match = [&](const std::string& openid, const std::string& credential) {
+    auto r = http.Post("/third", httplib::Params{{"openid", openid}, {"user_name", "Ada"}, {"game_id", "vozod2"},
+                                                 {"credential", credential}});
+    return r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
+  };
+
+  logIn(*login, "Ada");
+  ASSERT_TRUE(login->isLoggedIn());
+  const std::string firstId = login->currentUserId(), firstCredential = login->serverCredential();
+  ASSERT_EQ(match(firstId, firstCredential)["head"]["msg"], "success");
+
+  auto second = install("second");
+  logIn(*second, "Ada");
+  ASSERT_TRUE(second->isLoggedIn());
+  EXPECT_NE(second->currentUserId(), firstId);
+  EXPECT_NE(second->serverCredential(), firstCredential);
+  EXPECT_EQ(match(firstId, second->serverCredential())["head"]["msg"], "fail: credential does not match");
+  EXPECT_EQ(match(second->currentUserId(), second->serverCredential())["head"]["msg"], "success");
+  EXPECT_NE(server.playerByOpenid(second->currentUserId())->userId, server.playerByOpenid(firstId)->userId);
+
+  // The same folder again (the next run) gives the same player and credential.
+  second.reset();
+  auto again = install("first");
+  logIn(*again, "ada");
+  EXPECT_EQ(again->currentUserId(), firstId);
+  EXPECT_EQ(again->serverCredential(), firstCredential);
+  EXPECT_EQ(match(firstId, again->serverCredential())["head"]["msg"], "success");
+  // The key file is the owner's alone.
+  auto perms = std::filesystem::status(dir.path() + "/first/social-login.key").permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
 }
 
 TEST_F(DesktopSocialLoginTest, CancelAndABlankNameDoNotLogIn) {

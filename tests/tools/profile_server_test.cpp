@@ -5,12 +5,24 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "board/model/game.h"
+#include "board/model/replay.h"
+#include "board/model/rules.h"
 #include "profile_server/profile_server.h"
 #include "support/server_engine.h"
 
@@ -18,6 +30,29 @@ namespace {
 
 using nlohmann::json;
 using profile_server::Player;
+using shell::GameMode;
+
+// A game the first-fit player plays from `seed` until nothing fits: its replay and score.
+struct FinishedGame {
+  std::string replay;
+  int score = 0;
+};
+FinishedGame PlayToTheEnd(GameMode mode, std::uint64_t seed, bool finish = true) {
+  board::model::Game game(mode, seed);
+  std::int64_t frame = 0;
+  while (!game.over() && (finish || game.moves() < 3)) {
+    auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
+    if (!move) break;
+    game.advanceTo(frame += 10, frame * 16'667);
+    game.place(move->slot, move->at);
+  }
+  return {board::model::WriteReplay(board::model::ReplayOf(game)), game.score()};
+}
+
+struct Session {
+  std::int64_t id = 0;
+  std::string token;
+};
 
 class ProfileServerTest : public ::testing::Test {
  protected:
@@ -46,16 +81,35 @@ class ProfileServerTest : public ::testing::Test {
     return json::parse(r->body, nullptr, false);
   }
 
-  std::int64_t match(const std::string& openid, const std::string& name) {
-    json reply = post("/third", {{"openid", openid}, {"user_name", name}, {"game_id", "vozod2"}});
+  json matchReply(const std::string& openid, const std::string& name, const std::string& credential) {
+    return post("/third", {{"openid", openid}, {"user_name", name}, {"game_id", "vozod2"}, {"credential", credential}});
+  }
+  // A match with the credential the player of `openid` uses in these tests.
+  Session login(const std::string& openid, const std::string& name) {
+    json reply = matchReply(openid, name, "secret of " + openid);
     EXPECT_EQ(reply["head"]["msg"], "success") << reply;
-    return reply["data"]["user"]["user_id"].get<std::int64_t>();
+    if (!reply["data"]["user"]["user_id"].is_number_integer()) return {};
+    return {reply["data"]["user"]["user_id"].get<std::int64_t>(), reply["data"]["token"].get<std::string>()};
+  }
+  std::int64_t match(const std::string& openid, const std::string& name) { return login(openid, name).id; }
+  // An upload with a session token ("" sends none), in multipart form as the game sends
+  // replays (URL-encoded forms are capped at 8 KiB).
+  json upload(const std::string& path, const httplib::Params& form, const std::string& token) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    httplib::MultipartFormDataItems parts;
+    for (const auto& [name, value] : form) parts.push_back({name, value, "", ""});
+    return parse(client_->Post(path.c_str(), headers, parts));
+  }
+  static std::string msg(const json& reply) {
+    return reply["head"]["msg"].is_string() ? reply["head"]["msg"].get<std::string>() : "";
   }
   json rank(const std::string& userId, int mode) {
     return get("/rank/b2rank",
                {{"user_id", userId}, {"skip", "0"}, {"limit", "100"}, {"mode", std::to_string(mode)}});
   }
-  static Player player(std::string openid, std::string name, int classic, int plus = 0, int timer = 0) {
+  static Player player(std::string openid, std::string name, std::int64_t classic, std::int64_t plus = 0,
+                       std::int64_t timer = 0) {
     Player p;
     p.openid = std::move(openid);
     p.userName = std::move(name);
@@ -80,38 +134,210 @@ TEST_F(ProfileServerTest, MatchRegistersOnceAndKeepsTheLatestName) {
   EXPECT_EQ(server_->player(id)->userName, "Ann B.");
   EXPECT_EQ(server_->player(id)->openid, "fb-1");
 
-  // The match reply carries the id as a JSON integer and the stored coin balance.
-  server_->addPlayer(player("fb-3", "Cy", 0));
-  Player rich = *server_->playerByOpenid("fb-3");
-  post("/userupdate", {{"user_id", std::to_string(rich.userId)}, {"coin", "900"}});
-  json reply = post("/third", {{"openid", "fb-3"}, {"user_name", "Cy"}, {"game_id", "vozod2"}});
+  // The match reply carries the id as a JSON integer, the stored coin balance and a new
+  // session token of 128 bits in hex.
+  Session cy = login("fb-3", "Cy");
+  EXPECT_EQ(msg(upload("/userupdate", {{"user_id", std::to_string(cy.id)}, {"coin", "900"}}, cy.token)), "success");
+  json reply = matchReply("fb-3", "Cy", "secret of fb-3");
   EXPECT_TRUE(reply["data"]["user"]["user_id"].is_number_integer());
   EXPECT_EQ(reply["data"]["user"]["coin"], 900);
+  const std::string token = reply["data"]["token"];
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(token, cy.token);
+  // Both sessions (say, two devices) can upload.
+  for (const std::string& t : {cy.token, token})
+    EXPECT_EQ(msg(upload("/b2update", {{"user_id", std::to_string(cy.id)}, {"play_times", "3"}}, t)), "success");
 }
 
 TEST_F(ProfileServerTest, NewPlayerHasAnEmptyRecordAndUploadsReadBack) {
-  std::string id = std::to_string(match("fb-1", "Ann"));
+  Session ann = login("fb-1", "Ann");
+  std::string id = std::to_string(ann.id);
   json record = get("/user/b2msg", {{"user_id", id}});
   EXPECT_EQ(record["head"]["msg"], "success");
   for (const char* field : {"high_classic", "high_plus", "high_bomb", "high_timer", "play_times"})
     EXPECT_EQ(record["data"][field], 0) << field;
+  EXPECT_FALSE(record["data"].contains("coin")) << "the record is public; the coins are not";
 
-  EXPECT_EQ(post("/userupdate", {{"user_id", id}, {"coin", "1250"}})["head"]["msg"], "success");
-  EXPECT_EQ(post("/b2update", {{"user_id", id}, {"high_classic", "6000"}, {"high_timer", "70"}})["head"]["msg"],
+  const FinishedGame classic = PlayToTheEnd(GameMode::classic, 7);
+  const FinishedGame hexa = PlayToTheEnd(GameMode::hexa, 8);
+  ASSERT_GT(classic.score, 0);
+  EXPECT_EQ(msg(upload("/userupdate", {{"user_id", id}, {"coin", "1250"}}, ann.token)), "success");
+  EXPECT_EQ(msg(upload("/b2update",
+                       {{"user_id", id},
+                        {"high_classic", std::to_string(classic.score)},
+                        {"replay_classic", classic.replay},
+                        {"high_hexa", std::to_string(hexa.score)},
+                        {"replay_hexa", hexa.replay}},
+                       ann.token)),
             "success");
-  EXPECT_EQ(post("/b2update", {{"user_id", id}, {"high_hexa", "321"}})["head"]["msg"], "success");
-  EXPECT_EQ(post("/b2update", {{"user_id", id}, {"play_times", "-1"}})["head"]["msg"], "success");
-  // A best never goes down: a smaller one (a game from another device) leaves the greater.
-  EXPECT_EQ(post("/b2update", {{"user_id", id}, {"high_timer", "65"}})["head"]["msg"], "success");
+  EXPECT_EQ(msg(upload("/b2update", {{"user_id", id}, {"play_times", "-1"}}, ann.token)), "success");
+  // A best never goes down: a smaller one (a game from another device) leaves the greater,
+  // and needs no replay as it changes nothing.
+  EXPECT_EQ(msg(upload("/b2update", {{"user_id", id}, {"high_classic", "5"}}, ann.token)), "success");
 
   record = get("/user/b2msg", {{"user_id", id}});
-  EXPECT_EQ(record["data"]["high_classic"], 6000);
+  EXPECT_EQ(record["data"]["high_classic"], classic.score);
   EXPECT_EQ(record["data"]["high_plus"], 0);
-  EXPECT_EQ(record["data"]["high_timer"], 70);
   EXPECT_EQ(record["data"]["play_times"], -1);
-  Player stored = *server_->player(std::stoll(id));
+  Player stored = *server_->player(ann.id);
   EXPECT_EQ(stored.coin, 1250);
-  EXPECT_EQ(stored.highHexa, 321);
+  EXPECT_EQ(stored.highHexa, hexa.score);
+}
+
+// Each way another client could take over or raise a player's record, sent as such a client
+// would: every one is refused and the victim's row stays as it was.
+TEST_F(ProfileServerTest, AttacksOnAnotherPlayersAccountFail) {
+  profile_server::Options withDemo;
+  withDemo.demoPlayers = 1;
+  startServer(withDemo);
+  const std::string demoName = server_->playerByOpenid("demo-1")->userName;
+  Session victim = login("fb-victim", "Vic");
+  Session mallory = login("fb-mallory", "Mal");
+  const std::string vid = std::to_string(victim.id);
+  const FinishedGame game = PlayToTheEnd(GameMode::classic, 11);
+  ASSERT_EQ(msg(upload("/userupdate", {{"user_id", vid}, {"coin", "300"}}, victim.token)), "success");
+  const Player before = *server_->player(victim.id);
+
+  struct Attack {
+    const char* what;
+    const char* path;
+    httplib::Params form;
+    std::string token;
+  };
+  const std::vector<Attack> attacks = {
+      {"raise a best without a session", "/b2update", {{"user_id", vid}, {"high_classic", "2147483647"}}, ""},
+      {"raise a best with one's own session", "/b2update", {{"user_id", vid}, {"high_classic", "2147483647"}},
+       mallory.token},
+      {"upload a real replay into another's record", "/b2update",
+       {{"user_id", vid}, {"high_classic", std::to_string(game.score)}, {"replay_classic", game.replay}},
+       mallory.token},
+      {"give coins without a session", "/userupdate", {{"user_id", vid}, {"coin", "1000000"}}, ""},
+      {"give coins with a made-up token", "/userupdate", {{"user_id", vid}, {"coin", "1000000"}},
+       std::string(32, '0')},
+      {"give coins with the token's hash", "/userupdate", {{"user_id", vid}, {"coin", "1000000"}},
+       before.credentialHash},
+      {"match another's openid without a credential", "/third",
+       {{"openid", "fb-victim"}, {"user_name", "Owned"}, {"game_id", "vozod2"}}, ""},
+      {"match another's openid with a guessed credential", "/third",
+       {{"openid", "fb-victim"}, {"user_name", "Owned"}, {"game_id", "vozod2"}, {"credential", "secret of fb-mallory"}},
+       ""},
+      {"match a generated player's openid", "/third",
+       {{"openid", "demo-1"}, {"user_name", "Owned"}, {"game_id", "vozod2"}, {"credential", "anything"}}, ""},
+  };
+  for (const Attack& a : attacks) {
+    json reply = upload(a.path, a.form, a.token);
+    EXPECT_EQ(msg(reply).rfind("fail: ", 0), 0u) << a.what << " -> " << reply;
+    EXPECT_FALSE(reply.contains("data")) << a.what << ": a refused match reveals nothing";
+  }
+  const Player after = *server_->player(victim.id);
+  EXPECT_EQ(after.userName, "Vic");
+  EXPECT_EQ(after.coin, 300);
+  EXPECT_EQ(after.highClassic, 0);
+  EXPECT_EQ(server_->playerByOpenid("demo-1")->userName, demoName);
+  // The victim still logs in and uploads with their own credential.
+  EXPECT_EQ(login("fb-victim", "Vic").id, victim.id);
+}
+
+// A best enters the record only with the replay of the game that made it, replayed by the
+// game's own rules; every forged or altered replay is refused and logged.
+TEST_F(ProfileServerTest, ForgedAndAlteredReplaysAreRefusedAndLogged) {
+  std::mutex logMutex;
+  std::vector<std::string> lines;
+  profile_server::Options options;
+  options.log = [&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    lines.push_back(line);
+  };
+  startServer(options);
+  Session ann = login("fb-1", "Ann");
+  const std::string id = std::to_string(ann.id);
+  const FinishedGame game = PlayToTheEnd(GameMode::classic, 21);
+  const FinishedGame unfinished = PlayToTheEnd(GameMode::classic, 21, false);
+  const FinishedGame plus = PlayToTheEnd(GameMode::plus, 21);
+  ASSERT_GT(game.score, 100);
+
+  // The same replay with one text changed: the first `from` after `after` becomes `to`.
+  auto edited = [&](const std::string& after, const std::string& from, const std::string& to) {
+    std::string text = game.replay;
+    size_t at = text.find(from, text.find(after));
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  // The same replay with its inputs changed by `change`.
+  auto withEvents = [&](const std::function<void(json&)>& change) {
+    json replay = json::parse(game.replay);
+    change(replay["events"]);
+    return replay.dump();
+  };
+  struct Forgery {
+    const char* what;
+    std::string claimed;
+    std::string replay;  // "" sends none
+    const char* reason;  // part of the refusal
+  };
+  const std::string score = std::to_string(game.score);
+  const std::vector<Forgery> forgeries = {
+      {"no replay", score, "", "needs the game's replay"},
+      {"a score above the replay's", std::to_string(game.score + 1000), game.replay, "score is"},
+      {"the replay's own score raised too", std::to_string(game.score + 1000),
+       edited("\"score\"", score, std::to_string(game.score + 1000)), "replay"},
+      {"another seed", score, edited("\"seed\"", "\"21\"", "\"22\""), "replay"},
+      {"a placement moved", score, withEvents([](json& e) { e[1][4] = (e[1][4].get<int>() + 1) % 9; }), "replay"},
+      {"a placement left out", score, withEvents([](json& e) { e.erase(e.begin() + 2); }), "replay"},
+      {"a game still going", std::to_string(unfinished.score), unfinished.replay, "has not ended"},
+      {"another mode's game", std::to_string(plus.score), plus.replay, "mode plus"},
+      {"not a replay", "500", "{\"format\":\"blockpuzzle-replay\"}", "does not read"},
+  };
+  for (const Forgery& f : forgeries) {
+    httplib::Params form = {{"user_id", id}, {"high_classic", f.claimed}};
+    if (!f.replay.empty()) form.emplace("replay_classic", f.replay);
+    const std::string reply = msg(upload("/b2update", form, ann.token));
+    EXPECT_EQ(reply.rfind("fail: ", 0), 0u) << f.what;
+    EXPECT_NE(reply.find(f.reason), std::string::npos) << f.what << ": " << reply;
+  }
+  EXPECT_EQ(server_->player(ann.id)->highClassic, 0);
+  {
+    std::lock_guard lock(logMutex);
+    int logged = 0;
+    for (const std::string& line : lines) logged += line.rfind("refused the classic replay of user " + id, 0) == 0;
+    EXPECT_EQ(logged, static_cast<int>(forgeries.size()) - 1) << "each replay refused is logged (not the missing one)";
+  }
+  // The true replay is taken, and the leaderboard shows it.
+  EXPECT_EQ(msg(upload("/b2update", {{"user_id", id}, {"high_classic", score}, {"replay_classic", game.replay}},
+                       ann.token)),
+            "success");
+  EXPECT_EQ(rank(id, 1)["data"][0], (json{{"rank", 1}, {"user_name", "Ann"}, {"score", game.score}}));
+}
+
+// Scores and coins are 64-bit on the way in, in the store and on the way out; names lose the
+// characters that would hide or reorder text around them.
+TEST_F(ProfileServerTest, BigValuesSurviveAndNamesAreCleaned) {
+  Player rich = player("fb-rich", "Rich", 9'999'999'999);
+  rich.coin = 9'999'999'999;
+  std::int64_t id = server_->addPlayer(rich);
+  EXPECT_EQ(rank(std::to_string(id), 1)["data"][0]["score"], 9'999'999'999);
+  Session s = login("fb-2", "Two");
+  EXPECT_EQ(msg(upload("/userupdate", {{"user_id", std::to_string(s.id)}, {"coin", "9007199254740991"}}, s.token)),
+            "success");
+  EXPECT_EQ(matchReply("fb-2", "Two", "secret of fb-2")["data"]["user"]["coin"], 9'007'199'254'740'991);
+
+  struct Name {
+    std::string sent, kept;
+  };
+  const std::vector<Name> names = {
+      {std::string("Ann\0Admin", 9), "AnnAdmin"},
+      {"Tab\tNew\nLine\x7f", "TabNewLine"},
+      {"\xC2\x85Next\xC2\x9F", "Next"},                            // C1 controls
+      {"Eve\xE2\x80\xAEnimda", "Evenimda"},                        // right-to-left override
+      {"\xE2\x81\xA6x\xE2\x81\xA9\xE2\x80\x8F\xD8\x9C", "x"},          // isolates and marks
+      {"Zoë 玩家 ✓", "Zoë 玩家 ✓"},                                  // letters stay
+  };
+  for (size_t i = 0; i < names.size(); ++i) {
+    json reply = matchReply("fb-name-" + std::to_string(i), names[i].sent, "k");
+    EXPECT_EQ(reply["data"]["user"]["user_name"], names[i].kept) << i;
+    EXPECT_EQ(server_->playerByOpenid("fb-name-" + std::to_string(i))->userName, names[i].kept) << i;
+  }
 }
 
 TEST_F(ProfileServerTest, RankingOrdersPadsAndAppendsTheOwnEntry) {
@@ -152,7 +378,8 @@ TEST_F(ProfileServerTest, OwnEntryOfAPlayerBelowTheTopHundred) {
 }
 
 TEST_F(ProfileServerTest, BadRequestsAreRefusedAndChangeNothing) {
-  std::int64_t id = server_->addPlayer(player("fb-1", "Ann", 500, 40));
+  server_->addPlayer(player("fb-1", "Ann", 500, 40));
+  auto [id, token] = login("fb-1", "Ann");
   std::string uid = std::to_string(id);
   const Player before = *server_->player(id);
 
@@ -178,22 +405,26 @@ TEST_F(ProfileServerTest, BadRequestsAreRefusedAndChangeNothing) {
       {"/b2update", {{"user_id", uid}, {"coin", "5"}}},                        // account field
       {"/userupdate", {{"user_id", uid}, {"high_classic", "5"}}},              // record field
       {"/userupdate", {{"user_id", uid}, {"coin", "lots"}}},
-      {"/third", {{"user_name", "Ann"}, {"game_id", "vozod2"}}},               // match without openid
-      {"/third", {{"openid", "fb-1"}, {"game_id", "vozod2"}}},                 // without name
-      {"/third", {{"openid", "fb-1"}, {"user_name", "Eve"}, {"game_id", "other"}}},
-      {"/third", {{"openid", "fb-1"}, {"user_name", "Eve"}}},
-      {"/third", {{"openid", ""}, {"user_name", "Eve"}, {"game_id", "vozod2"}}},
-      {"/third", {{"openid", "fb-1"}, {"user_name", "Eve"}, {"game_id", "vozod2"}, {"admin", "1"}}},
-      {"/third", {{"openid", "fb-1"}, {"user_name", std::string(300, 'e')}, {"game_id", "vozod2"}}},
+      {"/third", {{"user_name", "Ann"}, {"game_id", "vozod2"}, {"credential", "k"}}},  // match without openid
+      {"/third", {{"openid", "fb-9"}, {"game_id", "vozod2"}, {"credential", "k"}}},    // without name
+      {"/third", {{"openid", "fb-9"}, {"user_name", "Eve"}, {"game_id", "other"}, {"credential", "k"}}},
+      {"/third", {{"openid", "fb-9"}, {"user_name", "Eve"}, {"credential", "k"}}},
+      {"/third", {{"openid", "fb-9"}, {"user_name", "Eve"}, {"game_id", "vozod2"}}},  // without credential
+      {"/third", {{"openid", "fb-9"}, {"user_name", "Eve"}, {"game_id", "vozod2"}, {"credential", ""}}},
+      {"/third", {{"openid", "fb-9"}, {"user_name", "Eve"}, {"game_id", "vozod2"}, {"credential", std::string(600, 'k')}}},
+      {"/third", {{"openid", ""}, {"user_name", "Eve"}, {"game_id", "vozod2"}, {"credential", "k"}}},
+      {"/third", {{"openid", "fb-9"}, {"user_name", "Eve"}, {"game_id", "vozod2"}, {"credential", "k"}, {"admin", "1"}}},
+      {"/third", {{"openid", "fb-9"}, {"user_name", std::string(300, 'e')}, {"game_id", "vozod2"}, {"credential", "k"}}},
   };
   for (const Case& c : posts) {
-    json reply = post(c.path, c.form);
+    json reply = upload(c.path, c.form, token);
     std::string msg = reply["head"]["msg"].is_string() ? reply["head"]["msg"].get<std::string>() : "";
     EXPECT_TRUE(msg.rfind("fail", 0) == 0) << c.path << " " << httplib::detail::params_to_query_str(c.form)
                                            << " -> " << reply;
   }
   // A name that is not UTF-8.
-  auto r = client_->Post("/third", "openid=fb-1&user_name=%FF%FE&game_id=vozod2", "application/x-www-form-urlencoded");
+  auto r = client_->Post("/third", "openid=fb-1&user_name=%FF%FE&game_id=vozod2&credential=secret%20of%20fb-1",
+                         "application/x-www-form-urlencoded");
   ASSERT_TRUE(r);
   EXPECT_NE(json::parse(r->body)["head"]["msg"], "success");
 
@@ -217,7 +448,7 @@ TEST_F(ProfileServerTest, BadRequestsAreRefusedAndChangeNothing) {
   };
   const Refusal refusals[] = {
       {client_->Get("/nowhere"), 404, "fail: not found"},
-      {client_->Post("/b2update", "user_id=" + uid + "&high_classic=" + std::string(70 * 1024, '9'),
+      {client_->Post("/b2update", "user_id=" + uid + "&high_classic=" + std::string(3 * 1024 * 1024, '9'),
                      "application/x-www-form-urlencoded"),
        413, "fail: request too large"},
   };
@@ -234,6 +465,7 @@ TEST_F(ProfileServerTest, BadRequestsAreRefusedAndChangeNothing) {
   EXPECT_EQ(after.highPlus, before.highPlus);
   EXPECT_EQ(after.playTimes, before.playTimes);
   EXPECT_FALSE(server_->player(id + 1)) << "a refused match registered someone";
+  EXPECT_FALSE(server_->playerByOpenid("fb-9")) << "a refused match registered someone";
 }
 
 TEST_F(ProfileServerTest, NamesAreStoredLiterally) {
@@ -328,6 +560,124 @@ TEST(ProfileServerLifecycleTest, StartTwiceAndBusyPortAreRefused) {
   std::string error;
   EXPECT_FALSE(b.start(&error));
   EXPECT_FALSE(error.empty());
+}
+
+// --- connections: idle, slow and greedy clients cannot hold the others up ---
+
+// A TCP connection to 127.0.0.1:port that sends `text` (maybe nothing) and then waits.
+int OpenConnection(int port, const std::string& text = "") {
+  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  if (!text.empty()) EXPECT_EQ(::send(sock, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  return sock;
+}
+
+// True when the server closes `sock` within `seconds` (whatever it sent before).
+bool ClosedByServerWithin(int sock, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{sock, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0 && ::recv(sock, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return false;
+}
+
+// The longest of `count` leaderboard requests, each on a new connection.
+std::chrono::milliseconds SlowestOf(int count, const std::string& url) {
+  std::chrono::milliseconds slowest{0};
+  for (int i = 0; i < count; ++i) {
+    httplib::Client client(url);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = client.Get("/rank/b2rank?mode=1");
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(r && r->status == 200);
+    slowest = std::max(slowest, took);
+  }
+  return slowest;
+}
+
+TEST(ProfileServerConnectionsTest, IdleAndSlowConnectionsLeaveOtherRequestsQuick) {
+  profile_server::Server server;
+  ASSERT_TRUE(server.start());
+  std::vector<int> held;
+  for (int i = 0; i < 60; ++i) held.push_back(OpenConnection(server.port()));  // connected, silent
+  // A few more that send half a request and stall: each holds a worker until its deadline.
+  for (int i = 0; i < 6; ++i) held.push_back(OpenConnection(server.port(), "GET /rank/b2rank?mode=1 HTTP/1.1\r\nHo"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Without the hub these wait for the held ones' timeouts: seconds. The goal (50 ms) is
+  // measured by the load benchmark; a loaded test machine gets a margin here.
+  EXPECT_LT(SlowestOf(20, server.url()).count(), 500);
+  // Stopping does not wait for the stalled requests' deadlines either.
+  const auto stopping = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+  for (int sock : held) ::close(sock);
+}
+
+TEST(ProfileServerConnectionsTest, CapsTimeoutsAndTheRateLimitHold) {
+  profile_server::Options options;
+  options.limits.perAddress = 3;
+  options.limits.idleSeconds = 0.3;
+  options.limits.requestSeconds = 0.5;
+  options.limits.keepAliveRequests = 3;
+  options.limits.requestsPerSecond = 0.5;
+  options.limits.burst = 10;
+  profile_server::Server server(options);
+  ASSERT_TRUE(server.start());
+
+  // An idle connection is let go after the idle time; one that stalls mid-request after the
+  // request's deadline.
+  int idle = OpenConnection(server.port());
+  int stalled = OpenConnection(server.port(), "POST /b2update HTTP/1.1\r\nContent-Length: 100\r\n\r\nuser_id=");
+  EXPECT_TRUE(ClosedByServerWithin(idle, 3));
+  EXPECT_TRUE(ClosedByServerWithin(stalled, 3));
+  ::close(idle);
+  ::close(stalled);
+
+  // Three connections from one address are open: a fourth is closed at once.
+  std::vector<int> three;
+  for (int i = 0; i < 3; ++i) three.push_back(OpenConnection(server.port(), "GET /rank/b2rank?mode=1 HTTP/1.1\r\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int fourth = OpenConnection(server.port());
+  EXPECT_TRUE(ClosedByServerWithin(fourth, 0.2));
+  ::close(fourth);
+  for (int sock : three) ::close(sock);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // their deadlines pass
+
+  // A kept-alive connection is closed after its third request.
+  httplib::Client client(server.url());
+  client.set_keep_alive(true);
+  std::vector<std::string> connectionHeaders;
+  for (int i = 0; i < 3; ++i) {
+    auto r = client.Get("/rank/b2rank?mode=1");
+    ASSERT_TRUE(r);
+    connectionHeaders.push_back(r->get_header_value("Connection"));
+  }
+  EXPECT_NE(connectionHeaders[1], "close");
+  EXPECT_EQ(connectionHeaders[2], "close");
+
+  // Deep pages stop at place 10,000.
+  EXPECT_EQ(client.Get("/rank/b2rank?mode=1&skip=10000&limit=1")->status, 200);
+  auto deep = client.Get("/rank/b2rank?mode=1&skip=10001&limit=1");
+  EXPECT_EQ(json::parse(deep->body)["head"]["msg"], "fail: skip must be 0 to 10000");
+
+  // Five of the burst of 10 are spent above: of eight more, some are turned away.
+  int refused = 0;
+  for (int i = 0; i < 8; ++i) {
+    auto r = client.Get("/rank/b2rank?mode=1");
+    ASSERT_TRUE(r);
+    if (r->status == 429) {
+      ++refused;
+      EXPECT_EQ(json::parse(r->body)["head"]["msg"], "fail: too many requests");
+    }
+  }
+  EXPECT_GE(refused, 2);
+  EXPECT_LE(refused, 4);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The account part of the protocol: match (/third), game record (/user/b2msg) and the two
-// uploads (/userupdate for the coin balance, /b2update for the game record).
+// uploads (/userupdate for the coin balance, /b2update for the game record). A match proves
+// the account with its credential and starts a session; an upload needs that session.
 //
 // A request is checked whole before anything is stored: one bad field refuses it all.
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 
+#include "profile_server/auth.h"
 #include "profile_server/player_store.h"
+#include "profile_server/replay_check.h"
 #include "profile_server/request_values.h"
 #include "profile_server/routes.h"
+#include "profile_server/sessions.h"
 
 namespace profile_server {
 
@@ -41,34 +46,57 @@ std::optional<Player> RequestPlayer(const RouteContext& context, const httplib::
   return player;
 }
 
+// The credential a match proves the account with: the social-login adapter's secret.
+constexpr size_t kMaxCredentialBytes = 512;
+
+// Finds the player of `openid` when `credential` is theirs, or registers a new player with it.
+// nullopt (with the reason) when the openid belongs to someone with another credential.
+std::optional<Player> MatchedPlayer(RouteContext& context, const std::string& openid, const std::string& userName,
+                                    const std::string& credential, std::string& reason) {
+  if (auto id = context.store.registerPlayer(openid, userName, HashSecret(credential))) return context.store.find(*id);
+  auto player = context.store.findByOpenid(openid);
+  if (!player) throw std::runtime_error("the player of a taken openid vanished");
+  // A player from before credentials were kept proves the account with the first one sent.
+  if (player->credentialHash.empty()) {
+    context.store.claimCredential(player->userId, HashSecret(credential));
+    player = context.store.find(player->userId);  // whoever claimed it first holds it now
+  }
+  if (!player || !SecretMatches(credential, player->credentialHash)) {
+    reason = "credential does not match";
+    return std::nullopt;
+  }
+  context.store.rename(player->userId, userName);
+  player->userName = userName;
+  return player;
+}
+
 void Match(RouteContext& context, const httplib::Request& req, httplib::Response& res) {
-  if (auto bad = CheckFieldNames(req, {"openid", "user_name", "game_id"}); !bad.empty())
+  if (auto bad = CheckFieldNames(req, {"openid", "user_name", "game_id", "credential"}); !bad.empty())
     return ReplyRefused(context, req, res, bad);
   auto openid = Required(req, "openid");
   auto userName = Required(req, "user_name");
   auto gameId = Required(req, "game_id");
+  auto credential = Required(req, "credential");
   if (!openid) return ReplyRefused(context, req, res, "missing openid");
   if (!userName) return ReplyRefused(context, req, res, "missing user_name");
   if (!gameId) return ReplyRefused(context, req, res, "missing game_id");
+  if (!credential) return ReplyRefused(context, req, res, "missing credential");
   if (*gameId != kGameId) return ReplyRefused(context, req, res, "unknown game_id");
   if (openid->empty()) return ReplyRefused(context, req, res, "empty openid");
+  if (credential->empty()) return ReplyRefused(context, req, res, "empty credential");
   if (openid->size() > kMaxOpenidBytes || !IsUtf8(*openid))
     return ReplyRefused(context, req, res, "openid too long or not UTF-8");
   if (userName->size() > kMaxUserNameBytes || !IsUtf8(*userName))
     return ReplyRefused(context, req, res, "user_name too long or not UTF-8");
+  if (credential->size() > kMaxCredentialBytes) return ReplyRefused(context, req, res, "credential too long");
 
-  std::optional<Player> p;
-  if (auto id = context.store.registerPlayer(*openid, *userName, "")) {
-    p = context.store.find(*id);
-  } else {
-    p = context.store.findByOpenid(*openid);
-    if (p) {
-      context.store.rename(p->userId, *userName);
-      p->userName = *userName;
-    }
-  }
-  if (!p) throw std::runtime_error("matched player vanished");
-  ReplySuccess(res, {{"data", {{"user", {{"user_id", p->userId}, {"user_name", p->userName}, {"coin", p->coin}}}}}});
+  std::string reason;
+  auto p = MatchedPlayer(context, *openid, CleanUserName(*userName), *credential, reason);
+  if (!p) return ReplyRefused(context, req, res, reason);
+  const std::string token = StartSession(context.store, p->userId);
+  ReplySuccess(res, {{"data",
+                      {{"user", {{"user_id", p->userId}, {"user_name", p->userName}, {"coin", p->coin}}},
+                       {"token", token}}}});
 }
 
 void GameRecord(RouteContext& context, const httplib::Request& req, httplib::Response& res) {
@@ -86,61 +114,109 @@ void GameRecord(RouteContext& context, const httplib::Request& req, httplib::Res
                        {"play_times", p->playTimes}}}});
 }
 
-// An uploadable field: its form name, where it goes, and its smallest sensible value.
+// An uploadable field: its form name, where it goes, its smallest sensible value, and for a
+// best the mode whose replay proves it.
 struct UploadField {
   const char* name;
   std::optional<std::int64_t> PlayerUpdate::*target;
   std::int64_t min;
+  std::optional<shell::GameMode> bestOf = std::nullopt;
+  std::int64_t Player::*stored = nullptr;
 };
 
-constexpr std::array<UploadField, 1> kAccountFields = {{{"coin", &PlayerUpdate::coin, 0}}};
+const std::array<UploadField, 1> kAccountFields = {{{"coin", &PlayerUpdate::coin, 0}}};
 // play_times counts plays until bomb mode unlocks, and is -1 from then on.
-constexpr std::array<UploadField, 6> kRecordFields = {{{"high_classic", &PlayerUpdate::highClassic, 0},
-                                                       {"high_plus", &PlayerUpdate::highPlus, 0},
-                                                       {"high_bomb", &PlayerUpdate::highBomb, 0},
-                                                       {"high_hexa", &PlayerUpdate::highHexa, 0},
-                                                       {"high_timer", &PlayerUpdate::highTimer, 0},
-                                                       {"play_times", &PlayerUpdate::playTimes, -1}}};
+const std::array<UploadField, 6> kRecordFields = {{
+    {"high_classic", &PlayerUpdate::highClassic, 0, shell::GameMode::classic, &Player::highClassic},
+    {"high_plus", &PlayerUpdate::highPlus, 0, shell::GameMode::plus, &Player::highPlus},
+    {"high_bomb", &PlayerUpdate::highBomb, 0, shell::GameMode::bomb, &Player::highBomb},
+    {"high_hexa", &PlayerUpdate::highHexa, 0, shell::GameMode::hexa, &Player::highHexa},
+    {"high_timer", &PlayerUpdate::highTimer, 0, shell::GameMode::timer, &Player::highTimer},
+    {"play_times", &PlayerUpdate::playTimes, -1},
+}};
 
-// Stores what the client uploads as it stands: the client only uploads values it found larger
-// than the server's (or the unlock), so the server does not second-guess it.
+// "replay_classic" for the best of classic mode, and so on.
+std::string ReplayFieldOf(shell::GameMode mode) { return std::string("replay_") + shell::GameModeName(mode); }
+
+// A best above the stored one is taken only with the replay of the game that made it; a best
+// at or below the stored one changes nothing (the greater is kept), so it needs none.
+// "" when every raised best is proved; otherwise the reason, and the refusal is logged.
+template <size_t N>
+std::string CheckRaisedBests(RouteContext& context, const httplib::Request& req, const Player& player,
+                             const PlayerUpdate& update, const std::array<UploadField, N>& fields,
+                             std::vector<AcceptedBest>& proved) {
+  for (const auto& f : fields) {
+    if (!f.bestOf || !(update.*f.target) || *(update.*f.target) <= player.*f.stored) continue;
+    const std::int64_t claimed = *(update.*f.target);
+    const std::string replayField = ReplayFieldOf(*f.bestOf);
+    if (!req.has_param(replayField)) return std::string(f.name) + " needs the game's replay in " + replayField;
+    const std::string replay = req.get_param_value(replayField);
+    std::string why = CheckBestReplay(replay, *f.bestOf, claimed);
+    if (!why.empty()) {
+      const char* mode = shell::GameModeName(*f.bestOf);
+      context.store.recordRefusedReplay({player.userId, mode, claimed, why, std::time(nullptr)});
+      if (context.log)
+        context.log("refused the " + std::string(mode) + " replay of user " + std::to_string(player.userId) +
+                    " claiming " + std::to_string(claimed) + ": " + why);
+      return std::string(f.name) + " refused: " + why;
+    }
+    proved.push_back({player.userId, shell::GameModeName(*f.bestOf), claimed, replay, std::time(nullptr)});
+  }
+  return "";
+}
+
+// Changes the player's fields when the request is theirs (their session token) and whole:
+// coin and play_times as sent, each best only upwards and only with its replay.
 template <size_t N>
 void Upload(RouteContext& context, const httplib::Request& req, httplib::Response& res,
             const std::array<UploadField, N>& fields) {
-  std::vector<std::string_view> allowed = {"user_id"};
-  for (const auto& f : fields) allowed.push_back(f.name);
+  std::vector<std::string> names = {"user_id"};
+  for (const auto& f : fields) {
+    names.push_back(f.name);
+    if (f.bestOf) names.push_back(ReplayFieldOf(*f.bestOf));
+  }
+  std::vector<std::string_view> allowed(names.begin(), names.end());
   if (auto bad = CheckFieldNames(req, allowed); !bad.empty()) return ReplyRefused(context, req, res, bad);
   std::string reason;
   auto player = RequestPlayer(context, req, reason);
   if (!player) return ReplyRefused(context, req, res, reason);
+  if (!HasSession(context.store, req, player->userId))
+    return ReplyRefused(context, req, res, "no session of this user (log in again)");
 
   PlayerUpdate update;
   bool any = false;
   for (const auto& f : fields) {
+    if (f.bestOf && req.has_param(ReplayFieldOf(*f.bestOf)) && !req.has_param(f.name))
+      return ReplyRefused(context, req, res, ReplayFieldOf(*f.bestOf) + " without " + f.name);
     if (!req.has_param(f.name)) continue;
     auto value = ParseValue(req.get_param_value(f.name));
-    if (!value) return ReplyRefused(context, req, res, std::string(f.name) + " is not an integer");
+    if (!value) return ReplyRefused(context, req, res, std::string(f.name) + " is not an integer in range");
     if (*value < f.min)
       return ReplyRefused(context, req, res, std::string(f.name) + " below " + std::to_string(f.min));
     update.*f.target = *value;
     any = true;
   }
   if (!any) return ReplyRefused(context, req, res, "nothing to update");
+  std::vector<AcceptedBest> proved;
+  if (auto why = CheckRaisedBests(context, req, *player, update, fields, proved); !why.empty())
+    return ReplyRefused(context, req, res, why);
   if (!context.store.update(player->userId, update)) return ReplyRefused(context, req, res, "unknown user_id");
+  for (const AcceptedBest& best : proved) context.store.recordBest(best);
   ReplySuccess(res);
 }
 
 }  // namespace
 
 void AddAccountRoutes(httplib::Server& http, RouteContext& context) {
-  http.Post("/third", [&context](const httplib::Request& req, httplib::Response& res) { Match(context, req, res); });
+  http.Post("/third",
+            [&context](const httplib::Request& req, httplib::Response& res) { Match(context, WithFormParts(req), res); });
   http.Get("/user/b2msg",
            [&context](const httplib::Request& req, httplib::Response& res) { GameRecord(context, req, res); });
   http.Post("/userupdate", [&context](const httplib::Request& req, httplib::Response& res) {
-    Upload(context, req, res, kAccountFields);
+    Upload(context, WithFormParts(req), res, kAccountFields);
   });
   http.Post("/b2update", [&context](const httplib::Request& req, httplib::Response& res) {
-    Upload(context, req, res, kRecordFields);
+    Upload(context, WithFormParts(req), res, kRecordFields);
   });
 }
 

@@ -47,6 +47,16 @@ int main(int argc, char** argv) {
   cli.add_option("--ranks", options.ranks, "redis://HOST:PORT[/DB] keeping the ranks (with a PostgreSQL database)");
   cli.add_option("--demo-players", options.demoPlayers, "make sure this many generated demo players exist")
       ->check(CLI::Range(0, 1'000'000));
+  cli.add_option("--workers", options.limits.workers, "requests served at once")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1024));
+  cli.add_option("--connections-per-address", options.limits.perAddress, "open connections from one address")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100'000));
+  cli.add_option("--requests-per-second", options.limits.requestsPerSecond,
+                 "requests per second from one address (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e9));
   CLI11_PARSE(cli, argc, argv);
 
   if (database.empty()) {

@@ -12,6 +12,7 @@
 //
 // The wire protocol is described in docs/profile_server.md.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,8 +21,27 @@
 
 namespace profile_server {
 
+// The largest request body the server reads (2 MiB); larger ones answer 413.
+inline constexpr std::size_t kMaxRequestBytes = 2 * 1024 * 1024;
+
 // The only game id that /third accepts.
 inline constexpr const char* kGameId = "vozod2";
+
+// How the server keeps its connections (connections.h): no client can hold the others up.
+struct ConnectionLimits {
+  int workers = 16;             // requests served at once
+  int perAddress = 100;         // open connections from one client address
+  int total = 1000;             // open connections in all
+  int keepAliveRequests = 100;  // requests on one connection before it is closed
+  double idleSeconds = 5;       // a connection with nothing to read is closed after this
+  double readSeconds = 5;       // the longest wait for the next bytes of a request
+  double writeSeconds = 5;      // the longest wait to send a reply's bytes
+  double requestSeconds = 10;   // the longest a request may take to arrive whole
+  // Requests per second from one client address (a bucket of `burst` refilled at this
+  // rate); more answer 429 "fail: too many requests". 0 turns the limit off (load tests).
+  double requestsPerSecond = 50;
+  double burst = 200;
+};
 
 struct Options {
   // "sqlite:PATH" or a bare PATH (SQLite file, created when missing; ":memory:" for tests), or
@@ -31,6 +51,7 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 0;                       // 0: any free port (see Server::port())
   int demoPlayers = 0;                // make sure this many generated demo players exist
+  ConnectionLimits limits;
   // Receives one line per request and one per refused request; empty: quiet.
   std::function<void(const std::string& line)> log;
 };

@@ -10,6 +10,9 @@ namespace profile_server {
 namespace {
 
 constexpr int kPageSize = 100;
+// Pages go this deep at most: an offset costs its depth in rows read, and the game only ever
+// asks for the first page (each player also gets their own place, at any depth).
+constexpr int kMaxSkip = 10'000;
 
 Json EntryJson(const RankEntry& e) { return {{"rank", e.rank}, {"user_name", e.userName}, {"score", e.score}}; }
 
@@ -28,8 +31,8 @@ void Rank(RouteContext& context, const httplib::Request& req, httplib::Response&
   if (!req.has_param("mode")) return ReplyRefused(context, req, res, "missing mode", noEntries);
   auto mode = Number(req, "mode", 0, 1, kRankModeCount);
   if (!mode) return ReplyRefused(context, req, res, "mode must be 1 to 4", noEntries);
-  auto skip = Number(req, "skip", 0, 0, 1'000'000'000);
-  if (!skip) return ReplyRefused(context, req, res, "skip must be a count", noEntries);
+  auto skip = Number(req, "skip", 0, 0, kMaxSkip);
+  if (!skip) return ReplyRefused(context, req, res, "skip must be 0 to 10000", noEntries);
   auto limit = Number(req, "limit", kPageSize, 1, kPageSize);
   if (!limit) return ReplyRefused(context, req, res, "limit must be 1 to 100", noEntries);
 

@@ -1,5 +1,6 @@
 #include "profile_server/request_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -62,6 +63,37 @@ bool IsUtf8(std::string_view text) {
     i += extra + 1;
   }
   return true;
+}
+
+std::string CleanUserName(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    length = std::min(length, text.size() - i);
+    std::string_view piece = text.substr(i, length);
+    i += length;
+    if (c < 0x20 || c == 0x7F) continue;  // C0 controls, NUL among them, and DEL
+    // C1 controls: U+0080..U+009F, written C2 80..C2 9F.
+    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(piece[1]) < 0xA0) continue;
+    static constexpr std::string_view kBidi[] = {
+        "\xD8\x9C",                                                           // U+061C
+        "\xE2\x80\x8E", "\xE2\x80\x8F",                                     // U+200E, U+200F
+        "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",  // U+202A..E
+        "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};  // U+2066..9
+    bool bidi = false;
+    for (std::string_view b : kBidi) bidi = bidi || piece == b;
+    if (!bidi) out += piece;
+  }
+  return out;
+}
+
+httplib::Request WithFormParts(const httplib::Request& req) {
+  httplib::Request merged = req;
+  for (const auto& [name, part] : req.files) merged.params.emplace(name, part.content);
+  merged.files.clear();
+  return merged;
 }
 
 std::string CheckFieldNames(const httplib::Request& req, const std::vector<std::string_view>& allowed) {

@@ -3,15 +3,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include "profile_server/connections.h"
 #include "profile_server/player_store.h"
+#include "profile_server/rate_limit.h"
 #include "profile_server/profile_server.h"
 #include "profile_server/routes.h"
 
 namespace profile_server {
 
 struct Server::Listener {
-  explicit Listener(RouteContext c) : context(std::move(c)) {}
-  httplib::Server http;
+  Listener(RouteContext c, const ConnectionLimits& limits)
+      : http(limits), rate(limits.requestsPerSecond, limits.burst), context(std::move(c)) {}
+  GuardedHttpServer http;
+  RateLimiter rate;
   RouteContext context;
   std::thread thread;
   std::atomic<bool> ended = false;  // the accept loop has returned
@@ -35,8 +39,8 @@ bool Server::start(std::string* error) {
   };
   if (listener_) return fail("already serving on port " + std::to_string(listener_->port));
 
-  auto listener = std::make_unique<Listener>(RouteContext{*store_, options_.log});
-  httplib::Server& http = listener->http;
+  auto listener = std::make_unique<Listener>(RouteContext{*store_, options_.log}, options_.limits);
+  GuardedHttpServer& http = listener->http;
   RouteContext& context = listener->context;
   AddAccountRoutes(http, context);
   AddRankRoutes(http, context);
@@ -56,11 +60,20 @@ bool Server::start(std::string* error) {
     res.status = 500;
     ReplyJson(res, {{"head", {{"msg", "fail: server error"}}}});
   });
+  // Too many requests from one address answer at once, before any route runs.
+  http.set_pre_routing_handler([&context, &rate = listener->rate](const httplib::Request& req, httplib::Response& res) {
+    if (rate.allow(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 429;
+    ReplyJson(res, {{"head", {{"msg", "fail: too many requests"}}}});
+    if (context.log) context.log("refused " + req.method + " " + req.path + ": too many requests from " + req.remote_addr);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   // Unknown paths and wrong methods still answer in the protocol's form.
   http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     const char* why = res.status == 404 ? "fail: not found"
                       : res.status == 413 ? "fail: request too large"
+                      : res.status == 429 ? "fail: too many requests"
                       : res.status < 500  ? "fail: bad request"
                                           : "fail: server error";
     ReplyJson(res, {{"head", {{"msg", why}}}});
@@ -79,10 +92,9 @@ bool Server::start(std::string* error) {
   // A reply goes out in two writes (head, body); without this Nagle holds the body back until
   // the client's delayed acknowledgement, some 25 ms per request on a kept-alive connection.
   http.set_tcp_nodelay(true);
-  // Idle keep-alive connections hold a worker; let them go soon so stop() is quick.
-  http.set_keep_alive_timeout(1);
-  // Forms here are a few short fields; a large body is refused (413) before it is read whole.
-  http.set_payload_max_length(64 * 1024);
+  // Forms are a few short fields and at most a few game replays (a long game's is some
+  // 100 KB); a larger body is refused (413) before it is read whole.
+  http.set_payload_max_length(kMaxRequestBytes);
 
   if (options_.port == 0) {
     listener->port = http.bind_to_any_port(options_.host);
@@ -111,6 +123,7 @@ void Server::stop() {
   if (!listener_) return;
   listener_->http.stop();
   if (listener_->thread.joinable()) listener_->thread.join();
+  listener_->http.hub().stop();
   listener_.reset();
 }
 

@@ -112,6 +112,8 @@ struct Request {
   std::string method;  // "GET" or "POST"
   std::string url;
   std::string form;  // the encoded body of a POST
+  std::string contentType = "application/x-www-form-urlencoded";
+  Fields extraHeaders;  // sent as given, never logged
   HttpCallback done;
   std::shared_ptr<DispatchSink> sink;  // null when no runtime was current
 
@@ -233,8 +235,10 @@ struct HttpClient::Worker {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "blockpuzzle/" BLOCKPUZZLE_VERSION);
     // No "Expect: 100-continue" round trip before a form body.
     r.headers = curl_slist_append(r.headers, "Expect:");
+    for (const auto& [name, value] : r.extraHeaders)
+      r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
     if (r.method == "POST") {
-      r.headers = curl_slist_append(r.headers, "Content-Type: application/x-www-form-urlencoded");
+      r.headers = curl_slist_append(r.headers, ("Content-Type: " + r.contentType).c_str());
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.form.c_str());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.form.size()));
@@ -330,9 +334,37 @@ void HttpClient::get(const std::string& url, HttpCallback done) {
   worker_->submit(NewRequest("GET", url, std::move(done)));
 }
 
-void HttpClient::postForm(const std::string& url, const Fields& form, HttpCallback done) {
+std::string EncodeMultipart(const Fields& fields, std::string_view boundary) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    body += "--";
+    body += boundary;
+    body += "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n";
+    body += value;
+    body += "\r\n";
+  }
+  body += "--";
+  body += boundary;
+  body += "--\r\n";
+  return body;
+}
+
+void HttpClient::postForm(const std::string& url, const Fields& form, HttpCallback done, const PostOptions& post) {
   auto request = NewRequest("POST", url, std::move(done));
-  request->form = EncodeFields(form);
+  request->extraHeaders = post.headers;
+  if (post.multipart) {
+    // A boundary that no value holds: the values are the game's own texts (numbers, JSON).
+    std::string boundary = "blockpuzzle-form-boundary";
+    for (bool clash = true; clash;) {
+      clash = false;
+      for (const auto& field : form) clash = clash || field.second.find(boundary) != std::string::npos;
+      if (clash) boundary += "-x";
+    }
+    request->contentType = "multipart/form-data; boundary=" + boundary;
+    request->form = EncodeMultipart(form, boundary);
+  } else {
+    request->form = EncodeFields(form);
+  }
   worker_->submit(std::move(request));
 }
 

@@ -54,6 +54,17 @@ std::string EncodeFields(const Fields& fields);
 // base + path + ("?" + EncodeFields(query) when the query is not empty).
 std::string BuildUrl(std::string_view base, std::string_view path, const Fields& query = {});
 
+// What a POST may add to its form: header lines sent as given (e.g. {"Authorization",
+// "Bearer ..."}; never logged), and a multipart/form-data body instead of the URL-encoded one
+// (for long values such as a game's replay, which servers cap in URL-encoded forms).
+struct PostOptions {
+  Fields headers;
+  bool multipart = false;
+};
+
+// The multipart/form-data body of `fields` with parts separated by `boundary`.
+std::string EncodeMultipart(const Fields& fields, std::string_view boundary);
+
 class HttpClient {
  public:
   explicit HttpClient(HttpOptions options = {});
@@ -64,7 +75,7 @@ class HttpClient {
   // GET `url` (already built, e.g. with BuildUrl).
   void get(const std::string& url, HttpCallback done);
   // POST an application/x-www-form-urlencoded body built from `form`.
-  void postForm(const std::string& url, const Fields& form, HttpCallback done);
+  void postForm(const std::string& url, const Fields& form, HttpCallback done, const PostOptions& post = {});
 
   // Requests sent and not yet handed to the dispatcher.
   size_t inFlight() const;

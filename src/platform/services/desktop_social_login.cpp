@@ -1,6 +1,8 @@
 #include "platform/i18n.h"
 #include "platform/services/desktop_social_login.h"
 
+#include "platform/services/install_key.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -34,6 +36,13 @@ std::string Trimmed(const std::string& s) {
   return s.substr(start, end - start + 1);
 }
 
+// "desk-" + 32 hex digits of the trimmed, A-Z lower-cased name hashed with the install key.
+std::string IdForName(const std::string& key, const std::string& name) {
+  std::string normal;
+  for (char c : Trimmed(name)) normal += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return "desk-" + KeyedHashHex(key, normal, 16);
+}
+
 std::string Joined(const std::vector<std::string>& words) {
   std::string out;
   for (const std::string& w : words) out += (out.empty() ? "" : ",") + w;
@@ -48,12 +57,14 @@ struct DesktopSocialLogin::Core : std::enable_shared_from_this<Core> {
   DesktopSocialLoginOptions options;
   Runtime& runtime;
   bool initialized = false;
+  std::string installKey;  // 32 random bytes of this install; never logged
   std::string userId, userName;
   std::function<void(bool)> onGameShown;
   Weak<Object> dialog;  // the dialog waiting for an answer; null while none is
   std::function<void(const SocialLoginResult&)> pendingLogin;
 
-  Core(const DesktopSocialLoginOptions& o, Runtime& rt) : options(o), runtime(rt) {}
+  Core(const DesktopSocialLoginOptions& o, Runtime& rt)
+      : options(o), runtime(rt), installKey(LoadOrMakeInstallKey(o.keyFile)) {}
 
   // Runs `fn` on the main thread in the next frame, unless the client is gone by then.
   void nextFrame(std::function<void()> fn) {
@@ -69,7 +80,7 @@ struct DesktopSocialLogin::Core : std::enable_shared_from_this<Core> {
     SocialLoginResult result;
     if (loggedIn) {
       userName = name;
-      userId = UserIdForName(name);
+      userId = IdForName(installKey, name);
       result.loggedIn = true;
       result.userId = userId;
       log::info("social: logged in as {} ({})", userId, userName);
@@ -338,16 +349,11 @@ void DesktopSocialLogin::graphGet(const std::string& query,
   });
 }
 
-std::string DesktopSocialLogin::UserIdForName(const std::string& name) {
-  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
-  for (char c : Trimmed(name)) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-    hash = (hash ^ b) * 0x100000001b3ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return std::string("desk-") + hex;
+std::string DesktopSocialLogin::userIdForName(const std::string& name) const { return IdForName(core_->installKey, name); }
+
+std::string DesktopSocialLogin::serverCredential() const {
+  if (core_->userId.empty()) return "";
+  return KeyedHashHex(core_->installKey, "profile server credential of " + core_->userId, 32);
 }
 
 }  // namespace platform

@@ -23,6 +23,12 @@ class FakeSocialLogin : public SocialLoginClient {
   void activateApp() override;
   bool isLoggedIn() const override { return !userId_.empty(); }
   std::string currentUserId() const override { return userId_; }
+  // "fake credential of <id>" unless set; "" when logged out.
+  std::string serverCredential() const override {
+    if (userId_.empty()) return "";
+    return credential_.empty() ? "fake credential of " + userId_ : credential_;
+  }
+  void setServerCredential(std::string credential) { credential_ = std::move(credential); }
   void logInWithReadPermissions(const std::vector<std::string>& permissions,
                                 std::function<void(const SocialLoginResult&)> done) override;
   void graphGet(const std::string& query,
@@ -72,7 +78,7 @@ class FakeSocialLogin : public SocialLoginClient {
   bool deliverOne(uint64_t id);
 
   bool initialized_ = false, initializeSucceeds_ = true;
-  std::string userId_;
+  std::string userId_, credential_;
   SocialLoginResult loginResult_{false, false, "", "the fake has no login result"};
   std::string graphJson_, graphError_ = "the fake has no graph answer";
   std::function<void(bool)> onGameShown_;

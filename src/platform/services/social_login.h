@@ -5,7 +5,9 @@
 // name in a small in-game dialog; tests put a controllable fake in its place.
 //
 // Every callback runs on the main thread. An access token, when the service has one, is
-// kept in memory only: never logged, never stored.
+// kept in memory only: never logged, never stored. The same holds for the profile server's
+// session token, which the game hands to the client after each match and reads back for
+// each upload: it lives here and nowhere else.
 
 #include <functional>
 #include <memory>
@@ -40,11 +42,27 @@ class SocialLoginClient {
   // the answer, or an error text and an empty answer.
   virtual void graphGet(const std::string& query,
                         std::function<void(const std::string& rawJson, const std::string& error)> done) = 0;
+
+  // The secret that proves the current user to the profile server: its first match
+  // registers it and every later match must send it again. On the desktop one derived from
+  // the install's own random key; with a real service its access token (which the server
+  // then checks with the service). "" when logged out. Never logged, never stored by the game.
+  virtual std::string serverCredential() const = 0;
+
+  // The profile server's session token of the current user (memory only; "" for none).
+  void keepSessionToken(std::string token) { sessionToken_ = std::move(token); }
+  const std::string& sessionToken() const { return sessionToken_; }
+
+ private:
+  std::string sessionToken_;
 };
 
 struct DesktopSocialLoginOptions {
   // Where the stand-in's users' pictures are served: "<pictureBase><userId>.png".
   std::string pictureBase = "http://127.0.0.1:8470/picture/";
+  // The install's random key (made on first use, readable by its owner only); "" keeps a
+  // key for this run only, so nobody else's account is reachable from it either.
+  std::string keyFile;
 };
 
 // The client of this run: the desktop stand-in, or the client a test put in its place.
