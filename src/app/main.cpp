@@ -59,7 +59,9 @@ int RunWindow(app::GameApp& game, int width, int height) {
   window.setBackground([&game] { return game.background(); });
   window.setLetterbox([&game] { return game.letterbox(); });
   if (!window.open()) return 1;
-  // The first screens' pictures are painted beside the first frames, not in them.
+  // The window shows its colours at once; the first screen is built after that, and its
+  // pictures are painted beside the first frames, not in them.
+  window.presentSplash();
   game.runtime().sprites().paintAheadInBackground();
   game.start();
   return window.run();

@@ -9,12 +9,16 @@ namespace settings {
 
 ThemeCameraHandler* ThemeCameraHandler::instance = nullptr;
 
+// Before the first screen is built (the window's first frame) the colours follow the stored
+// theme, so that a light-theme player does not see a dark window first.
 platform::Color ThemeCameraHandler::CurrentBackground() {
-  return instance ? instance->background() : platform::palette::kBackgroundDark;
+  if (instance) return instance->background();
+  return StoredDark() ? platform::palette::kBackgroundDark : platform::palette::kBackgroundLight;
 }
 
 platform::Color ThemeCameraHandler::CurrentLetterbox() {
-  return instance ? instance->letterbox() : platform::palette::kLetterboxDark;
+  if (instance) return instance->letterbox();
+  return StoredDark() ? platform::palette::kLetterboxDark : platform::palette::kLetterboxLight;
 }
 
 void ThemeCameraHandler::load(const platform::Properties& props) {

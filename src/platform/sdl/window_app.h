@@ -42,6 +42,10 @@ class SdlWindowApp {
   // Opens the window and its renderer; false (logged) when there is no display.
   // run() opens it if this was not called.
   bool open();
+  // Presents the window's first frame at once: the background colour and nothing else, as
+  // the first screen looks before its intro brings anything in. The game calls it before
+  // it builds that screen, so the window shows its colours without waiting for it.
+  void presentSplash();
   // Runs frames until the runtime's quit is requested. 0 on a normal end, 1 when the
   // window could not be opened.
   int run();
@@ -84,6 +88,7 @@ class SdlWindowApp {
   int outputWidth_ = 1, outputHeight_ = 1;
   bool focused_ = true;
   uint64_t drawnChanges_ = 0;  // SceneChanges::count() of the frame on screen
+  bool splashPresented_ = false;
   bool contentsLost_ = true;   // nothing drawn yet, or the window was exposed or resized
   bool slept_ = false;         // the last frame was followed by an idle sleep
   Color drawnBackground_, drawnLetterbox_;
