@@ -292,7 +292,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
   const std::string url = platform::net::BuildUrl(Online().profileServer, "/third");
   Weak<fbController> self(this);
   platform::net::Http().postForm(
-      url, {{"openid", userID}, {"user_name", name}, {"game_id", kGameId}, {"credential", client->serverCredential()}},
+      url, {{"openid", userID}, {"user_name", name}, {"game_id", kGameId}, {"credential", client->serverCredential(userID)}},
       [self](const platform::net::HttpResponse& reply) {
         fbController* me = self.get();
         if (!me) return;

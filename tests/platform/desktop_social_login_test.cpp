@@ -148,25 +148,27 @@ TEST_F(DesktopSocialLoginTest, TheSameNameInASecondDataFolderCannotReachTheFirst
 
   logIn(*login, "Ada");
   ASSERT_TRUE(login->isLoggedIn());
-  const std::string firstId = login->currentUserId(), firstCredential = login->serverCredential();
+  const std::string firstId = login->currentUserId(), firstCredential = login->serverCredential(login->currentUserId());
   ASSERT_EQ(match(firstId, firstCredential)["head"]["msg"], "success");
 
   auto second = install("second");
   logIn(*second, "Ada");
   ASSERT_TRUE(second->isLoggedIn());
   EXPECT_NE(second->currentUserId(), firstId);
-  EXPECT_NE(second->serverCredential(), firstCredential);
-  EXPECT_EQ(match(firstId, second->serverCredential())["head"]["msg"], "fail: credential does not match");
-  EXPECT_EQ(match(second->currentUserId(), second->serverCredential())["head"]["msg"], "success");
+  EXPECT_NE(second->serverCredential(second->currentUserId()), firstCredential);
+  EXPECT_EQ(match(firstId, second->serverCredential(second->currentUserId()))["head"]["msg"], "fail: credential does not match");
+  EXPECT_EQ(match(second->currentUserId(), second->serverCredential(second->currentUserId()))["head"]["msg"], "success");
   EXPECT_NE(server.playerByOpenid(second->currentUserId())->userId, server.playerByOpenid(firstId)->userId);
 
   // The same folder again (the next run) gives the same player and credential.
   second.reset();
   auto again = install("first");
+  // A login the game restores from its preferences (no dialog this run) proves the account too.
+  EXPECT_EQ(again->serverCredential(firstId), firstCredential);
   logIn(*again, "ada");
   EXPECT_EQ(again->currentUserId(), firstId);
-  EXPECT_EQ(again->serverCredential(), firstCredential);
-  EXPECT_EQ(match(firstId, again->serverCredential())["head"]["msg"], "success");
+  EXPECT_EQ(again->serverCredential(again->currentUserId()), firstCredential);
+  EXPECT_EQ(match(firstId, again->serverCredential(again->currentUserId()))["head"]["msg"], "success");
   // The key file is the owner's alone.
   auto perms = std::filesystem::status(dir.path() + "/first/social-login.key").permissions();
   EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),

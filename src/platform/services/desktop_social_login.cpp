@@ -351,9 +351,9 @@ void DesktopSocialLogin::graphGet(const std::string& query,
 
 std::string DesktopSocialLogin::userIdForName(const std::string& name) const { return IdForName(core_->installKey, name); }
 
-std::string DesktopSocialLogin::serverCredential() const {
-  if (core_->userId.empty()) return "";
-  return KeyedHashHex(core_->installKey, "profile server credential of " + core_->userId, 32);
+std::string DesktopSocialLogin::serverCredential(const std::string& userId) const {
+  if (userId.empty()) return "";
+  return KeyedHashHex(core_->installKey, "profile server credential of " + userId, 32);
 }
 
 }  // namespace platform

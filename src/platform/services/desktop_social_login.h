@@ -39,7 +39,7 @@ class DesktopSocialLogin : public SocialLoginClient {
   void graphGet(const std::string& query,
                 std::function<void(const std::string& rawJson, const std::string& error)> done) override;
 
-  std::string serverCredential() const override;
+  std::string serverCredential(const std::string& userId) const override;
 
   // The display name of the logged-in user ("" when logged out).
   std::string currentUserName() const;

@@ -23,10 +23,9 @@ class FakeSocialLogin : public SocialLoginClient {
   void activateApp() override;
   bool isLoggedIn() const override { return !userId_.empty(); }
   std::string currentUserId() const override { return userId_; }
-  // "fake credential of <id>" unless set; "" when logged out.
-  std::string serverCredential() const override {
-    if (userId_.empty()) return "";
-    return credential_.empty() ? "fake credential of " + userId_ : credential_;
+  // "fake credential of <id>" unless set.
+  std::string serverCredential(const std::string& userId) const override {
+    return credential_.empty() ? "fake credential of " + userId : credential_;
   }
   void setServerCredential(std::string credential) { credential_ = std::move(credential); }
   void logInWithReadPermissions(const std::vector<std::string>& permissions,

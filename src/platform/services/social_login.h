@@ -43,11 +43,13 @@ class SocialLoginClient {
   virtual void graphGet(const std::string& query,
                         std::function<void(const std::string& rawJson, const std::string& error)> done) = 0;
 
-  // The secret that proves the current user to the profile server: its first match
+  // The secret that proves the user `userId` to the profile server: its first match
   // registers it and every later match must send it again. On the desktop one derived from
-  // the install's own random key; with a real service its access token (which the server
-  // then checks with the service). "" when logged out. Never logged, never stored by the game.
-  virtual std::string serverCredential() const = 0;
+  // the install's own random key and the id (also for an id the game restored from its
+  // preferences, before any login this run); with a real service the current access token
+  // when it is that user's (which the server then checks with the service), else "". Never
+  // logged, never stored by the game.
+  virtual std::string serverCredential(const std::string& userId) const = 0;
 
   // The profile server's session token of the current user (memory only; "" for none).
   void keepSessionToken(std::string token) { sessionToken_ = std::move(token); }
