@@ -18,13 +18,14 @@ fail() {
 }
 
 # ---- Build and package ------------------------------------------------------------------
+# As in CI, a warning fails the build here (tools/play.sh builds the same preset without that).
 if [ -n "${BLOCKPUZZLE_BUILD_DIR:-}" ]; then
   build=$BLOCKPUZZLE_BUILD_DIR
-  cmake --preset release -B "$build" >/dev/null
+  cmake --preset release -B "$build" -DBLOCKPUZZLE_WERROR=ON >/dev/null
   cmake --build "$build"
 else
   build=build/release
-  cmake --preset release >/dev/null
+  cmake --preset release -DBLOCKPUZZLE_WERROR=ON >/dev/null
   cmake --build --preset release
 fi
 build=$(cd "$build" && pwd)
@@ -105,12 +106,14 @@ check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
   mkdir -p "$home/data" "$home/config"
   local out
   out=$(cd "$home" && env -u BLOCKPUZZLE_ASSETS HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+          XDG_STATE_HOME="$home/state" XDG_CACHE_HOME="$home/cache" \
           SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
           "$prefix/bin/blockpuzzle" --headless --script - 2>"$home/stderr" <<<$'wait 1\nprint stack\nquit') ||
     { cat "$home/stderr" >&2; fail "$what: the headless run failed"; }
   [ "$out" = MainScreen ] || { cat "$home/stderr" >&2; fail "$what: expected MainScreen, got '$out'"; }
-  local log="$home/data/blockpuzzle/blockpuzzle.log"
-  [ -f "$log" ] || fail "$what: no log in the fresh data folder"
+  local log="$home/state/blockpuzzle/blockpuzzle.log"
+  [ -f "$log" ] || fail "$what: no log in the fresh state folder (\$XDG_STATE_HOME/blockpuzzle)"
+  [ ! -e "$home/data/blockpuzzle/blockpuzzle.log" ] || fail "$what: a log in the data folder"
   local assets
   assets=$(realpath "$prefix/share/blockpuzzle/assets")
   grep -qF "paths: assets from $assets" "$log" ||

@@ -13,43 +13,55 @@ namespace {
 
 constexpr const char* kHint = "Run with --help for more information.";
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+// The help's sections, in the order a player reads them. Every option names its section with
+// CLI11's group; the settings take theirs from the settings table.
+constexpr const char* kPlaying = "Playing";
+constexpr const char* kOnline = "Online services and promotion";
+constexpr const char* kDeveloper = "Developer and testing";
+constexpr const char* kInformation = "Information";
+
+const char* GroupName(platform::SettingGroup group) {
+  switch (group) {
+    case platform::SettingGroup::playing: return kPlaying;
+    case platform::SettingGroup::online: return kOnline;
+    case platform::SettingGroup::developer: return kDeveloper;
+  }
+  return kDeveloper;
 }
 
-// What kind of value a setting takes, for the help text only; a new key falls back to TEXT.
-std::string ValueName(const platform::SettingInfo& info) {
-  const std::string& key = info.key;
-  if (EndsWith(key, "_dir")) return "DIR";
-  if (EndsWith(key, "_url") || EndsWith(key, "_server") || EndsWith(key, "_base")) return "URL";
-  if (EndsWith(key, "_rate")) return "0..1";
-  if (key == "seed" || key.rfind("screen_", 0) == 0) return "N";
-  if (info.defaultValue == "true" || info.defaultValue == "false") return "BOOL";
-  if (EndsWith(key, "_packages")) return "LIST";
-  return "TEXT";
-}
-
-// The default as the player meets it. The screen keys stand for the mode's own size unless
-// set (main.cpp: 540 x 960 in a window, 1080 x 1920 headless).
+// The default as the player meets it. The screen keys stand for the remembered window (or
+// 540 x 960 the first time) and 1080 x 1920 headless, unless set.
 std::string ShownDefault(const platform::SettingInfo& info) {
-  if (info.key == "screen_width") return "540 in a window, 1080 headless";
-  if (info.key == "screen_height") return "960 in a window, 1920 headless";
+  if (info.key == "screen_width") return "as last time (540 at first), 1080 headless";
+  if (info.key == "screen_height") return "as last time (960 at first), 1920 headless";
   return info.defaultValue.empty() ? "(empty)" : info.defaultValue;
 }
 
-// The settings part of --help: each setting's flag, what it does, its settings-file key
-// and its default (secret ones as "<set>").
-std::string SettingsHelp(const std::string& configFile) {
-  std::ostringstream out;
-  out << "Settings: each is a flag and a `key = value` line of the settings file\n"
-      << "(" << configFile << ", or --config FILE); a flag wins over the file.\n";
-  for (const platform::SettingInfo& info : platform::Settings::describe()) {
-    out << "  " << SettingFlag(info.key) << " " << ValueName(info) << "\n"
-        << "      " << info.help << "\n"
-        << "      key: " << info.key << "   default: " << ShownDefault(info) << "\n";
+// --help as sections of options; each option as its flag and value, then its description,
+// each line indented (a setting's description ends with its key and default).
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(std::string settingsNote) : settingsNote_(std::move(settingsNote)) {}
+
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
+    std::ostringstream out;
+    out << app->get_description() << "\n\nUsage: " << name << " [OPTIONS]\n\n" << settingsNote_ << "\n";
+    for (const char* group : {kPlaying, kOnline, kDeveloper, kInformation}) {
+      out << "\n" << group << ":\n";
+      for (const CLI::Option* opt : app->get_options([&](const CLI::Option* o) { return o->get_group() == group; })) {
+        out << "  --" << opt->get_lnames().front();
+        if (opt->get_type_size() != 0 && !opt->get_type_name().empty()) out << " " << opt->get_type_name();
+        out << "\n";
+        std::istringstream lines(opt->get_description());
+        for (std::string line; std::getline(lines, line);) out << "      " << line << "\n";
+      }
+    }
+    return out.str();
   }
-  return out.str();
-}
+
+ private:
+  std::string settingsNote_;
+};
 
 int UsageError(const std::string& message) {
   std::cerr << message << "\n" << kHint << "\n";
@@ -79,38 +91,49 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                "Opens a window; --headless runs the game on a simulated clock from a script;\n"
                "--replay plays a recorded game again through the rules and prints how it ended.",
                "blockpuzzle"};
-  cli.set_help_flag("-h,--help", "Print this help and exit");
-  cli.set_version_flag("--version", std::string("blockpuzzle ") + BLOCKPUZZLE_VERSION,
-                       "Print the version and exit");
-  cli.add_flag("--headless", cl.headless, "Run without a window on the simulated clock (needs --script)");
-  cli.add_option("--script", cl.script, "Automation script to run headless (FILE, or - for standard input)")
-      ->type_name("FILE");
-  std::string replay;
-  auto* replayOpt =
-      cli.add_option("--replay", replay,
-                     "Replay a recorded game (FILE) without a window; print its mode, score, moves and end")
-          ->type_name("FILE")
-          ->excludes("--headless")
-          ->excludes("--script");
-  int checkScore = 0;
-  auto* checkOpt = cli.add_option("--check", checkScore, "With --replay: exit 1 unless the replay scores SCORE")
-                       ->type_name("SCORE")
-                       ->needs(replayOpt);
-  std::string screen;
-  auto* screenOpt =
-      cli.add_option("--screen", screen, "Screen size in pixels, e.g. 1080x1920 (both screen settings at once)")
-          ->type_name("WxH");
   cl.configFile = platform::SettingsFilePath(platform::DefaultConfigDir(platform::kAppName));
-  cli.add_option("--config", cl.configFile, "Settings file (missing is fine)")->type_name("FILE")->capture_default_str();
+  cli.formatter(std::make_shared<HelpFormatter>(
+      "Every setting below with a key is also a `key = value` line of the settings file\n(" + cl.configFile +
+      ", or --config FILE); a flag wins over the file."));
 
-  // Every setting is also a flag; they are listed by SettingsHelp, in their own format.
+  std::string screen;
+  auto* screenOpt = cli.add_option("--screen", screen, "window or headless screen size in pixels, e.g. 1080x1920")
+                        ->type_name("WxH")
+                        ->group(kPlaying);
+  cli.add_option("--config", cl.configFile, "settings file (a missing one is fine)\ndefault: " + cl.configFile)
+      ->type_name("FILE")
+      ->group(kPlaying);
+
+  // Every setting is also a flag, in the help section its table entry names.
   std::map<std::string, std::string> values;
   for (const platform::SettingInfo& info : platform::Settings::describe()) {
     cli.add_option_function<std::string>(
-           SettingFlag(info.key), [&values, key = info.key](const std::string& v) { values[key] = v; }, info.help)
-        ->group("");
+           SettingFlag(info.key), [&values, key = info.key](const std::string& v) { values[key] = v; },
+           info.help + "\nkey: " + info.key + "   default: " + ShownDefault(info))
+        ->type_name(info.valueName)
+        ->group(GroupName(info.group));
   }
-  cli.footer(SettingsHelp(cl.configFile));
+
+  cli.add_flag("--headless", cl.headless, "run without a window on the simulated clock (needs --script)")
+      ->group(kDeveloper);
+  cli.add_option("--script", cl.script, "automation script to run headless (FILE, or - for standard input)")
+      ->type_name("FILE")
+      ->group(kDeveloper);
+  std::string replay;
+  auto* replayOpt =
+      cli.add_option("--replay", replay, "replay a recorded game without a window; print its mode, score, moves and end")
+          ->type_name("FILE")
+          ->excludes("--headless")
+          ->excludes("--script")
+          ->group(kDeveloper);
+  int checkScore = 0;
+  auto* checkOpt = cli.add_option("--check", checkScore, "with --replay: exit 1 unless the replay scores SCORE")
+                       ->type_name("SCORE")
+                       ->needs(replayOpt)
+                       ->group(kDeveloper);
+  cli.set_help_flag("-h,--help", "print this help and exit")->group(kInformation);
+  cli.set_version_flag("--version", std::string("blockpuzzle ") + BLOCKPUZZLE_VERSION, "print the version and exit")
+      ->group(kInformation);
 
   try {
     cli.parse(argc, argv);

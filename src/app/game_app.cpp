@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/game_hooks_impl.h"
+#include "app/xdg_move.h"
 #include "board/block_tray_manager.h"
 #include "board/game_seeds.h"
 #include "board/replay_files.h"
@@ -14,6 +15,7 @@
 #include "online/online_settings.h"
 #include "online/register_components.h"
 #include "persistence/game_data_manager.h"
+#include "persistence/pref_keys.h"
 #include "persistence/register_components.h"
 #include "promotion/gif_cache.h"
 #include "promotion/home_app_ad.h"
@@ -47,10 +49,26 @@
 #include "shell/register_components.h"
 
 namespace app {
+namespace {
+
+// --theme and --sound choose as the settings screen does (the same stored switches, so the
+// screen shows the choice and it stays); "auto" keeps what the player last picked there.
+void ApplyPlayerChoices(const platform::Settings& s, platform::Preferences& prefs) {
+  if (s.theme != "auto") prefs.setInt(persistence::keys::isDarkTheme.name, s.theme == "dark" ? 0 : 1);
+  if (s.sound != "auto") {
+    const int off = s.sound == "off" ? 1 : 0;  // the switches are stored inverted
+    prefs.setInt(persistence::keys::isMusicEnabled.name, off);
+    prefs.setInt(persistence::keys::isSoundEnabled.name, off);
+  }
+}
+
+}  // namespace
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {
   const platform::Settings& s = options_.settings;
-  if (platform::EnsureDir(s.dataDir)) platform::log::openLogFile(platform::LogFilePath(s.dataDir));
+  folders_ = platform::FoldersFor(s.dataDir, platform::kAppName);
+  MoveToStateAndCacheFolders(folders_);
+  if (platform::EnsureDir(folders_.state)) platform::log::openLogFile(platform::LogFilePath(folders_.state));
   platform::log::info("starting {} ({})", platform::kAppName, options_.headless ? "headless" : "window");
 
   runtime_ = std::make_unique<platform::Runtime>();
@@ -64,6 +82,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   rt.setNetworkReachable(s.networkReachable);
   rt.setWaitForWorkers(options_.headless);  // replies land in the next simulated frame
   rt.setPrefs(platform::SqlitePreferences::Open(platform::PrefsFilePath(s.dataDir)));
+  ApplyPlayerChoices(s, rt.prefs());
 
   assetsDir_ = platform::FindAssetsDir();
   // Before any layout is read: their texts are translated as they load.
@@ -79,10 +98,12 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   if (!options_.headless) {
     std::vector<std::string> soundFolders = {assetsDir_ + "/sounds"};
     if (std::string exeDir = platform::ExecutableDir(); !exeDir.empty()) soundFolders.push_back(exeDir + "/sounds");
-    rt.setAudio(std::make_unique<platform::SdlAudio>(std::move(soundFolders)));
+    auto audio = std::make_unique<platform::SdlAudio>(std::move(soundFolders));
+    audio->setMasterVolume(float(s.volume) / 100);
+    rt.setAudio(std::move(audio));
   }
 
-  platform::SetAnalytics(platform::MakeFileAnalytics(s.dataDir + "/analytics.jsonl"));
+  platform::SetAnalytics(platform::MakeFileAnalytics(folders_.state + "/analytics.jsonl"));
 
   shell::RegisterComponents();
   board::RegisterComponents();
@@ -97,7 +118,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   onlineSettings.profileServer = s.profileServer;
   while (!onlineSettings.profileServer.empty() && onlineSettings.profileServer.back() == '/') onlineSettings.profileServer.pop_back();
   onlineSettings.guestUserId = s.guestUserId;
-  onlineSettings.dataDir = s.dataDir;
+  onlineSettings.dataDir = folders_.cache;
   settings::ratePanel::appPackageName = s.packageName;
   // Closing the window asks first, as the back key on the menu does.
   settings::ConfirmQuitOnWindowClose(rt);
@@ -121,7 +142,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   std::vector<std::string> installed = s.installedPackages;
   installed.push_back(s.packageName);
   platform::SetDesktopInstalledPackages(std::move(installed));
-  promotion::cacheFolder = s.dataDir;
+  promotion::cacheFolder = folders_.cache;
   promotion::ParseXML::mediaBase = s.promotionMediaBase;
   promotion::ConnectHomePromotion();
   auto* catalogue = rt.root().add<promotion::ParseXML>();

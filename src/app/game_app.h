@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -34,6 +35,8 @@ class GameApp {
   GameHooks& hooks() { return *hooks_; }
   const Options& options() const { return options_; }
   const std::string& assetsDir() const { return assetsDir_; }
+  // The data, state and cache folders of this run (platform::FoldersFor).
+  const platform::RunFolders& folders() const { return folders_; }
 
   // Colours behind the canvas and beside it (the letterbox), following the theme.
   platform::Color background() const;
@@ -44,6 +47,7 @@ class GameApp {
 
  private:
   Options options_;
+  platform::RunFolders folders_;
   std::string assetsDir_;
   std::unique_ptr<platform::Runtime> runtime_;
   std::unique_ptr<GameHooks> hooks_;

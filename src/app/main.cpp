@@ -51,10 +51,14 @@ int RunHeadless(app::GameApp& game, const std::string& script) {
   return runner.run(in);
 }
 
-int RunWindow(app::GameApp& game, int width, int height) {
+int RunWindow(app::GameApp& game, int width, int height, bool sizeGiven) {
   platform::SdlWindowApp::Options opts;
   opts.width = width;
   opts.height = height;
+  opts.sizeGiven = sizeGiven;
+  opts.placementFile = platform::WindowPlacementPath(game.folders().state);
+  const std::string& fullscreen = game.options().settings.fullscreen;
+  if (fullscreen != "auto") opts.fullscreen = fullscreen == "true";
   platform::SdlWindowApp window(game.runtime(), opts);
   window.setBackground([&game] { return game.background(); });
   window.setLetterbox([&game] { return game.letterbox(); });
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
   options.settings = platform::Settings::Load(cl.configFile, cl.settingOverrides);
   const platform::Settings defaults;
   int width, height;
+  bool sizeGiven = true;  // by the player: a window opens at that size, not the one it was left at
   if (cl.screen) {
     std::tie(width, height) = *app::ParseScreenSize(*cl.screen);
   } else if (options.settings.screenWidth != defaults.screenWidth ||
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
     width = 1080, height = 1920;
   } else {
     width = 540, height = 960;  // fits a laptop screen; the canvas scales to any size
+    sizeGiven = false;
   }
   options.screenWidth = width;
   options.screenHeight = height;
@@ -115,5 +121,5 @@ int main(int argc, char** argv) {
   }
 
   app::GameApp game(options);
-  return cl.headless ? RunHeadless(game, cl.script) : RunWindow(game, width, height);
+  return cl.headless ? RunHeadless(game, cl.script) : RunWindow(game, width, height, sizeGiven);
 }

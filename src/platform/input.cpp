@@ -106,6 +106,17 @@ void Input::route(const Queued& q, Object& root, const ScreenMetrics& screen) {
   Vec2 canvas = screen.screenToCanvas(q.pixel);
   Object* hit = HitTest(root, canvas);
 
+  if (q.kind == Kind::Wheel) {
+    if (Component* c = FindHandler<ScrollHandler>(hit)) {
+      PointerEvent e;
+      e.screenPosition = q.pixel;
+      e.canvasPosition = e.pressCanvasPosition = canvas;
+      e.hitObject = hit;
+      dynamic_cast<ScrollHandler*>(c)->OnScroll(e, q.steps);
+    }
+    return;
+  }
+
   if (q.kind == Kind::Down) {
     if (find(q.pointerId)) return;  // already down: ignore the duplicate
     Pointer p;

@@ -32,12 +32,15 @@ struct TextInputHandler {
 
 class Input {
  public:
-  enum class Kind { Down, Move, Up, Text, Edit };
+  enum class Kind { Down, Move, Up, Text, Edit, Wheel };
 
   // Queued by the backend; positions in screen pixels.
   void pointerDown(Vec2 pixel, int pointerId = 0) { queue_.push_back({Kind::Down, pixel, pointerId}); }
   void pointerMove(Vec2 pixel, int pointerId = 0) { queue_.push_back({Kind::Move, pixel, pointerId}); }
   void pointerUp(Vec2 pixel, int pointerId = 0) { queue_.push_back({Kind::Up, pixel, pointerId}); }
+  // A wheel or touchpad scroll at the pixel, in notches (see ScrollHandler): it goes to the
+  // first scroll handler up from the front-most object there, pressed or not.
+  void wheel(Vec2 pixel, Vec2 steps) { queue_.push_back({Kind::Wheel, pixel, 0, {}, EditKey::enter, steps}); }
   // The back key goes down in the next frame.
   void pressBack() { backPending_ = true; }
   void focusChanged(bool focused) { focusEvents_.push_back(focused); }
@@ -97,6 +100,7 @@ class Input {
     int pointerId;
     std::string text = {};
     EditKey key = EditKey::enter;
+    Vec2 steps = {};
   };
   struct Pointer {
     int id;

@@ -7,7 +7,7 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -84,12 +84,12 @@ void info(std::string_view message) { write(spdlog::level::info, message); }
 void warn(std::string_view message) { write(spdlog::level::warn, message); }
 void error(std::string_view message) { write(spdlog::level::err, message); }
 
-void openLogFile(const std::string& filePath) {
+void openLogFile(const std::string& filePath, std::size_t maxBytes) {
   Logger& log = instance();
   try {
     std::filesystem::path path(filePath);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, /*truncate=*/false);
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(filePath, maxBytes, kLogFilesKept);
     sink->set_pattern(kFilePattern);
     log.file->set_sinks({sink});
   } catch (const std::exception& e) {

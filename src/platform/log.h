@@ -3,6 +3,7 @@
 // uses these functions and never includes spdlog itself.
 
 #include <fmt/format.h>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,15 @@ void error(fmt::format_string<Args...> fmt, Args&&... args) {
   error(std::string_view(fmt::format(fmt, std::forward<Args>(args)...)));
 }
 
+// The log file is rotated: when it reaches kLogFileBytes it becomes `<name>.1.log` (the
+// older ones move up to `.kLogFilesKept.log`, the oldest is dropped), so it never grows
+// without end.
+inline constexpr std::size_t kLogFileBytes = 1024 * 1024;
+inline constexpr std::size_t kLogFilesKept = 3;
+
 // Sends the log to the console and to `filePath` (created with its folder if needed).
 // Without a call, messages go to the console only.
-void openLogFile(const std::string& filePath);
+void openLogFile(const std::string& filePath, std::size_t maxBytes = kLogFileBytes);
 // Stops writing to the log file (tests that remove their temporary folder).
 void closeLogFile();
 // Quiet console (tests); the file, if any, still receives everything.

@@ -44,9 +44,18 @@ bool isDir(const fs::path& path) {
 
 std::string DefaultDataDir(const std::string& app) { return xdgDir("XDG_DATA_HOME", ".local/share", app); }
 std::string DefaultConfigDir(const std::string& app) { return xdgDir("XDG_CONFIG_HOME", ".config", app); }
+std::string DefaultStateDir(const std::string& app) { return xdgDir("XDG_STATE_HOME", ".local/state", app); }
+std::string DefaultCacheDir(const std::string& app) { return xdgDir("XDG_CACHE_HOME", ".cache", app); }
+
+RunFolders FoldersFor(const std::string& dataDir, const std::string& app) {
+  if (fs::path(dataDir).lexically_normal() != fs::path(DefaultDataDir(app)).lexically_normal())
+    return {dataDir, dataDir, dataDir};
+  return {dataDir, DefaultStateDir(app), DefaultCacheDir(app)};
+}
 
 std::string PrefsFilePath(const std::string& dataDir) { return (fs::path(dataDir) / "prefs.sqlite").string(); }
-std::string LogFilePath(const std::string& dataDir) { return (fs::path(dataDir) / "blockpuzzle.log").string(); }
+std::string LogFilePath(const std::string& stateDir) { return (fs::path(stateDir) / "blockpuzzle.log").string(); }
+std::string WindowPlacementPath(const std::string& stateDir) { return (fs::path(stateDir) / "window.json").string(); }
 std::string SettingsFilePath(const std::string& configDir) {
   return (fs::path(configDir) / "settings.ini").string();
 }

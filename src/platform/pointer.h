@@ -25,6 +25,9 @@ struct PointerUpHandler { virtual ~PointerUpHandler() = default; virtual void On
 struct PointerClickHandler { virtual ~PointerClickHandler() = default; virtual void OnPointerClick(PointerEvent& e) = 0; };
 struct BeginDragHandler { virtual ~BeginDragHandler() = default; virtual void OnBeginDrag(PointerEvent& e) = 0; };
 struct DragHandler { virtual ~DragHandler() = default; virtual void OnDrag(PointerEvent& e) = 0; };
+// A mouse wheel or a touchpad's two-finger scroll over the object: `steps` in wheel notches
+// (fractional from touchpads), positive y to see what is above, positive x what is right.
+struct ScrollHandler { virtual ~ScrollHandler() = default; virtual void OnScroll(PointerEvent& e, Vec2 steps) = 0; };
 struct EndDragHandler { virtual ~EndDragHandler() = default; virtual void OnEndDrag(PointerEvent& e) = 0; };
 
 // Objects that accept touches carry a component deriving from this; the hit test asks it.

@@ -1,8 +1,11 @@
 #pragma once
 // The game's settings: defaults in code, overridden by `<config dir>/settings.ini` and then by
 // values from the command line. The file holds `key = value` lines with snake_case keys
-// (`profile_server = http://...`); `#` starts a comment line. See docs/persistence.md.
+// (`profile_server = http://...`), read line by line with CLI11's config reader; `#` or `;`
+// starts a comment line, and a file over kMaxSettingsFileBytes is not read. See
+// docs/persistence.md.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,15 +19,30 @@ namespace platform {
 
 inline constexpr const char* kAppName = "blockpuzzle";
 
-// One settings key for `--help`: its name, its default in text form and what it does.
+// A settings file larger than this is refused whole (a real one is a few hundred bytes).
+inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
+
+// Which part of `--help` lists a setting, in the order the help shows them.
+enum class SettingGroup { playing, online, developer };
+
+// One settings key for `--help`: its name, its default in text form, what it does, the
+// kind of value it takes ("true/false", "N", "URL", "auto|dark|light", ...) and its group.
 struct SettingInfo {
   std::string key;
   std::string defaultValue;
   std::string help;
+  std::string valueName;
+  SettingGroup group = SettingGroup::developer;
 };
 
 // The run's configuration (docs/names.md tells it from the game's two other "Settings").
 struct Settings {
+  // Playing. "auto" leaves each choice to what the player last picked (the remembered window,
+  // the settings screen's switches).
+  std::string fullscreen = "auto";  // auto | true | false
+  std::string theme = "auto";       // auto | dark | light
+  std::string sound = "auto";       // auto | on | off: music and sound effects together
+  int volume = 100;                 // master volume in percent
   std::string dataDir = DefaultDataDir(kAppName);
   std::uint64_t seed = 0;  // 0: a random seed each run
   int screenWidth = 720;
@@ -52,7 +70,8 @@ struct Settings {
   std::vector<std::string> installedPackages;  // comma list in text form
 
   // Defaults, then the file (missing is fine), then `overrides` (key -> value, as the
-  // command line gives them). Unknown keys and bad values are logged and skipped.
+  // command line gives them). Unknown keys and bad values are logged and skipped; a file that
+  // is too large or not readable is logged and left out whole.
   static Settings Load(const std::string& configFile, const std::map<std::string, std::string>& overrides);
   // Every key, in the order of the fields above; secret defaults show as "<set>".
   static std::vector<SettingInfo> describe();

@@ -46,6 +46,39 @@ TEST(CommandLineTest, HelpListsEverySettingWithItsFlagKeyAndDefault) {
   }
 }
 
+// --help reads as a player needs it: the playing options first, then the online services,
+// then what developers and tests use.
+TEST(CommandLineTest, HelpListsThePlayingOptionsFirst) {
+  auto r = RunChild(BLOCKPUZZLE_BINARY, {"--help"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t playing = r.out.find("\nPlaying:\n"), online = r.out.find("\nOnline services and promotion:\n"),
+               developer = r.out.find("\nDeveloper and testing:\n"), information = r.out.find("\nInformation:\n");
+  ASSERT_NE(playing, std::string::npos) << r.out;
+  ASSERT_NE(online, std::string::npos) << r.out;
+  ASSERT_NE(developer, std::string::npos) << r.out;
+  ASSERT_NE(information, std::string::npos) << r.out;
+  EXPECT_LT(playing, online);
+  EXPECT_LT(online, developer);
+  EXPECT_LT(developer, information);
+  auto section = [&](const std::string& flag) {
+    size_t at = r.out.find("\n  " + flag + " ");
+    if (at == std::string::npos) at = r.out.find("\n  " + flag + "\n");
+    if (at == std::string::npos) return std::string("missing");
+    if (at > information) return std::string("information");
+    if (at > developer) return std::string("developer");
+    if (at > online) return std::string("online");
+    return std::string(at > playing ? "playing" : "before");
+  };
+  for (const char* flag : {"--fullscreen", "--screen", "--screen-width", "--theme", "--sound", "--volume", "--data-dir",
+                           "--profile-server", "--config"})
+    EXPECT_EQ(section(flag), "playing") << flag;
+  for (const char* flag : {"--ad-unit-banner", "--analytics-app-key", "--catalogue-url"})
+    EXPECT_EQ(section(flag), "online") << flag;
+  for (const char* flag : {"--headless", "--script", "--replay", "--seed", "--ad-failure-rate"})
+    EXPECT_EQ(section(flag), "developer") << flag;
+  EXPECT_EQ(section("--version"), "information");
+}
+
 // A flag the game does not know, a setting value it cannot use, a missing script, a replay
 // check without its replay or a replay with a script: the problem and the hint on standard
 // error, status 2, and no game started.
@@ -61,10 +94,15 @@ TEST(CommandLineTest, BadUsageExitsWithStatusTwoAndAHint) {
       {"--check", "100"},
       {"--replay", "game.json", "--check", "many"},
       {"--replay", "game.json", "--headless", "--script", "-"},
+      {"--ad-failure-rate", "nan"},
+      {"--volume", "250"},
+      {"--theme", "pink"},
+      {"--fullscreen", "maybe"},
+      {"--data-dir", "", "--headless", "--script", "-"},
   };
   for (std::vector<std::string> args : cases) {
     std::string shown = args[0];
-    args.insert(args.end(), {"--data-dir", dir.path() + "/data"});
+    if (shown != "--data-dir") args.insert(args.end(), {"--data-dir", dir.path() + "/data"});
     auto r = RunChild(BLOCKPUZZLE_BINARY, args);
     EXPECT_EQ(r.exitCode, 2) << shown;
     EXPECT_NE(r.err.find("Run with --help"), std::string::npos) << shown << ": " << r.err;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,10 +133,68 @@ TEST_F(SettingsTest, BadLinesAreLoggedAndSkipped) {
   EXPECT_EQ(settings.seed, defaults.seed);
   EXPECT_TRUE(settings.networkReachable);
 
-  for (int line : {2, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(linesWith("error", file + ":" + std::to_string(line) + ":"), 1) << line;
+  for (int line : {3, 4, 5, 6, 7, 8}) EXPECT_EQ(linesWith("error", file + ":" + std::to_string(line) + ":"), 1) << line;
+  EXPECT_EQ(linesWith("warn", "unknown key 'this line has no equals sign'"), 1);
   EXPECT_EQ(linesWith("warn", "colour_theme"), 1);
   EXPECT_EQ(linesWith("error", "command line: bad value '0' for screen_width"), 1);
   EXPECT_EQ(linesWith("warn", "no_such_flag"), 1);
+}
+
+// Values no part of the game can use are refused the same way from the file and from the
+// command line: the default stays, and the log says which key and why.
+TEST_F(SettingsTest, UnusableValuesAreRefusedFromTheFileAndTheCommandLine) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"ad_failure_rate", "nan", "expected a number"},
+      {"ad_failure_rate", "inf", "expected a number"},
+      {"ad_failure_rate", "-infinity", "expected a number"},
+      {"ad_failure_rate", "1e999", "expected a number"},
+      {"ad_failure_rate", "-0.5", "must lie between 0 and 1"},
+      {"volume", "101", "must lie between 0 and 100"},
+      {"screen_width", "99999999999", "expected a whole number"},
+      {"seed", "-1", "expected a whole number"},
+      {"data_dir", "", "must name a folder"},
+      {"theme", "pink", "expected one of auto|dark|light"},
+      {"fullscreen", "sometimes", "expected one of auto|true|false"},
+  };
+  const Settings defaults;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = '" + c.value + "'");
+    lines.clear();
+    writeFile(std::string(c.key) + " = " + c.value + "\n");
+    Settings fromFile = Settings::Load(file, {});
+    EXPECT_EQ(fromFile.get(c.key), defaults.get(c.key));
+    EXPECT_EQ(linesWith("error", std::string("for ") + c.key + " (" + c.reason + ")"), 1);
+
+    std::remove(file.c_str());
+    Settings fromFlag = Settings::Load(file, {{c.key, c.value}});
+    EXPECT_EQ(fromFlag.get(c.key), defaults.get(c.key));
+    std::string error;
+    EXPECT_FALSE(fromFlag.set(c.key, c.value, &error));
+    EXPECT_EQ(error, c.reason);
+  }
+}
+
+// A settings file is a few lines; anything much larger (or a device that never ends) is not
+// read at all, at once, and the defaults stand.
+TEST_F(SettingsTest, AnOversizedFileOrAnEndlessDeviceIsNotRead) {
+  const std::string setting = "guest_user_id = big\n";
+  auto fileOf = [&](size_t bytes) { return "# " + std::string(bytes - setting.size() - 3, '-') + "\n" + setting; };
+  writeFile(fileOf(platform::kMaxSettingsFileBytes + 1));
+  EXPECT_EQ(Settings::Load(file, {}).guestUserId, "guest");
+  EXPECT_EQ(linesWith("error", "larger than 64 KiB"), 1);
+
+  writeFile(fileOf(platform::kMaxSettingsFileBytes));
+  EXPECT_EQ(Settings::Load(file, {}).guestUserId, "big") << "a file of exactly the cap is read";
+
+  lines.clear();
+  Settings fromZero = Settings::Load("/dev/zero", {{"seed", "5"}});
+  EXPECT_EQ(fromZero.seed, 5u) << "the command line still counts";
+  EXPECT_EQ(linesWith("error", "/dev/zero is larger than"), 1);
 }
 
 TEST_F(SettingsTest, SecretValuesNeverReachTheLog) {

@@ -571,6 +571,38 @@ TEST_F(WidgetLayoutTest, WidgetsLoadTheirValuesAndReferences) {
   EXPECT_NEAR(screen->find("List/Content")->rect().anchoredPosition().y, 0, 1e-3f);
 }
 
+// A wheel or touchpad scroll goes to the scroll view under the pointer, also over a row or
+// button inside its content, and to nothing elsewhere.
+TEST_F(WidgetLayoutTest, TheWheelScrollsTheListUnderThePointer) {
+  Object* screen = runtime.layouts().instantiate("UIScreens/Settings");
+  ASSERT_NE(screen, nullptr);
+  Object* row = Object::Create("Row", screen->find("List/Content"));
+  row->rect().setSize({400, 60});
+  row->add<Image>();
+  frames(1);
+  auto contentY = [&] { return screen->find("List/Content")->rect().anchoredPosition().y; };
+  const Vec2 overRow = row->rect().localToCanvas().apply(row->rect().localRect().center());
+  ASSERT_EQ(Input::HitTest(*screen, overRow), row);
+  struct Case {
+    const char* where;
+    Vec2 canvas;
+    Vec2 steps;
+    float movedTo;
+  };
+  const Case cases[] = {
+      {"over a row of the list", overRow, {0, -0.5f}, 20},  // a touchpad's half notch
+      {"over the list", {0, 0}, {0, -1}, 60},
+      {"over the list, sideways", {0, 0}, {-1, 0}, 100},  // a vertical list takes either axis
+      {"outside the list", {0, -380}, {0, -1}, 100},
+      {"over the list, back up past the top", {0, 0}, {0, 9}, 0},
+  };
+  for (const Case& c : cases) {
+    runtime.input().wheel(pixel(c.canvas), c.steps);
+    frames(1);
+    EXPECT_NEAR(contentY(), c.movedTo, 1e-3f) << c.where;
+  }
+}
+
 TEST_F(WidgetLayoutTest, ClonesPointAtTheirOwnParts) {
   Object* screen = runtime.layouts().instantiate("UIScreens/Settings");
   ASSERT_NE(screen, nullptr);

@@ -245,8 +245,8 @@ TEST_F(CatalogueTest, AHostileCatalogueIsCutFetchedAFewAtATimeAndKeptWithinTheBu
     const bool cached = catalogue.GetSprite("com.example.g" + std::to_string(i) + "icon_imagePath").has_value();
     kept += cached;
     // The pre-fetched ones were used first and go first; the last transfers arrived last.
-    if (i < ParseXML::kPrefetchedEntries) EXPECT_FALSE(cached);
-    if (i >= images.size() - ParseXML::kMaxTransfers) EXPECT_TRUE(cached);
+    if (i < ParseXML::kPrefetchedEntries) { EXPECT_FALSE(cached); }
+    if (i >= images.size() - ParseXML::kMaxTransfers) { EXPECT_TRUE(cached); }
     // An image shows a picture still kept, or turns clear.
     EXPECT_EQ(images[i]->sprite().empty(), !cached);
     if (cached) EXPECT_NE(runtime.sprites().find(images[i]->sprite()), nullptr);

@@ -36,7 +36,6 @@ using testing_support::LoopbackServer;
 using Reply = LoopbackServer::Reply;
 
 enum class Fault { none, late, reset, error500, garbage, huge };
-const Fault kFaults[] = {Fault::late, Fault::reset, Fault::error500, Fault::garbage, Fault::huge};
 
 const char* Name(Fault f) {
   switch (f) {

@@ -43,7 +43,8 @@ FinishedGame PlayToTheEnd(GameMode mode, std::uint64_t seed, bool finish = true)
   while (!game.over() && (finish || game.moves() < 3)) {
     auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
     if (!move) break;
-    game.advanceTo(frame += 10, frame * 16'667);
+    frame += 10;
+    game.advanceTo(frame, frame * 16'667);
     game.place(move->slot, move->at);
   }
   return {board::model::WriteReplay(board::model::ReplayOf(game)), game.score()};
@@ -572,7 +573,9 @@ int OpenConnection(int port, const std::string& text = "") {
   addr.sin_port = htons(static_cast<std::uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  if (!text.empty()) EXPECT_EQ(::send(sock, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  if (!text.empty()) {
+    EXPECT_EQ(::send(sock, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  }
   return sock;
 }
 

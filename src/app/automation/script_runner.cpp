@@ -166,6 +166,23 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     }
     return tap(w[1], error, Vec2{fx, fy});
   }
+  if (cmd == "wheel") {
+    float steps;
+    if (!need(2, "wheel PATH STEPS")) return false;
+    if (!ParseFloat(w[2], steps)) {
+      error = "wheel: STEPS must be a number (positive: to see what is above)";
+      return false;
+    }
+    Object* o = FindByPathTail(runtime_->root(), w[1], true);
+    if (!o) {
+      error = "wheel: no active object " + w[1];
+      return false;
+    }
+    runtime_->input().wheel(
+        runtime_->screen().canvasToScreen(o->rect().localToCanvas().apply(o->rect().localRect().center())), {0, steps});
+    frames(1);
+    return true;
+  }
   if (cmd == "drag") {
     int slot, row, col;
     if (!need(3, "drag SLOT ROW COL")) return false;

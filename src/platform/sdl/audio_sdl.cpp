@@ -126,7 +126,7 @@ void SdlAudio::playClip(const std::string& name, float volume) {
   int channel = Mix_GroupAvailable(kEffectGroup);
   if (channel < 0) channel = Mix_GroupOldest(kEffectGroup);
   if (channel < 0) return;
-  Mix_Volume(channel, MixerVolume(volume));
+  Mix_Volume(channel, MixerVolume(volume * master_));
   Mix_PlayChannel(channel, chunk, 0);
 }
 
@@ -136,7 +136,7 @@ void SdlAudio::playMusic(const std::string& name, float volume) {
     return;
   }
   if (name == music_ && Mix_Playing(kMusicChannel)) {
-    Mix_Volume(kMusicChannel, MixerVolume(volume));  // already looping: only the volume changes
+    Mix_Volume(kMusicChannel, MixerVolume(volume * master_));  // already looping: only the volume changes
     return;
   }
   Mix_Chunk* chunk = clip(name);
@@ -144,7 +144,7 @@ void SdlAudio::playMusic(const std::string& name, float volume) {
     stopMusic();
     return;
   }
-  Mix_Volume(kMusicChannel, MixerVolume(volume));
+  Mix_Volume(kMusicChannel, MixerVolume(volume * master_));
   if (Mix_PlayChannel(kMusicChannel, chunk, -1) < 0) {
     log::error("cannot play music '{}': {}", name, Mix_GetError());
     music_.clear();

@@ -34,6 +34,9 @@ class SdlAudio : public AudioOutput {
   void stopMusic() override;
   bool musicPlaying() const override;
 
+  // Scales every clip and the music (0..1); takes effect with the next clip or music call.
+  void setMasterVolume(float volume) { master_ = volume; }
+
   // False when no device could be opened and everything is silent.
   bool deviceOpen() const { return open_; }
 
@@ -46,6 +49,7 @@ class SdlAudio : public AudioOutput {
 
   std::vector<std::string> folders_;
   bool open_ = false;
+  float master_ = 1;
   int frequency_ = 0, channels_ = 0;
   uint16_t format_ = 0;
   std::map<std::string, std::unique_ptr<Clip>> clips_;

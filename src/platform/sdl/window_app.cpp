@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <vector>
 
 #include "platform/graphic.h"
 #include "platform/log.h"
+#include "platform/paint/app_icon.h"
 #include "platform/paint/palette.h"
 #include "platform/runtime.h"
 #include "platform/scene_changes.h"
@@ -65,20 +67,16 @@ bool SdlWindowApp::open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
-  // A window taller than the desktop would hide the bottom of the board: shrink it, keeping its shape.
-  int w = std::max(options_.width, 1), h = std::max(options_.height, 1);
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
-    w = std::max(1, int(std::lround(double(w) * usable.h / h)));
-    h = usable.h;
-    log::info("window {}x{} does not fit the desktop; opening it at {}x{}", options_.width, options_.height, w, h);
-  }
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const WindowPlacement start = startPlacement();
+  window_ = SDL_CreateWindow(options_.title.c_str(), start.x, start.y, start.width, start.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     log::error("cannot open the game window: {}", SDL_GetError());
     return false;
   }
+  windowed_ = start;
+  setIcon();
+  if (start.fullscreen) setFullscreen(true);
   sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdlRenderer_) {
     log::warn("no accelerated renderer ({}); drawing in software", SDL_GetError());
@@ -93,6 +91,10 @@ bool SdlWindowApp::open() {
     log::info("renderer: {}{}", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "");
   painter_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   syncScreenSize();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  log::info("window: {}x{} at {},{}{}, drawing at {}x{} pixels", ww, wh, start.x, start.y,
+            fullscreen_ ? " (fullscreen)" : "", outputWidth_, outputHeight_);
   // A worker's result wakes the window from its sleep: SDL_PushEvent is safe from any thread.
   if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != Uint32(-1))
     runtime_.dispatcher().setWake([wakeEvent] {
@@ -101,6 +103,84 @@ bool SdlWindowApp::open() {
       SDL_PushEvent(&e);
     });
   return true;
+}
+
+WindowPlacement SdlWindowApp::startPlacement() {
+  WindowPlacement p;
+  p.width = std::max(options_.width, 1);
+  p.height = std::max(options_.height, 1);
+  std::optional<WindowPlacement> kept;
+  if (!options_.placementFile.empty()) kept = LoadWindowPlacement(options_.placementFile);
+  if (kept) {
+    if (!options_.sizeGiven) p.width = kept->width, p.height = kept->height;
+    p.x = kept->x, p.y = kept->y;
+    p.fullscreen = kept->fullscreen;
+  }
+  if (options_.fullscreen) p.fullscreen = *options_.fullscreen;
+
+  std::vector<DisplayArea> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  if (!kept && !displays.empty()) {  // the first start: centred on the first display
+    p.x = displays[0].x + (displays[0].width - p.width) / 2;
+    p.y = displays[0].y + (displays[0].height - p.height) / 2;
+  }
+  WindowPlacement fitted = FitToDisplays(p, displays);
+  if (!kept && (fitted.width != p.width || fitted.height != p.height)) {  // centred again at its new size
+    fitted.x = displays[0].x + (displays[0].width - fitted.width) / 2;
+    fitted.y = displays[0].y + (displays[0].height - fitted.height) / 2;
+  }
+  if (fitted.x != p.x || fitted.y != p.y || fitted.width != p.width || fitted.height != p.height)
+    log::info("window: {}x{} at {},{} does not fit today's displays; opening {}x{} at {},{}", p.width, p.height, p.x,
+              p.y, fitted.width, fitted.height, fitted.x, fitted.y);
+  if (displays.empty()) fitted.x = fitted.y = int(SDL_WINDOWPOS_CENTERED);
+  return fitted;
+}
+
+void SdlWindowApp::setIcon() {
+  // The same picture as the installed icon files, painted for the title bar and task switcher.
+  Bitmap icon = PaintAppIcon(64);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log::warn("window: no icon ({})", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
+void SdlWindowApp::setFullscreen(bool on) {
+  if (!window_) return;
+  if (!on) rememberWindowed();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warn("window: cannot {} fullscreen: {}", on ? "enter" : "leave", SDL_GetError());
+    return;
+  }
+  if (on == fullscreen_) return;
+  fullscreen_ = on;
+  log::info("window: {}", on ? "fullscreen" : "windowed");
+  contentsLost_ = true;
+  syncScreenSize();
+  savePlacement();
+}
+
+void SdlWindowApp::rememberWindowed() {
+  // Only a plain window's size and place are kept: not fullscreen, not maximised.
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (fullscreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void SdlWindowApp::savePlacement() {
+  if (options_.placementFile.empty() || !window_) return;
+  rememberWindowed();
+  WindowPlacement kept = windowed_;
+  kept.fullscreen = fullscreen_;
+  SaveWindowPlacement(options_.placementFile, kept);
 }
 
 void SdlWindowApp::syncScreenSize() {
@@ -180,9 +260,28 @@ void SdlWindowApp::handle(const SDL_Event& e) {
         break;
       }
       if (e.key.repeat) break;
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        setFullscreen(!fullscreen_);
+        break;
+      }
       if (typing && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) input.pressEditKey(EditKey::enter);
       else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.pressBack();
       else if (!typing && key >= SDLK_a && key <= SDLK_z) input.pressKey(char('a' + (key - SDLK_a)));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      // Touchpads give fractions of a notch; a "natural" scrolling setting flips the sign.
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      Vec2 steps{e.wheel.preciseX, e.wheel.preciseY};
+#else
+      Vec2 steps{float(e.wheel.x), float(e.wheel.y)};
+#endif
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = {-steps.x, -steps.y};
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      input.wheel(mousePixel(x, y), steps);
       break;
     }
     case SDL_TEXTINPUT:
@@ -203,6 +302,10 @@ void SdlWindowApp::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           syncScreenSize();
           contentsLost_ = true;
+          rememberWindowed();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          rememberWindowed();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           contentsLost_ = true;
@@ -327,6 +430,7 @@ int SdlWindowApp::run() {
     else if (-ahead > period)
       next = Seconds();  // fell behind (a stall): start afresh rather than rush to catch up
   }
+  savePlacement();
   return 0;
 }
 

@@ -2,7 +2,11 @@
 // The desktop game loop: a resizable portrait window, its renderer, and one frame after
 // another until the runtime asks to quit. Mouse, touch, Escape / Android back and window
 // focus become the platform's input events, in pixels of the renderer output (so a
-// high-DPI window gets its full resolution). Frames are capped at the clock's target rate.
+// high-DPI window gets its full resolution: the canvas is drawn at the drawable size and
+// letterboxed in it). The mouse wheel and touchpad scrolling go to the scroll view under the
+// pointer. The window shows the game's icon, F11 and Alt+Enter switch borderless
+// fullscreen, and its size, position and fullscreen state are kept between runs. Frames are
+// capped at the clock's target rate.
 //
 // A frame that changed nothing on screen is not drawn, and while nothing animates the
 // window sleeps on its event queue until the next timed call or wait is due (at most
@@ -12,10 +16,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/draw_list.h"
 #include "platform/math.h"
+#include "platform/window_placement.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -31,6 +37,11 @@ class SdlWindowApp {
   struct Options {
     int width = 540, height = 960;  // window size in screen coordinates
     std::string title = "Block Puzzle";
+    // Where the window's size, position and fullscreen state are kept between runs (JSON,
+    // see platform/window_placement.h); empty: nothing is kept.
+    std::string placementFile{};
+    bool sizeGiven = false;          // width and height are the player's: the kept size is not used
+    std::optional<bool> fullscreen{};  // this start's fullscreen state; unset: as it was kept
   };
 
   explicit SdlWindowApp(Runtime& runtime, Options options);
@@ -63,12 +74,20 @@ class SdlWindowApp {
   // The longest idle sleep: work that no timed call announces (a value polled in Update)
   // is seen at least this often.
   static constexpr double kIdleCap = 0.1;
+  // Borderless fullscreen on the window's display (F11 and Alt+Enter switch it); the state
+  // is kept in the placement file.
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
   // Frames stepped and frames drawn and presented since run() began.
   uint64_t framesStepped() const { return framesStepped_; }
   uint64_t framesPresented() const { return framesPresented_; }
 
  private:
   void handle(const SDL_Event& event);
+  WindowPlacement startPlacement();
+  void setIcon();
+  void rememberWindowed();
+  void savePlacement();
   void syncScreenSize();
   Vec2 mousePixel(int x, int y) const;
   int fingerPointer(int64_t fingerId, bool release);
@@ -93,6 +112,8 @@ class SdlWindowApp {
   bool slept_ = false;         // the last frame was followed by an idle sleep
   Color drawnBackground_, drawnLetterbox_;
   uint64_t framesStepped_ = 0, framesPresented_ = 0;
+  WindowPlacement windowed_;  // the last size and position outside fullscreen
+  bool fullscreen_ = false;
   std::map<int64_t, int> fingers_;  // SDL finger id -> pointer id (1, 2, ...; 0 is the mouse)
 };
 

@@ -30,7 +30,8 @@ class ScrollView : public Component,
                    public PointerDownHandler,
                    public BeginDragHandler,
                    public DragHandler,
-                   public EndDragHandler {
+                   public EndDragHandler,
+                   public ScrollHandler {
  public:
   using Listener = std::function<void(Vec2 normalizedPosition)>;
   const char* typeName() const override { return "ScrollView"; }
@@ -83,6 +84,7 @@ class ScrollView : public Component,
   void OnBeginDrag(PointerEvent& e) override;
   void OnDrag(PointerEvent& e) override;
   void OnEndDrag(PointerEvent& e) override;
+  void OnScroll(PointerEvent& e, Vec2 steps) override { scrollWheel(steps); }
   void Update(float dt) override;
   void OnDisable() override;
 

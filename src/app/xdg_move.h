@@ -1,0 +1,14 @@
+#pragma once
+// Earlier versions kept the log, the analytics events and the downloaded pictures in the
+// data folder. With the state and cache folders apart from it, the first run moves them
+// there once; nothing else in the data folder is touched.
+
+#include "platform/paths.h"
+
+namespace app {
+
+// Moves what belongs in `folders.state` and `folders.cache` out of `folders.data`. A file
+// that cannot be moved, or whose new place is already taken, stays where it is (logged).
+void MoveToStateAndCacheFolders(const platform::RunFolders& folders);
+
+}  // namespace app
