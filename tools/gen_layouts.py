@@ -182,16 +182,31 @@ def scissor_layer():
     for i, x in enumerate([-232, 0, 232]):
         choices.append({"name": f"choose{i}", "rect": {"pos": [x, 0], "size": TRAY_SLOT},
                         "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
-                                        "color": "#FFD23F30"}, {"type": "Button", "pressScale": 0.97}],
+                                        "color": "#FFD23F38"}, {"type": "Button", "pressScale": 0.97}],
                         "children": [{"name": "icon", "rect": {"pos": [76, 70], "size": [44, 44]},
                                       "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
                                                       "raycastTarget": False}]}]})
-    cancel = {"name": "btn_cancel", "rect": {"anchor": "stretch", "size": [0, 0]},
+    # The overlay dims everything above the tray (a tap on it cancels), so the pieces that
+    # can be cut stay bright under their choice buttons. The hint sits in a pill in the
+    # prop row, beside a visible Cancel.
+    tray_top = TRAY_Y - TRAY_SLOT[1] // 2 - 4
+    cancel = {"name": "btn_cancel", "rect": {"anchor": "top", "pivot": [0.5, 1], "pos": [0, 0],
+                                             "size": [720, tray_top]},
               "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B8"},
                              {"type": "Button", "pressScale": 1}]}
+    hint = {"name": "hint_pill", "rect": {"pos": [-104, local_y(PROPS_Y)], "size": [472, 88]},
+            "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2E3250",
+                            "raycastTarget": False}],
+            "children": [{"name": "icon", "rect": {"pos": [-196, 0], "size": [44, 44]},
+                          "components": [{"type": "Image", "sprite": "ui/scissor", "color": "#FFD23F",
+                                          "raycastTarget": False}]},
+                         text("hint", "Tap a piece to cut it", 28, [26, 0], [388, 60], "#FFFFFF", True)]}
+    close = {"name": "btn_close", "rect": {"pos": [244, local_y(PROPS_Y)], "size": [200, 88]},
+             "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#4A5078"},
+                            {"type": "Button"}],
+             "children": [text("label", "Cancel", 32, [0, 0], [180, 60], "#FFFFFF", True)]}
     mask = {"name": "maskOfScissor", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
-            "children": [cancel, text("hint", "Choose a piece to cut down to one cell", 30, [0, -210], [640, 60],
-                                      "#FFFFFF", True)]}
+            "children": [cancel, hint, close]}
     layout = {"name": "choose_layout", "active": False, "rect": {"pos": [0, local_y(TRAY_Y)], "size": [700, TRAY_SLOT[1]]},
               "children": choices}
     cut = {"name": "effectScissor", "active": False, "rect": {"size": [120, 120]},
@@ -206,19 +221,26 @@ def effects():
     children = [{"name": "sampleBlock", "active": False, "rect": {"size": [68, 68]}}]
     for i, colour in enumerate(COLOURS):
         children.append({"name": f"burst{i + 1}", "active": False, "rect": {"size": [68, 68]},
-                         "components": [{"type": "BurstEffect", "color": colour, "particles": 9,
-                                         "distance": 80, "seconds": 0.55, "size": 22}],
-                         "children": [{"name": "flash", "rect": {"size": [90, 90]},
+                         "components": [{"type": "BurstEffect", "color": colour, "particles": 14,
+                                         "distance": 120, "seconds": 0.6, "size": 26}],
+                         "children": [{"name": "flash", "rect": {"size": [110, 110]},
                                        "components": [{"type": "Image", "sprite": "ui/particle",
                                                        "color": colour, "raycastTarget": False}]}]})
-    for name, words in [("cool2", "Great!"), ("cool3", "Excellent!"), ("cool4", "Unbelievable!")]:
-        children.append({"name": name, "active": False, "rect": {"size": [360, 80]},
-                         "components": [{"type": "RiseAndFade", "rise": 60, "seconds": 1.2, "popScale": 1.3}],
-                         "children": [text("label", words, 30, [0, 0], [360, 80], "#FFD23F", True)]})
-    children.append({"name": "scorePopup", "active": False, "rect": {"size": [200, 70]},
+    # The combo words grow with the streak: bigger, warmer and with a stronger pop. They
+    # and the "+N" popup carry a dark rim so they read over blocks of any colour.
+    for name, words, size, colour, pop in [("cool2", "Great!", 52, "#FFD23F", 1.25),
+                                            ("cool3", "Excellent!", 60, "#FF8C1A", 1.4),
+                                            ("cool4", "Unbelievable!", 66, "#F25F5C", 1.6)]:
+        label = text("label", words, size, [0, 0], [600, 100], colour, True)
+        label["components"][0].update({"outline": 3, "outlineColor": "#14141CE6"})
+        children.append({"name": name, "active": False, "rect": {"size": [600, 100]},
+                         "components": [{"type": "RiseAndFade", "rise": 60, "seconds": 1.2, "popScale": pop}],
+                         "children": [label]})
+    number = text("Num", "+0", 44, [0, 0], [240, 70], "#FFFFFF", True)
+    number["components"][0].update({"outline": 3, "outlineColor": "#14141CE6"})
+    children.append({"name": "scorePopup", "active": False, "rect": {"size": [240, 70]},
                      "components": [{"type": "RiseAndFade", "rise": 90, "seconds": 0.75}],
-                     "children": [{"name": "Five", "rect": {"size": [200, 70]},
-                                   "children": [text("Num", "+0", 44, [0, 0], [200, 70], "#FFFFFF", True)]}]})
+                     "children": [{"name": "Five", "rect": {"size": [240, 70]}, "children": [number]}]})
     return {"name": "Effects", "rect": {"anchor": "stretch", "size": [0, 0]}, "children": children}
 
 

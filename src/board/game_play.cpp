@@ -177,7 +177,10 @@ void GamePlay::Start() {
   };
   onClick(Btn_Scissor.get(), [this] { scissorAction(); });
   onClick(Btn_Reset.get(), [this] { resetAction(); });
-  if (Object* mask = maskOfScissor.get()) onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
+  if (Object* mask = maskOfScissor.get()) {
+    onClick(mask->find("btn_cancel"), [this] { cancelMaskOfScissor(); });
+    onClick(mask->find("btn_close"), [this] { cancelMaskOfScissor(); });
+  }
   if (Object* layout = chooseLayout.get())
     for (int i = 0; i < 3; ++i) {
       std::string name = "choose" + std::to_string(i);
@@ -394,8 +397,14 @@ Object* GamePlay::cellUnderAnchor() const {
 void GamePlay::followPointer(const platform::PointerEvent& e) {
   Object* piece = SelectedObject.get();
   if (!piece) return;
+  // The held piece floats clear of the finger: its lower edge 1.5 cells above the pointer,
+  // so the piece and the hint beside it stay in sight. It lands where it is seen (the cell
+  // under its anchor), however high it is lifted.
+  constexpr float kLiftCells = 1.5f, kCell = 72;
+  const float halfHeight = piece->rect().sizeDelta().y * kHeldScale / 2;
+  const float lift = (halfHeight + kLiftCells * kCell) / platform::RectTransform::kLayoutUnitsPerWorldUnit;
   Vec2 world = platform::Runtime::current().screen().screenToWorld(e.screenPosition);
-  piece->rect().setWorldPosition(world + Vec2{0, 1.0f});
+  piece->rect().setWorldPosition(world + Vec2{0, lift});
 }
 
 void GamePlay::OnPointerDown(platform::PointerEvent& e) {
@@ -408,7 +417,7 @@ void GamePlay::OnPointerDown(platform::PointerEvent& e) {
   SelectedObject = piece;
   if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
   platform::tween::KillTweensOf(*piece);
-  platform::tween::Scale(*piece, 0.9f, 0.2f);
+  platform::tween::Scale(*piece, kHeldScale, 0.2f);
   followPointer(e);
   IsOnDrag = true;
   for (size_t i = 0; i < slot->childCount(); ++i) {
@@ -478,6 +487,13 @@ void GamePlay::CheckForHintBlocks(Object* cell) {
     if (auto* img = c.block.get()) {
       img->setSprite(sprite);
       img->setColor(platform::Color(1, 1, 1, 0.4f));
+      // The cell's outline behind it takes the piece's colour at full strength, so the
+      // hint reads clearly without hiding what is on the board.
+      if (platform::Image* slot = gridSlotOf(img->object())) {
+        hintOutlines_.emplace_back(slot, slot->color());
+        slot->setColor(shape.colour >= 0 && size_t(shape.colour) < scoreFonts.size() ? scoreFonts[size_t(shape.colour)]
+                                                                                    : platform::Color::White());
+      }
     }
 }
 
@@ -488,6 +504,19 @@ void GamePlay::ResetBlockColor() {
       img->setColor(platform::Color(1, 1, 1, 0));
     }
   hintColorBlocks.clear();
+  for (auto& [slot, colour] : hintOutlines_)
+    if (platform::Image* img = slot.get()) img->setColor(colour);
+  hintOutlines_.clear();
+}
+
+platform::Image* GamePlay::gridSlotOf(const Object& cell) const {
+  // The board's look (BoardGrid) holds one outline per cell, in the cells' order.
+  Object* board = cell.parent();
+  Object* grid = board && board->parent() ? board->parent()->find("BoardGrid") : nullptr;
+  if (!grid) return nullptr;
+  for (size_t i = 0; i < board->childCount() && i < grid->childCount(); ++i)
+    if (board->child(i) == &cell) return grid->child(i)->get<platform::Image>();
+  return nullptr;
 }
 
 void GamePlay::resetSaveColor() {

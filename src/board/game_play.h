@@ -15,6 +15,7 @@
 #include "board/model/game.h"
 #include "platform/routine.h"
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/math.h"
 #include "platform/pointer.h"
 #include "platform/weak.h"
@@ -63,6 +64,8 @@ class GamePlay : public platform::Component,
   bool isOnScissor = false;
   platform::Weak<platform::Object> LastCheckedBlock;
   std::vector<BlockData> hintColorBlocks, checkBlocks;
+  // A held piece is drawn at this scale of the board's cells (the board's own size).
+  static constexpr float kHeldScale = 1.0f;
   std::map<std::pair<int, int>, std::string> saveChangeColor;  // (row, column) -> sprite before the preview
   int layerMask = 1;
   platform::Vec2 OnPos;
@@ -86,18 +89,18 @@ class GamePlay : public platform::Component,
   // What the game-over sequence asks of screens built on top of the board: the rating
   // prompt, the interstitial advert, and handing the result to the game-over screen.
   struct Hooks {
-    std::function<void()> showRateUs;
-    std::function<void()> showInterstitial;
-    std::function<void(platform::Object& gameOverWindow, shell::GameMode mode, int score, int best)> setScore;
+    platform::HookSlot<void()> showRateUs;
+    platform::HookSlot<void()> showInterstitial;
+    platform::HookSlot<void(platform::Object& gameOverWindow, shell::GameMode mode, int score, int best)> setScore;
     // Whether a game-over screen exists and reports the game already over.
-    std::function<bool()> gameOverShowing;
+    platform::HookSlot<bool()> gameOverShowing;
     // Whether a settings panel exists (the time bar does not move under it).
-    std::function<bool()> settingsPanelExists;
+    platform::HookSlot<bool()> settingsPanelExists;
     // The tutorial board's row and column hooks, its placement hook (instead of the
     // tray's refill) and the stop of its pointing hand when a drag begins.
-    std::function<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
+    platform::HookSlot<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
     // The shop's switch to its props page.
-    std::function<void()> changePartsOfShop;
+    platform::HookSlot<void()> changePartsOfShop;
   };
   static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;
@@ -192,9 +195,16 @@ class GamePlay : public platform::Component,
   void CheckForRestObjectPlacing();
   platform::Routine LoadGameOver(std::string reason);
   void addPlayTimes();
-  void PlayVideo();     // counts the finished game, then schedules RateUS or PlayVideosss
-  void RateUS();
-  void PlayVideosss();  // asks for the interstitial video
+  // Counts the game over for the pacing and decides what follows it: the rating prompt
+  // after the first game over of an installation, an interstitial after the others. Either
+  // waits until the player leaves the game-over card (RunAfterGameOver), so the card and
+  // its count-up are seen whole.
+  void PlayVideo();
+  static void RateUS();
+  static void PlayVideosss();  // asks for the interstitial video
+  // Runs what the last game over left to follow it, once; the game-over card's retry, home
+  // and close call it after they have acted.
+  static void RunAfterGameOver();
 
   // Timer mode: the time bar (352 units for a full bar) drains with the default ease.
   platform::Weak<platform::Object> Timer, clockBG;
@@ -241,6 +251,10 @@ class GamePlay : public platform::Component,
   void showGame();
   void showTimeBar();
   bool drainRunning() const;
+  // The outline (in BoardGrid) behind a board cell, and the outlines the hint has coloured
+  // with the colours they had.
+  platform::Image* gridSlotOf(const platform::Object& cell) const;
+  std::vector<std::pair<platform::Weak<platform::Image>, platform::Color>> hintOutlines_;
 };
 
 }  // namespace board

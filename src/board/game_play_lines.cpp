@@ -13,6 +13,7 @@
 #include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/image.h"
@@ -27,6 +28,35 @@ namespace keys = persistence::keys;
 namespace {
 
 std::string Clip(const std::vector<std::string>& list, size_t i) { return i < list.size() ? list[i] : ""; }
+
+// A cleared cell's last moment: a copy of its block over the emptied cell that flashes
+// white, swells a little and shrinks away. The cell itself is empty at once, so the board
+// is never behind the game; the copy is only a picture.
+void PopClearedCell(const platform::Image& cell, Object& parent) {
+  Object* ghost = Object::Create("clearedCell", &parent);
+  ghost->rect().setSizeDelta(cell.object().rect().sizeDelta());
+  ghost->rect().setWorldPosition(cell.object().rect().worldPosition());
+  auto* img = ghost->add<platform::Image>();
+  img->setSprite(cell.sprite());
+  img->setRaycastTarget(false);
+  Object::Destroy(ghost, 0.4f);
+  if (platform::ReducedMotion()) {
+    platform::tween::Fade(*img, 0, platform::kReducedMotionFade);
+    return;
+  }
+  // The flash: a soft white glow over the block that fades as it swells.
+  Object* flash = Object::Create("flash", ghost);
+  flash->rect().setSizeDelta(cell.object().rect().sizeDelta() * 1.3f);
+  auto* glow = flash->add<platform::Image>();
+  glow->setSprite("ui/particle");
+  glow->setColor(platform::Color(1, 1, 1, 0.95f));
+  glow->setRaycastTarget(false);
+  platform::tween::Fade(*glow, 0, 0.18f).setEase(platform::Ease::OutQuad);
+  platform::tween::Scale(*ghost, 1.18f, 0.1f).setEase(platform::Ease::OutQuad).onComplete([ghost] {
+    platform::tween::Scale(*ghost, 0.0f, 0.2f).setEase(platform::Ease::InBack);
+  });
+  platform::tween::Fade(*img, 0, 0.2f).setDelay(0.12f);
+}
 
 }  // namespace
 
@@ -65,7 +95,11 @@ platform::Routine GamePlay::CheckForRowColumn(std::vector<model::Line> lines, in
   if (n == 3) audio.PlayOneShot(Clip(SFX_DoubleLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 2));
   if (n >= 4) audio.PlayOneShot(Clip(SFX_MultiLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 3));
 
-  // The cells go one after the other, each with its burst.
+  // Three lines or more shake the board for a moment.
+  if (n >= 3 && !platform::ReducedMotion())
+    if (Object* content = object().find("GamePlay-Content"))
+      platform::tween::ShakePosition(*content, 0.3f, {10.0f + 3.0f * float(n - 3), 10.0f}, 24);
+  // The cells go one after the other along their lines, each popping with its burst.
   for (const model::Line& line : lines) {
     for (const model::CellPos at : line.cells) {
       BlockManager* b = BlockManager::instance;
@@ -85,6 +119,7 @@ platform::Routine GamePlay::CheckForRowColumn(std::vector<model::Line> lines, in
           burst->setActive(true);
           Object::Destroy(burst, 0.8f);
         }
+        if (parent) PopClearedCell(*img, *parent);
         persistence::Delete(keys::Key_Cell, img->object().name());
       }
       if (b) b->ShowCell(at, model::Cell{});
@@ -156,12 +191,19 @@ platform::Routine GamePlay::ShowDestoryLoackScoreUI(int count) {
   if (!sample || !parent) co_return;
   Object* popup = Object::Instantiate(*sample, parent);
   popup->rect().setLocalScale(1.0f);
-  popup->rect().setLocalPosition(OnPos);
+  float halfWidth = popup->rect().sizeDelta().x / 2;
   if (Object* num = popup->find("Five/Num"))
     if (auto* t = num->get<platform::Text>()) {
       t->setText("+" + platform::GroupedNumber(value));
       if (colour >= 1 && colour <= int(scoreFonts.size())) t->setColor(scoreFonts[size_t(colour - 1)]);
+      halfWidth = t->fitted().width / 2 + t->outline();
     }
+  // Where the piece landed, but kept inside the board with the whole of its rise.
+  const platform::Vec2 board = parent->rect().sizeDelta() / 2;
+  const float halfHeight = popup->rect().sizeDelta().y / 2, rise = 90, margin = 8;
+  const float x = std::clamp(OnPos.x, -board.x + halfWidth + margin, board.x - halfWidth - margin);
+  const float y = std::clamp(OnPos.y, -board.y + halfHeight + margin, board.y - halfHeight - rise - margin);
+  popup->rect().setLocalPosition({x, y});
   popup->setActive(true);
   Object::Destroy(popup, 0.75f);
 }
@@ -176,11 +218,10 @@ platform::Routine GamePlay::ComboEffect() {
   int which = XYNum >= 4 ? 2 : XYNum - 2;
   if (which >= 0 && size_t(which) < CoolEffects.size())
     if (Object* sample = CoolEffects[size_t(which)].get(); sample && SwpanScorePos) {
+      // Over the board's middle (the popup parent lies on the board), clear of its top row.
       Object* effect = Object::Instantiate(*sample, SwpanScorePos.get());
-      Object* boardObject = BlockManager::instance ? &BlockManager::instance->object() : nullptr;
-      platform::Vec2 at = boardObject ? boardObject->rect().localPosition() : platform::Vec2{};
-      effect->rect().setLocalPosition(at + platform::Vec2{0, 220});
-      effect->rect().setLocalScale(2.0f);
+      effect->rect().setLocalPosition({0, 60});
+      effect->rect().setLocalScale(1.0f);
       effect->setActive(true);
       Object::Destroy(effect, 1.5f);
     }

@@ -3,6 +3,7 @@
 // banner, counts the game and opens the game-over screen.
 
 #include <algorithm>
+#include <utility>
 
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
@@ -43,12 +44,22 @@ void GamePlay::CheckForRestObjectPlacing() {
 
 void GamePlay::addPlayTimes() { shell::CountAPlay(); }
 
+namespace {
+
+// What the last game over left to follow it; outlives the gameplay screen, since the
+// player may leave for the menu.
+void (*g_afterGameOver)() = nullptr;
+
+}  // namespace
+
 void GamePlay::PlayVideo() {
   GameOvercount = persistence::Get(keys::Key_GameOverCount) + 1;
   persistence::Set(keys::Key_GameOverCount, GameOvercount);
-  // Timed calls of this screen: dropped if the screen has gone by then.
-  if (GameOvercount == 1) Invoke("RateUS", 5.0f, [this] { RateUS(); });
-  else Invoke("PlayVideosss", 2.0f, [this] { PlayVideosss(); });
+  g_afterGameOver = GameOvercount == 1 ? &GamePlay::RateUS : &GamePlay::PlayVideosss;
+}
+
+void GamePlay::RunAfterGameOver() {
+  if (auto next = std::exchange(g_afterGameOver, nullptr)) next();
 }
 
 void GamePlay::RateUS() {

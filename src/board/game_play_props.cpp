@@ -65,10 +65,13 @@ void GamePlay::scissorAction() {
   if (Object* layout = chooseLayout.get()) {
     layout->setActive(true);
     layout->setAsLastSibling();
-    // Each choice button lies over its tray slot, wherever the tray sits.
+    // Each choice button lies over its tray slot, wherever the tray sits; only a slot that
+    // holds a piece offers one.
     for (int i = 0; i < 3 && tray; ++i)
-      if (Object* button = layout->find("choose" + std::to_string(i)); button && tray->Slot(i))
+      if (Object* button = layout->find("choose" + std::to_string(i)); button && tray->Slot(i)) {
         button->rect().setCanvasPosition(tray->Slot(i)->rect().canvasPosition());
+        button->setActive(tray->PieceInSlot(i) != nullptr);
+      }
   }
   isOnScissor = true;
   for (int i = 0; i < 3 && tray; ++i) {

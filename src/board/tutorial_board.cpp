@@ -66,25 +66,15 @@ void TutorialBoard::Awake() {
   instance = this;
   shell::SetCurrentGameMode(shell::GameMode::Begin);
   auto& hooks = GamePlay::hooks;
-  hooks.tutorialRow = [] {
-    if (instance) instance->OnRow();
-  };
-  hooks.tutorialColumn = [] {
-    if (instance) instance->OnColumn();
-  };
-  hooks.tutorialPlacement = [] {
-    if (instance) instance->OnPlaced();
-  };
-  hooks.tutorialStopHand = [] {
-    if (instance) instance->StopHand();
-  };
+  hooks_.push_back(hooks.tutorialRow.connect([this] { OnRow(); }));
+  hooks_.push_back(hooks.tutorialColumn.connect([this] { OnColumn(); }));
+  hooks_.push_back(hooks.tutorialPlacement.connect([this] { OnPlaced(); }));
+  hooks_.push_back(hooks.tutorialStopHand.connect([this] { StopHand(); }));
 }
 
 void TutorialBoard::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  GamePlay::hooks.tutorialRow = GamePlay::hooks.tutorialColumn = nullptr;
-  GamePlay::hooks.tutorialPlacement = GamePlay::hooks.tutorialStopHand = nullptr;
+  hooks_.clear();
+  if (instance == this) instance = nullptr;
 }
 
 void TutorialBoard::Start() {

@@ -4,8 +4,10 @@
 // then the completion screen opens and leads back to the menu.
 
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 
 namespace platform {
@@ -42,6 +44,7 @@ class TutorialBoard : public platform::Component {
   platform::Weak<platform::Text> tip_;
   int step_ = 0;  // 0: complete a row, 1: complete a column, 2: done
   bool completedThisStep_ = false;
+  std::vector<platform::HookConnection> hooks_;  // the gameplay hooks this board fills
 };
 
 }  // namespace board

@@ -83,9 +83,9 @@ void PlayADVideo::Start() {
 }
 
 void PlayADVideo::OnDestroy() {
+  hooks_.clear();
   if (_instance != this) return;
   _instance = nullptr;
-  clearHooks();
 }
 
 void PlayADVideo::applyFirstLaunchDefaults() {
@@ -120,40 +120,24 @@ void RemoveBanner() {
 
 void PlayADVideo::installHooks() {
   auto& menu = shell::MainScreen::hooks;
-  menu.showBanner = ShowBanner;
-  menu.showRewardVideo = RequestRewardVideo;
-  menu.showMessage = ShowErrorTatel;
-  menu.openSetting = [this] { SpwanSetting(); };
-  menu.showMoreGame = [this] { ShowMoreGame(); };
-  ShopScript::showRewardVideo = RequestRewardVideo;
-  board::GamePlay::hooks.showRateUs = [this] { ShowRateUs(); };
-  board::GamePlay::hooks.showInterstitial = [this] { PlayInterstitialADS(); };
-  GameController::hooks.showRateUs = [this] { ShowRateUs(); };
-  GameController::hooks.openInGameSettings = [this] {
+  hooks_.push_back(menu.showBanner.connect(ShowBanner));
+  hooks_.push_back(menu.showRewardVideo.connect(RequestRewardVideo));
+  hooks_.push_back(menu.showMessage.connect(ShowErrorTatel));
+  hooks_.push_back(menu.openSetting.connect([this] { SpwanSetting(); }));
+  hooks_.push_back(menu.showMoreGame.connect([this] { ShowMoreGame(); }));
+  hooks_.push_back(ShopScript::showRewardVideo.connect(RequestRewardVideo));
+  hooks_.push_back(board::GamePlay::hooks.showRateUs.connect([this] { ShowRateUs(); }));
+  hooks_.push_back(board::GamePlay::hooks.showInterstitial.connect([this] { PlayInterstitialADS(); }));
+  hooks_.push_back(GameController::hooks.showRateUs.connect([this] { ShowRateUs(); }));
+  hooks_.push_back(GameController::hooks.openInGameSettings.connect([this] {
     // Once the game is over its game-over screen is on the way: a panel opened under the
     // reason banner would end up hidden behind that screen (and its home or restart would
     // race it), so the back key and the gear do nothing until then.
     if (board::GamePlay* play = board::GamePlay::instance; play && play->IsGameOvers) return;
     SpwanSetting();
-  };
-  GameController::hooks.removeBanner = RemoveBanner;
-  results::GameOver::hooks.showBanner = ShowBanner;
-}
-
-void PlayADVideo::clearHooks() {
-  auto& menu = shell::MainScreen::hooks;
-  menu.showBanner = nullptr;
-  menu.showRewardVideo = nullptr;
-  menu.showMessage = nullptr;
-  menu.openSetting = nullptr;
-  menu.showMoreGame = nullptr;
-  ShopScript::showRewardVideo = nullptr;
-  board::GamePlay::hooks.showRateUs = nullptr;
-  board::GamePlay::hooks.showInterstitial = nullptr;
-  GameController::hooks.showRateUs = nullptr;
-  GameController::hooks.openInGameSettings = nullptr;
-  GameController::hooks.removeBanner = nullptr;
-  results::GameOver::hooks.showBanner = nullptr;
+  }));
+  hooks_.push_back(GameController::hooks.removeBanner.connect(RemoveBanner));
+  hooks_.push_back(results::GameOver::hooks.showBanner.connect(ShowBanner));
 }
 
 void PlayADVideo::bindButtons() {

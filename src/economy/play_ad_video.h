@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 
 namespace platform {
@@ -99,12 +100,14 @@ class PlayADVideo : public platform::Component {
  private:
   void applyFirstLaunchDefaults();
   void startAnalytics();
+  // Fills the slots of the earlier screens; `hooks_` keeps them filled until this goes.
   void installHooks();
-  void clearHooks();
   void bindButtons();
   void fetchCatalogue();
   void requestCatalogueText(const std::string& url, std::function<void(PlayADVideo&, const std::string&)> then);
   void readCatalogue(const std::string& text);
+
+  std::vector<platform::HookConnection> hooks_;
 };
 
 }  // namespace economy

@@ -30,9 +30,9 @@ namespace keys = persistence::keys;
 namespace tween = platform::tween;
 
 ShopScript* ShopScript::instance = nullptr;
-std::function<void(std::function<void()>)> ShopScript::showRewardVideo;
-std::function<bool()> ShopScript::isFacebookState;
-std::function<void(const std::map<std::string, int>&, bool)> ShopScript::updateUserInfo;
+platform::HookSlot<void(std::function<void()>)> ShopScript::showRewardVideo;
+platform::HookSlot<bool()> ShopScript::isFacebookState;
+platform::HookSlot<void(const std::map<std::string, int>&, bool)> ShopScript::updateUserInfo;
 
 namespace {
 
@@ -162,31 +162,27 @@ void ShopScript::Start() {
 }
 
 void ShopScript::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  shell::GameController::hooks.shop = {};
-  shell::GameController::hooks.shopTip = {};
-  board::GamePlay::hooks.changePartsOfShop = nullptr;
+  hooks_.clear();
+  if (instance == this) instance = nullptr;
 }
 
 void ShopScript::installHooks() {
   // The back key: the tip closes first, then the shop.
-  shell::GameController::hooks.shop = {
-      [] { return instance != nullptr; },
+  shell::GameController::hooks.shop.connect(
+      hooks_, [] { return instance != nullptr; },
       [] { return instance && instance->object().activeInHierarchy() && !instance->hiding_; },
       [] {
         if (instance) instance->hideShop();
-      }};
-  shell::GameController::hooks.shopTip = {
-      [] { return instance && instance->tipOfProps; },
-      [] { return instance && instance->tipShowing(); },
+      });
+  shell::GameController::hooks.shopTip.connect(
+      hooks_, [] { return instance && instance->tipOfProps; }, [] { return instance && instance->tipShowing(); },
       [] {
         if (Object* tip = instance ? instance->tipOfProps.get() : nullptr) tip->setActive(false);
-      }};
+      });
   // The gameplay screen's prop buttons open the shop on its props page.
-  board::GamePlay::hooks.changePartsOfShop = [] {
+  hooks_.push_back(board::GamePlay::hooks.changePartsOfShop.connect([] {
     if (instance) instance->changePartsOfShop();
-  };
+  }));
 }
 
 bool ShopScript::coinsPageShowing() const {

@@ -19,6 +19,7 @@
 
 #include "persistence/pref_keys.h"
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/i18n.h"
 #include "platform/math.h"
 #include "platform/routine.h"
@@ -43,10 +44,10 @@ class ShopScript : public platform::Component {
   // What the shop needs of parts that plug in later; an empty slot does not apply.
   // The ad adapter: plays a rewarded video and calls onRewarded (maybe from another
   // thread) when it was watched. Empty: the "no video" message.
-  static std::function<void(std::function<void()> onRewarded)> showRewardVideo;
+  static platform::HookSlot<void(std::function<void()> onRewarded)> showRewardVideo;
   // The account: whether the player is logged in, and the profile upload.
-  static std::function<bool()> isFacebookState;
-  static std::function<void(const std::map<std::string, int>& fields, bool isMore)> updateUserInfo;
+  static platform::HookSlot<bool()> isFacebookState;
+  static platform::HookSlot<void(const std::map<std::string, int>& fields, bool isMore)> updateUserInfo;
 
   // The packs, by index 0, 1, 2.
   static constexpr std::array<int, 3> kPropsInPack{5, 10, 20};
@@ -126,6 +127,7 @@ class ShopScript : public platform::Component {
   std::map<std::string, std::vector<platform::Weak<platform::Object>>> buttons_;
   platform::Sequence popFade_;
   bool hiding_ = false;
+  std::vector<platform::HookConnection> hooks_;  // the slots of earlier screens this fills
 };
 
 }  // namespace economy

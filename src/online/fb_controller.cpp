@@ -80,44 +80,36 @@ namespace {
 UserFields ToFields(const std::map<std::string, int>& fields) { return {fields.begin(), fields.end()}; }
 
 // The menu, the game-over screen and the shop reach the account through their slots.
-void FillSlotsOfEarlierScreens() {
-  shell::GameController::hooks.compareToCurrent = MergeServerProfile;
-  shell::MainScreen::hooks.login = [] {
+std::vector<platform::HookConnection> FillSlotsOfEarlierScreens() {
+  std::vector<platform::HookConnection> filled;
+  filled.push_back(shell::GameController::hooks.compareToCurrent.connect(MergeServerProfile));
+  filled.push_back(shell::MainScreen::hooks.login.connect([] {
     if (fbController::instance) fbController::instance->Login();
-  };
+  }));
   auto loggedIn = [] { return fbController::instance && fbController::instance->isFacebookState; };
-  shell::MainScreen::hooks.accountName = [loggedIn] { return loggedIn() ? fbController::instance->userName : ""; };
-  shell::MainScreen::hooks.accountPicture = [loggedIn] {
+  filled.push_back(shell::MainScreen::hooks.accountName.connect(
+      [loggedIn]() -> std::string { return loggedIn() ? fbController::instance->userName : ""; }));
+  filled.push_back(shell::MainScreen::hooks.accountPicture.connect([loggedIn] {
     if (!loggedIn()) return std::string();
     fbController& account = *fbController::instance;
     if (!account.spriteFromRequest.empty()) return account.spriteFromRequest;
     return account.getSpriteFromLocal(account.facebookID).value_or("");
-  };
+  }));
   auto upload = [](const std::map<std::string, int>& fields, bool isMore) {
     if (fbController::instance) fbController::instance->updateUserInfo(ToFields(fields), isMore);
   };
-  results::GameOver::hooks.isFacebookState = loggedIn;
-  results::GameOver::hooks.updateUserInfo = upload;
-  economy::ShopScript::isFacebookState = loggedIn;
-  economy::ShopScript::updateUserInfo = upload;
-}
-
-void ClearSlotsOfEarlierScreens() {
-  shell::GameController::hooks.compareToCurrent = nullptr;
-  shell::MainScreen::hooks.login = nullptr;
-  shell::MainScreen::hooks.accountName = nullptr;
-  shell::MainScreen::hooks.accountPicture = nullptr;
-  results::GameOver::hooks.isFacebookState = nullptr;
-  results::GameOver::hooks.updateUserInfo = nullptr;
-  economy::ShopScript::isFacebookState = nullptr;
-  economy::ShopScript::updateUserInfo = nullptr;
+  filled.push_back(results::GameOver::hooks.isFacebookState.connect(loggedIn));
+  filled.push_back(results::GameOver::hooks.updateUserInfo.connect(upload));
+  filled.push_back(economy::ShopScript::isFacebookState.connect(loggedIn));
+  filled.push_back(economy::ShopScript::updateUserInfo.connect(upload));
+  return filled;
 }
 
 }  // namespace
 
 void fbController::Awake() {
   instance = this;
-  FillSlotsOfEarlierScreens();
+  slots_ = FillSlotsOfEarlierScreens();
 
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = Online().profileServer + "/picture/";
@@ -144,9 +136,8 @@ void fbController::Awake() {
 }
 
 void fbController::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  ClearSlotsOfEarlierScreens();
+  slots_.clear();
+  if (instance == this) instance = nullptr;
 }
 
 void fbController::restoreLogin() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/services/social_login.h"
 
 namespace online {
@@ -55,8 +56,8 @@ class fbController : public platform::Component {
   // The settings panel, a later screen: closing it when a login succeeds, and its name
   // badge. Empty slots are skipped.
   struct SettingPanelHooks {
-    std::function<void()> hideIfOpen;
-    std::function<void(const std::string& name, const std::string& sprite)> showDetails;
+    platform::HookSlot<void()> hideIfOpen;
+    platform::HookSlot<void(const std::string& name, const std::string& sprite)> showDetails;
   };
   static SettingPanelHooks settingPanel;
 
@@ -75,6 +76,8 @@ class fbController : public platform::Component {
   void finishLogin();
   void requestGameRecord(const std::string& serverCoin);
   void showLoadingOnMenu(bool shown);
+
+  std::vector<platform::HookConnection> slots_;  // the earlier screens' slots this fills
 };
 
 }  // namespace online

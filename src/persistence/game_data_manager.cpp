@@ -15,7 +15,7 @@ using platform::XmlDocument;
 using platform::XmlElement;
 
 GameDataManager* GameDataManager::instance = nullptr;
-std::function<void()> GameDataManager::startNewGame;
+platform::HookSlot<void()> GameDataManager::startNewGame;
 std::function<std::optional<LiveScores>()> GameDataManager::liveGame;
 
 void GameDataManager::Awake() {

@@ -10,6 +10,7 @@
 
 #include "persistence/saved_game.h"
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/xml.h"
 #include "shell/game_mode.h"
 
@@ -59,7 +60,7 @@ class GameDataManager : public platform::Component {
   // Forgets the saved game (the per-mode copies stay).
   void ResetGameData();
   // The main menu's new-game step for the mode it asked for, run when a resume is refused.
-  static std::function<void()> startNewGame;
+  static platform::HookSlot<void()> startNewGame;
   // The gameplay screen's scores while one exists, else nullopt. Set by the gameplay
   // screen when it wakes, so that saving needs nothing from the board's headers.
   static std::function<std::optional<LiveScores>()> liveGame;

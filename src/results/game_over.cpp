@@ -225,6 +225,7 @@ void GameOver::OnRetryButtonPressed() {
     play->SetTimer(60);
   }
   persistence::Set(keys::key_PlayInterstitial, 0);
+  board::GamePlay::RunAfterGameOver();
 }
 
 void GameOver::OnHomeButtonPressed() {
@@ -276,7 +277,11 @@ void GameOver::hideGameover() {
   if (auto* group = self.get<platform::FadeGroup>()) group->setInteractable(false);
   self.setAsLastSibling();
   tween::KillTweensOf(self);
-  tween::Pop(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] { Object::Destroy(&self); });
+  // What follows the game over (rating prompt or advert) comes once the card has gone.
+  tween::Pop(self, 0, 0.3f).setEase(platform::Ease::InBack).onComplete([&self] {
+    Object::Destroy(&self);
+    board::GamePlay::RunAfterGameOver();
+  });
 }
 
 }  // namespace results

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/routine.h"
 #include "platform/weak.h"
 #include "shell/game_mode.h"
@@ -39,10 +40,10 @@ class GameOver : public platform::Component {
   struct Hooks {
     // The account controller: whether the player is logged in, and its profile upload
     // (fields, and whether they are game-record fields rather than account fields).
-    std::function<bool()> isFacebookState;
-    std::function<void(const std::map<std::string, int>& fields, bool isMore)> updateUserInfo;
+    platform::HookSlot<bool()> isFacebookState;
+    platform::HookSlot<void(const std::map<std::string, int>& fields, bool isMore)> updateUserInfo;
     // The ad adapter: show the banner advert again.
-    std::function<void()> showBanner;
+    platform::HookSlot<void()> showBanner;
   };
   static Hooks hooks;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 
 namespace platform {
@@ -22,10 +23,17 @@ namespace shell {
 
 // A panel the back key may close: whether it exists and is showing, and how to close it.
 struct PanelHook {
-  std::function<bool()> exists;
-  std::function<bool()> active;
-  std::function<void()> close;
+  platform::HookSlot<bool()> exists;
+  platform::HookSlot<bool()> active;
+  platform::HookSlot<void()> close;
   bool isActive() const { return exists && exists() && active && active(); }
+  // Fills the three parts; they stay filled while the connections in `into` live.
+  void connect(std::vector<platform::HookConnection>& into, std::function<bool()> isThere,
+               std::function<bool()> isShowing, std::function<void()> closeIt) {
+    into.push_back(exists.connect(std::move(isThere)));
+    into.push_back(active.connect(std::move(isShowing)));
+    into.push_back(close.connect(std::move(closeIt)));
+  }
 };
 
 struct ScreenStackHooks {
@@ -39,22 +47,22 @@ struct ScreenStackHooks {
   // which replaces the menu): back to the main menu.
   PanelHook introOffStack;
   // The main menu: a locked-mode tip showing, hiding both; its terms panel showing.
-  std::function<bool()> lockedTipShowing;
-  std::function<void()> hideLockedTips;
-  std::function<bool()> mainMenuExists;
-  std::function<bool()> termsPanelShowing;
-  std::function<void()> closeParentObject;
+  platform::HookSlot<bool()> lockedTipShowing;
+  platform::HookSlot<void()> hideLockedTips;
+  platform::HookSlot<bool()> mainMenuExists;
+  platform::HookSlot<bool()> termsPanelShowing;
+  platform::HookSlot<void()> closeParentObject;
   // The tutorial-running flag of the saved-game manager.
-  std::function<bool()> tutorialRunning;
-  std::function<void()> clearTutorialRunning;
+  platform::HookSlot<bool()> tutorialRunning;
+  platform::HookSlot<void()> clearTutorialRunning;
   // The gameplay controller: whether one exists, and its in-game settings opener.
-  std::function<bool()> gameplayExists;
-  std::function<void()> openInGameSettings;
+  platform::HookSlot<bool()> gameplayExists;
+  platform::HookSlot<void()> openInGameSettings;
   // The video and pacing controller: the rating prompt opener, the banner advert.
-  std::function<void()> showRateUs;
-  std::function<void()> removeBanner;
+  platform::HookSlot<void()> showRateUs;
+  platform::HookSlot<void()> removeBanner;
   // The profile merge after a login (the account's rules).
-  std::function<void(const std::vector<std::string>&)> compareToCurrent;
+  platform::HookSlot<void(const std::vector<std::string>&)> compareToCurrent;
 };
 
 class GameController : public platform::Component {

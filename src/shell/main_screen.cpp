@@ -182,26 +182,19 @@ void MainScreen::Start() {
 }
 
 void MainScreen::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  auto& h = GameController::hooks;
-  h.lockedTipShowing = nullptr;
-  h.hideLockedTips = nullptr;
-  h.mainMenuExists = nullptr;
-  h.termsPanelShowing = nullptr;
-  h.closeParentObject = nullptr;
-  persistence::GameDataManager::startNewGame = nullptr;
+  hooks_.clear();
+  if (instance == this) instance = nullptr;
 }
 
 void MainScreen::fillStackHooks() {
   auto& h = GameController::hooks;
-  h.lockedTipShowing = [this] { return lockedTipShowing(); };
-  h.hideLockedTips = [this] { hideLockedTipsNow(); };
-  h.mainMenuExists = [] { return instance != nullptr; };
-  h.termsPanelShowing = [this] { return termsPanelShowing(); };
-  h.closeParentObject = [this] { closeParentObject(); };
+  hooks_.push_back(h.lockedTipShowing.connect([this] { return lockedTipShowing(); }));
+  hooks_.push_back(h.hideLockedTips.connect([this] { hideLockedTipsNow(); }));
+  hooks_.push_back(h.mainMenuExists.connect([] { return instance != nullptr; }));
+  hooks_.push_back(h.termsPanelShowing.connect([this] { return termsPanelShowing(); }));
+  hooks_.push_back(h.closeParentObject.connect([this] { closeParentObject(); }));
   // A refused resume starts the mode the menu asked for afresh.
-  persistence::GameDataManager::startNewGame = [this] { TheExistingOKBtn(); };
+  hooks_.push_back(persistence::GameDataManager::startNewGame.connect([this] { TheExistingOKBtn(); }));
 }
 
 void MainScreen::bindButtons() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/math.h"
 #include "platform/weak.h"
 #include "shell/game_mode.h"
@@ -24,15 +25,15 @@ class Object;
 namespace shell {
 
 struct MainMenuHooks {
-  std::function<void()> showBanner;                                       // the banner advert
-  std::function<void(std::function<void()> onRewarded)> showRewardVideo;  // a rewarded video
-  std::function<void(const std::string& text)> showMessage;  // the message banner (default: MessageBanner)
-  std::function<void()> openSetting;   // the settings panel (default: "Settings" if it exists)
-  std::function<void()> showMoreGame;  // the more-games panel (default: "MoreGamePanel" if it exists)
-  std::function<void()> showHexImage;  // the hexagonal help picture (default: "HexHelp")
-  std::function<void()> login;         // the account login
-  std::function<std::string()> accountName;     // the logged-in player's name ("" when logged out)
-  std::function<std::string()> accountPicture;  // the sprite of the player's picture ("" none)
+  platform::HookSlot<void()> showBanner;                                       // the banner advert
+  platform::HookSlot<void(std::function<void()> onRewarded)> showRewardVideo;  // a rewarded video
+  platform::HookSlot<void(const std::string& text)> showMessage;  // the message banner (default: MessageBanner)
+  platform::HookSlot<void()> openSetting;   // the settings panel (default: "Settings" if it exists)
+  platform::HookSlot<void()> showMoreGame;  // the more-games panel (default: "MoreGamePanel" if it exists)
+  platform::HookSlot<void()> showHexImage;  // the hexagonal help picture (default: "HexHelp")
+  platform::HookSlot<void()> login;         // the account login
+  platform::HookSlot<std::string()> accountName;     // the logged-in player's name ("" when logged out)
+  platform::HookSlot<std::string()> accountPicture;  // the sprite of the player's picture ("" none)
 };
 
 class MainScreen : public platform::Component {
@@ -135,6 +136,7 @@ class MainScreen : public platform::Component {
 
   platform::Weak<platform::Object> img_title;
   platform::Vec2 bombTipRest_, timeTipRest_, facebookRest_;
+  std::vector<platform::HookConnection> hooks_;  // the screen stack's slots this fills
 };
 
 }  // namespace shell

@@ -118,18 +118,41 @@ TEST_F(AdsTest, NineInterstitialLoadFailuresInARowCauseEightReloads) {
   EXPECT_EQ(ads->count("loadInterstitial"), 11);
 }
 
-TEST_F(AdsTest, TheFirstGameOverAsksForNoInterstitialAndTheSecondForOneTwoSecondsLater) {
+// The game-over card is seen whole, count-up and all: what follows a game over (the rating
+// prompt after the first one, an interstitial after the others) waits until the player
+// leaves the card, however long that takes, and comes once.
+TEST_F(AdsTest, WhatFollowsAGameOverWaitsUntilThePlayerLeavesTheCard) {
+  auto rating = [&] {
+    platform::Object* p = runtime().root().find("ResUs");
+    return p && p->activeInHierarchy();
+  };
   ads->setInterstitialReady(true);
   gameOver();
-  seconds(6.0f);
-  EXPECT_EQ(ads->count("showInterstitial"), 0);
+  seconds(20.0f);
   EXPECT_EQ(persistence::Get(keys::Key_GameOverCount), 1);
-
-  gameOver();
-  seconds(1.9f);
+  EXPECT_FALSE(rating()) << "the card of the first game over stays in front";
+  tap("Card/btn_home");
+  seconds(0.5f);
+  EXPECT_TRUE(rating()) << "the first game over asks for a rating once the player goes home";
   EXPECT_EQ(ads->count("showInterstitial"), 0);
-  seconds(0.2f);
-  EXPECT_EQ(ads->count("showInterstitial"), 1);
+  tap("ResUs/card/header/btn_close");
+
+  struct Case { const char* button; };
+  for (const Case& c : {Case{"Card/btn_retry"}, Case{"Card/btn_close"}}) {
+    SCOPED_TRACE(c.button);
+    ads->setInterstitialReady(true);
+    const int before = ads->count("showInterstitial");
+    gameOver();
+    seconds(20.0f);
+    EXPECT_EQ(ads->count("showInterstitial"), before) << "no advert over the card";
+    tap(c.button);
+    frames(2);
+    EXPECT_EQ(ads->count("showInterstitial"), before + 1);
+    seconds(3.0f);
+    EXPECT_EQ(ads->count("showInterstitial"), before + 1) << "one advert per game over";
+    ads->closeInterstitial();
+    frames(2);
+  }
 }
 
 TEST_F(AdsTest, TheBannerShowsWhileAGameRunsAndGoesWithItsResult) {

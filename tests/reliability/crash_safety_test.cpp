@@ -188,7 +188,10 @@ class CrashSafetyTest : public ::testing::Test {
     if (stack.find("GameOver") != std::string::npos)
       return pick(2) ? std::pair{std::string("tap btn_retry\nframes 90"), Step::retry}
                      : std::pair{std::string("tap btn_home\nframes 60"), Step::home};
-    if (overlay) return {"tap choose_layout/choose" + std::to_string(pick(3)) + "\nframes 20", Step::cut};
+    // Only a slot that holds a piece offers a choice button.
+    if (overlay && !choices.empty())
+      return {"tap choose_layout/choose" + std::to_string(choices[size_t(pick(int(choices.size())))]) + "\nframes 20",
+              Step::cut};
     const int roll = pick(20);
     if (roll == 0 && prefs.value("currentCountScissor", 0) > 0) return {"tap Btn_Scissor\nframes 5", Step::scissor};
     if (roll == 1 && prefs.value("currentCountReset", 0) > 0) return {"tap Btn_Reset\nframes 60", Step::reset};
@@ -209,7 +212,14 @@ class CrashSafetyTest : public ::testing::Test {
     child->send("print active choose_layout\nprint active btn_undo");
     overlay = read() == "true";
     undoShown = read() == "true";
+    choices.clear();
+    if (!overlay) return;
+    for (int s = 0; s < 3; ++s) {
+      child->send("print active choose_layout/choose" + std::to_string(s));
+      if (read() == "true") choices.push_back(s);
+    }
   }
+  std::vector<int> choices;  // the choice buttons the scissor's overlay offers
 
   // The belongings a step may change, and how.
   void checkBelongings(const json& before, const json& after, Step step) {

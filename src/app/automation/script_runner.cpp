@@ -314,7 +314,10 @@ bool ScriptRunner::tap(const std::string& path, std::string& error, Vec2 at) {
 }
 
 bool ScriptRunner::drag(int slot, float x, float y, bool anchorThere, std::string& error) {
-  return hold(slot, x, y, anchorThere, error) && release(error);
+  if (!hold(slot, x, y, anchorThere, error) || !release(error)) return false;
+  // Let the move finish (lines clear, the tray refills) before the next command.
+  for (int i = 0; i < kSettleFrames && hooks_->settling(); ++i) frames(1);
+  return true;
 }
 
 bool ScriptRunner::hold(int slot, float x, float y, bool anchorThere, std::string& error) {
@@ -355,8 +358,6 @@ bool ScriptRunner::release(std::string& error) {
   runtime_->input().pointerUp(
       runtime_->screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({heldAt_.first, heldAt_.second})));
   frames(1);
-  // Let the move finish (lines clear, the tray refills) before the next command.
-  for (int i = 0; i < kSettleFrames && hooks_->settling(); ++i) frames(1);
   return true;
 }
 

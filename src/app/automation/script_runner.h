@@ -56,7 +56,7 @@ class ScriptRunner {
   // The first half of a drag: presses the piece of `slot` and moves it so that the pointer
   // (or, with anchorThere, the piece's anchor) is over (x, y), without letting go.
   bool hold(int slot, float x, float y, bool anchorThere, std::string& error);
-  // Lets go of a held piece where the pointer is, and lets the move finish.
+  // Lets go of a held piece where the pointer is and runs one frame (the move goes on).
   bool release(std::string& error);
   bool print(const std::vector<std::string>& args, const std::string& rest, std::string& error);
   bool autoplay(const std::vector<std::string>& args, std::string& error);

@@ -35,10 +35,24 @@ void Text::draw(DrawContext& ctx) const {
   run.vAlign = vAlign_;
   run.width = r.w;
   run.height = r.h;
-  run.corners[0] = ctx.toDraw({r.x, r.y + r.h});
-  run.corners[1] = ctx.toDraw({r.x + r.w, r.y + r.h});
-  run.corners[2] = ctx.toDraw({r.x + r.w, r.y});
-  run.corners[3] = ctx.toDraw({r.x, r.y});
+  auto place = [&](TextRun& t, Vec2 shift) {
+    t.corners[0] = ctx.toDraw({r.x + shift.x, r.y + r.h + shift.y});
+    t.corners[1] = ctx.toDraw({r.x + r.w + shift.x, r.y + r.h + shift.y});
+    t.corners[2] = ctx.toDraw({r.x + r.w + shift.x, r.y + shift.y});
+    t.corners[3] = ctx.toDraw({r.x + shift.x, r.y + shift.y});
+  };
+  if (outline_ > 0) {
+    // The rim: the same texture drawn in the rim's colour around the text, eight ways.
+    DrawCommand rim = cmd;
+    rim.text.color = outlineColor_.withAlpha(outlineColor_.a * color().a * ctx.alpha);
+    const float d = outline_, k = outline_ * 0.7071f;
+    for (Vec2 shift : {Vec2{d, 0}, Vec2{-d, 0}, Vec2{0, d}, Vec2{0, -d}, Vec2{k, k}, Vec2{-k, k}, Vec2{k, -k},
+                       Vec2{-k, -k}}) {
+      place(rim.text, shift);
+      ctx.list.commands.push_back(rim);
+    }
+  }
+  place(run, {0, 0});
   ctx.list.commands.push_back(std::move(cmd));
 }
 
@@ -63,6 +77,8 @@ void Text::load(const Properties& props) {
   fontSize_ = props.number("fontSize", fontSize_);
   bold_ = props.boolean("bold", bold_);
   wrap_ = props.boolean("wrap", wrap_);
+  outline_ = props.number("outline", outline_);
+  outlineColor_ = props.color("outlineColor", outlineColor_);
   hAlign_ = ParseH(props.text("align"), hAlign_);
   vAlign_ = ParseV(props.text("valign"), vAlign_);
 }
@@ -74,6 +90,8 @@ std::unique_ptr<Component> Text::clone(const std::function<Object*(Object*)>&) c
   c->fontSize_ = fontSize_;
   c->bold_ = bold_;
   c->wrap_ = wrap_;
+  c->outline_ = outline_;
+  c->outlineColor_ = outlineColor_;
   c->hAlign_ = hAlign_;
   c->vAlign_ = vAlign_;
   return c;

@@ -34,6 +34,13 @@ class Text : public Graphic {
   }
   bool wrap() const { return wrap_; }
   void setWrap(bool w) { SetShown(wrap_, w); }
+  // A dark rim around the glyphs (layout units; 0 for none) that keeps floating text
+  // readable over blocks of its own colour.
+  float outline() const { return outline_; }
+  void setOutline(float width, Color color) {
+    SetShown(outline_, width);
+    SetShown(outlineColor_, color);
+  }
 
   // The text as drawn in the label's current box (cached until text, size or box change).
   const FittedText& fitted() const;
@@ -47,6 +54,8 @@ class Text : public Graphic {
   float fontSize_ = 28;
   bool bold_ = false;
   bool wrap_ = true;
+  float outline_ = 0;
+  Color outlineColor_{0.07f, 0.07f, 0.1f, 0.9f};
   HAlign hAlign_ = HAlign::Center;
   VAlign vAlign_ = VAlign::Middle;
 
