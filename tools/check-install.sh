@@ -3,7 +3,9 @@
 # the .deb, unpacks it into a throw-away root (dpkg-deb -x: no root rights, the real system is
 # not touched) and runs the unpacked game headless from there with empty data and config
 # folders; then does the same for `cmake --install` into a temporary prefix. The game must find
-# its assets in the installed share folder, never in the source tree.
+# its assets in the installed share folder, never in the source tree. lintian checks both
+# packages and appstreamcli the metainfo; tools/check-window.sh checks the installed game's
+# window under a virtual X server.
 #
 #   tools/check-install.sh                  # build/release, as `cmake --preset release` makes it
 #   BLOCKPUZZLE_BUILD_DIR=build/x tools/check-install.sh   # the release preset in another folder
@@ -34,22 +36,29 @@ version=$("$build/blockpuzzle" --version)
 version=${version#blockpuzzle }
 arch=$(dpkg --print-architecture)
 deb="$build/blockpuzzle_${version}_${arch}.deb"
-rm -f "$build"/blockpuzzle_*.deb
+server_deb="$build/blockpuzzle-profile-server_${version}_${arch}.deb"
+rm -f "$build"/blockpuzzle*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
-say "made $(basename "$deb")"
+for package in "$deb" "$server_deb"; do
+  [ -f "$package" ] || fail "cpack made no $(basename "$package")"
+done
+say "made $(basename "$deb") and $(basename "$server_deb")"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bp-check-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# ---- The package's control fields ------------------------------------------------------------
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = blockpuzzle ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the game says $version"
-[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
-depends=$(field Depends)
+# ---- The packages' control fields -----------------------------------------------------------
+field() { dpkg-deb -f "$1" "$2"; }
+[ "$(field "$deb" Package)" = blockpuzzle ] || fail "Package is '$(field "$deb" Package)'"
+[ "$(field "$server_deb" Package)" = blockpuzzle-profile-server ] || fail "the server's Package is '$(field "$server_deb" Package)'"
+for package in "$deb" "$server_deb"; do
+  [ "$(field "$package" Version)" = "$version" ] || fail "Version is '$(field "$package" Version)', the game says $version"
+  [ -n "$(field "$package" Maintainer)" ] || fail "$(basename "$package"): no Maintainer"
+  [ -n "$(field "$package" Description)" ] || fail "$(basename "$package"): no Description"
+done
+[ "$(field "$deb" Section)" = games ] || fail "Section is '$(field "$deb" Section)'"
+[ "$(field "$server_deb" Section)" = net ] || fail "the server's Section is '$(field "$server_deb" Section)'"
+depends=$(field "$deb" Depends)
 for needed in fonts-dejavu-core libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libcurl4; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
@@ -60,25 +69,37 @@ installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' | aw
 while IFS= read -r dep; do
   name=${dep%% *}
   grep -qxF "$name" <<<"$installed" || fail "Depends names $name, which no package installed here provides"
-done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
+done < <( (field "$deb" Depends; echo ","; field "$server_deb" Depends) | tr ',' '\n' | sed 's/^ *//; /^$/d')
 say "control fields fine; Depends: $depends"
 
-# Only the two programs go to bin/: no tests, benchmarks or build tools.
-programs=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -E '^\./usr/bin/.+' | sort | tr '\n' ' ')
-[ "$programs" = "./usr/bin/blockpuzzle ./usr/bin/blockpuzzle-profile-server " ] ||
-  fail "unexpected programs in the package: $programs"
+# One program in each package: the game where Debian keeps games, the server in bin/; no
+# tests, benchmarks or build tools.
+programs() { dpkg-deb -c "$1" | awk '{print $NF}' | grep -E '^\./usr/(s?bin|games)/.+' | sort | tr '\n' ' '; }
+[ "$(programs "$deb")" = "./usr/games/blockpuzzle " ] || fail "unexpected programs in the game's package: $(programs "$deb")"
+[ "$(programs "$server_deb")" = "./usr/bin/blockpuzzle-profile-server " ] ||
+  fail "unexpected programs in the server's package: $(programs "$server_deb")"
+
+# What a distribution checks: lintian finds no error and no warning in either package.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$server_deb" ||
+    fail "lintian reports errors or warnings (above)"
+  say "lintian: no errors, no warnings"
+else
+  say "lintian is not installed (tools/install-deps.sh test); skipping that check"
+fi
 
 # ---- One installed tree ------------------------------------------------------------------
 png_size() {  # width x height from a PNG's header
   python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
 }
 
-check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
-  local prefix=$1 what=$2
+check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is, $3: the game's folder (bin or games)
+  local prefix=$1 what=$2 game="$1/$3/blockpuzzle"
   say "$what: $prefix"
-  for f in bin/blockpuzzle bin/blockpuzzle-profile-server share/blockpuzzle/assets/UIScreens/MainScreen.json \
+  for f in "$3/blockpuzzle" bin/blockpuzzle-profile-server share/blockpuzzle/assets/UIScreens/MainScreen.json \
            share/blockpuzzle/assets/sounds/music_loop.wav share/blockpuzzle/assets/sounds/click.wav \
-           share/applications/blockpuzzle.desktop; do
+           share/applications/blockpuzzle.desktop share/metainfo/com.example.blockpuzzle.metainfo.xml \
+           share/man/man6/blockpuzzle.6.gz share/man/man1/blockpuzzle-profile-server.1.gz; do
     [ -e "$prefix/$f" ] || fail "$what: $f is missing"
   done
   for size in 64 256; do
@@ -97,7 +118,14 @@ check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
     grep -qxF "$line" "$desktop" || fail "$what: the menu entry lacks '$line'"
   done
 
-  [ "$("$prefix/bin/blockpuzzle" --version)" = "blockpuzzle $version" ] || fail "$what: --version"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/com.example.blockpuzzle.metainfo.xml" >/dev/null ||
+      fail "$what: appstreamcli rejects the metainfo"
+  else
+    say "appstreamcli is not installed (package appstream); skipping the metainfo check"
+  fi
+
+  [ "$("$game" --version)" = "blockpuzzle $version" ] || fail "$what: --version"
   "$prefix/bin/blockpuzzle-profile-server" --help >/dev/null || fail "$what: the profile server does not start"
 
   # The game as a player starts it: no flags, no BLOCKPUZZLE_ASSETS, fresh data and config
@@ -108,7 +136,7 @@ check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
   out=$(cd "$home" && env -u BLOCKPUZZLE_ASSETS HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
           XDG_STATE_HOME="$home/state" XDG_CACHE_HOME="$home/cache" \
           SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-          "$prefix/bin/blockpuzzle" --headless --script - 2>"$home/stderr" <<<$'wait 1\nprint stack\nquit') ||
+          "$game" --headless --script - 2>"$home/stderr" <<<$'wait 1\nprint stack\nquit') ||
     { cat "$home/stderr" >&2; fail "$what: the headless run failed"; }
   [ "$out" = MainScreen ] || { cat "$home/stderr" >&2; fail "$what: expected MainScreen, got '$out'"; }
   local log="$home/state/blockpuzzle/blockpuzzle.log"
@@ -125,13 +153,17 @@ check_tree() {  # $1: the prefix (…/usr for the package), $2: what it is
 # The package, unpacked into a throw-away root, then moved elsewhere: nothing in it may
 # depend on where it was unpacked.
 dpkg-deb -x "$deb" "$work/root"
-check_tree "$work/root/usr" "unpacked .deb"
+dpkg-deb -x "$server_deb" "$work/root"
+check_tree "$work/root/usr" "unpacked .debs" games
 cp -a "$work/root" "$work/moved-root"
 rm -rf "$work/root"
-check_tree "$work/moved-root/usr" "unpacked .deb, moved"
+check_tree "$work/moved-root/usr" "unpacked .debs, moved" games
 
 # cmake --install into a temporary prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-check_tree "$work/prefix" "cmake --install"
+check_tree "$work/prefix" "cmake --install" bin
+
+# ---- The window, as a desktop user meets it (a virtual X server, xdotool) ---------------
+tools/check-window.sh "$work/prefix/bin/blockpuzzle" "$work/window"
 
 say "all fine"

@@ -114,7 +114,7 @@ def close_button(pos):
 def round_button(name, x, y, words, icon_children):
     return node(name, (x, y), (104, 104),
                 [image("ui/circle", BUTTON, touch=True), {"type": "Button"}],
-                icon_children + [label("caption", words, 22, (0, -84), (150, 30), MUTED)])
+                icon_children + [label("caption", words, 22, (0, -84), (124, 30), MUTED)])
 
 
 def blocks(cells, size, pitch, sprite_of, origin=(0, 0)):
@@ -164,6 +164,10 @@ def tile(colour, art):
     return node("tile", (-252, 0), (96, 96), [image("ui/panel", colour + "38", sliced=True)], art)
 
 
+CARD_HEIGHT = 112
+CARD_PITCH = 124
+
+
 def mode_card(mode, name, line, colour, lock, y):
     children = [
         tile(colour, mode_art(mode)),
@@ -185,12 +189,30 @@ def mode_card(mode, name, line, colour, lock, y):
                 picture("lock", "ui/lock", (-42, 0), (28, 28), GOLD),
                 label("txt_locked", "Locked", 20, (14, 0), (90, 28), GOLD, True)]),
         ], anchor="stretch"))
-    return button(MODE_OBJECT[mode], (0, y), (640, 128), CARD, children, interactable=lock is None)
+    return button(MODE_OBJECT[mode], (0, y), (640, CARD_HEIGHT), CARD, children, interactable=lock is None)
+
+
+def daily_card(y):
+    """The daily puzzle's card: today's day on a calendar tile, the streak (filled in by the
+    menu) and today's counted score in the best column."""
+    art = [picture("calendar", "ui/calendar", (0, 2), (72, 72), GOLD),
+           label("txt_day", "1", 28, (0, -10), (60, 34), "#3D2A00", True)]
+    children = [
+        node("tile", (-252, 0), (96, 96), [image("ui/panel", GOLD + "40", sliced=True)], art),
+        label("txt_name", "Daily Puzzle", 36, (0, 20), (360, 48), WHITE, True, "left"),
+        node("streak", (0, -22), (360, 34), children=[
+            picture("flame", "ui/flame", (-166, 0), (28, 28), ORANGE),
+            label("txt_streak", "A new puzzle every day", 22, (18, 0), (324, 34), MUTED, False, "left")]),
+        node("best", (246, 0), (130, 100), children=[
+            label("txt_bestCaption", "TODAY", 20, (0, 20), (130, 28), QUIET, True),
+            label("txt_best", "Play", 32, (0, -14), (130, 40), GOLD, True)]),
+    ]
+    return button("btn_daily", (0, y), (640, CARD_HEIGHT), CARD, children)
 
 
 def title():
     logo = blocks([(0, 0, 1), (0, 1, 1), (0, 2, 5), (1, 1, 2), (1, 2, 3)], 52, 56, square_sprite, (-56, 28))
-    return node("img_title", (0, 452), (600, 230), children=[
+    return node("img_title", (0, 466), (600, 230), children=[
         picture("glow", "ui/particle", (0, 40), (420, 300), "#3A86FF33"),
         node("logo", (0, 52), (170, 120), children=logo),
         label("txt_title", "Block Puzzle", 64, (0, -66), (640, 84), WHITE, True),
@@ -232,10 +254,11 @@ def home_promotion():
 def bottom_row():
     more = blocks([(0, 0, 1), (0, 1, 2), (1, 0, 3), (1, 1, 4)], 22, 25, square_sprite, (-12.5, 12.5))
     return node("bottomBar", (0, -522), (640, 150), children=[
-        round_button("btn_setting", -225, 14, "Settings", [picture("icon", "ui/gear", (0, 0), (52, 52), SOFT)]),
-        round_button("btn_shop", -75, 14, "Shop", [picture("icon", "ui/coin", (0, 0), (54, 54))]),
-        round_button("btn_rank", 75, 14, "Ranks", [picture("icon", "ui/trophy", (0, 0), (54, 54), GOLD)]),
-        round_button("btn_moreGame", 225, 14, "More", more),
+        round_button("btn_setting", -256, 14, "Settings", [picture("icon", "ui/gear", (0, 0), (52, 52), SOFT)]),
+        round_button("btn_shop", -128, 14, "Shop", [picture("icon", "ui/coin", (0, 0), (54, 54))]),
+        round_button("btn_stats", 0, 14, "Statistics", [picture("icon", "ui/chart", (0, 0), (50, 50), GREEN)]),
+        round_button("btn_rank", 128, 14, "Ranks", [picture("icon", "ui/trophy", (0, 0), (54, 54), GOLD)]),
+        round_button("btn_moreGame", 256, 14, "More", more),
     ])
 
 
@@ -299,7 +322,10 @@ def facebook_notice():
 
 
 def main_screen():
-    cards = [mode_card(m, n, l, c, lock, 212 - i * 144) for i, (m, n, l, c, lock) in enumerate(MODES)]
+    # The daily card first, then the five modes, from just below "Choose a mode".
+    top = 240
+    cards = [daily_card(top)] + [mode_card(m, n, l, c, lock, top - (i + 1) * CARD_PITCH)
+                                 for i, (m, n, l, c, lock) in enumerate(MODES)]
     refs = {"type": "MainScreen",
             "lockedBombTip": {"ref": "lockedBombTip"}, "lockedTimeTip": {"ref": "lockedTimeTip"},
             "protoPanel": {"ref": "protoPanel"}, "facebookPanel": {"ref": "facebookPanel"},
@@ -308,6 +334,7 @@ def main_screen():
             "loadingSymbol": {"ref": "loadingSymbol"}, "img_title": {"ref": "img_title"}}
     for m, *_ in MODES:
         refs["BtnTop_" + m] = {"ref": "modes/" + MODE_OBJECT[m]}
+    refs["BtnTop_daily"] = {"ref": "modes/btn_daily"}
     bomb_tip = locked_tip("lockedBombTip", "tip_toUnlockBomb", picture("icon", "ui/bomb", (0, 0), (84, 84)),
                           "Bomb mode is locked", "Finish 10 games to open it.", "txt_countTimes",
                           "btn_videoBomb", RED)
@@ -322,8 +349,8 @@ def main_screen():
         home_promotion(),
         node("loadingSymbol", (276, -64), (56, 56), [image("ui/reset", SOFT)], active=False, anchor="top-left"),
         title(),
-        label("txt_choose", "Choose a mode", 26, (0, 306), (600, 36), QUIET, True),
-        node("modes", (0, 0), (640, 720), children=cards),
+        label("txt_choose", "Choose a mode", 26, (0, 318), (600, 36), QUIET, True),
+        node("modes", (0, 0), (640, 744), children=cards),
         bottom_row(),
         bomb_tip,
         time_tip,

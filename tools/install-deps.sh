@@ -34,8 +34,9 @@ test_packages=(
   # clang only recommends), and llvm-symbolizer for readable sanitizer reports (llvm).
   clang libclang-rt-dev llvm
   # tools/check-install.sh: the menu entry, the package and the metainfo checkers, and a
-  # virtual X server with xdotool for the window checks; python3 for the small helpers.
-  desktop-file-utils lintian appstream xvfb xdotool python3
+  # virtual X server with xdotool and xprop (x11-utils) for the window checks; python3 for the
+  # small helpers.
+  desktop-file-utils lintian appstream xvfb xdotool x11-utils python3
   # The real PostgreSQL and Redis the profile server's tests and benchmarks start on
   # 127.0.0.1 (tools/services.sh).
   postgresql redis-server

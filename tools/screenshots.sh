@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Draws the README's screenshots with the headless game: the menu, a classic, a hexagonal and
-# a bomb game, the shop, the settings panel and a game with "Shapes on blocks" on, in the dark
-# and the light theme, into docs/screenshots/.
+# Draws the README's screenshots with the headless game: the menu (its daily card after a
+# daily game), a classic, a hexagonal and a bomb game, the shop, the settings panel, a game
+# with "Shapes on blocks" on and the statistics, in the dark and the light theme, into
+# docs/screenshots/.
 # The local profile server runs beside it on a free port, so the promotion places show its
 # demo catalogue.
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default build/dev; CI runs it)
@@ -42,6 +43,15 @@ moves() {
 shots() {  # $1: theme suffix
   cat <<SCRIPT
 spawn MainScreen
+wait 1.5
+setdate 2026-12-26
+tap btn_daily
+wait 1
+$(moves)
+wait 1
+tap btn_setting
+wait 0.8
+tap SettingPanel/btn_rateOrHome
 wait 2
 screenshot $out/menu-$1.png
 tap btn_shop
@@ -72,6 +82,10 @@ wait 1
 $(moves)
 wait 1
 screenshot $out/bomb-$1.png
+tap btn_setting
+wait 0.8
+tap SettingPanel/btn_rateOrHome
+wait 2
 SCRIPT
 }
 
@@ -94,8 +108,10 @@ wait 1
 $(if [ "$2" = hexa ]; then printf 'drag 0 4 4\ndrag 1 6 2\ndrag 2 2 5\ndrag 0 7 3\ndrag 1 3 2\ndrag 2 5 7\n'; else moves; fi)
 wait 1
 screenshot $out/symbols-$1.png
-spawn MainScreen
-wait 1.5
+tap btn_setting
+wait 0.8
+tap SettingPanel/btn_rateOrHome
+wait 2
 tap btn_setting
 wait 0.8
 tap SettingPanel/patterns_row/btn_patterns
@@ -130,8 +146,34 @@ SCRIPT
     --profile-server "$url" --promotion-media-base "$url/promotion/" \
     --catalogue-url "$url/promotion/V2/GameAndroid.xml"
 
+# The statistics after a few whole games of the automatic player, in a data folder of their own.
+{
+  echo "wait 1"
+  echo "tap Panel/btn_accept"
+  echo "wait 1"
+  echo "back"
+  echo "wait 1"
+  echo "autoplay 4 classic"
+  for theme in dark light; do
+    echo "spawn MainScreen"
+    echo "wait 1.5"
+    echo "tap btn_stats"
+    echo "wait 1.5"
+    echo "screenshot $out/stats-$theme.png"
+    echo "tap Statistics/btn_close"
+    echo "wait 1"
+    echo "tap btn_setting"
+    echo "wait 0.8"
+    echo "tap SettingPanel/theme_row/btn_theme"
+    echo "wait 0.5"
+    echo "tap SettingPanel/btn_close"
+    echo "wait 1"
+  done
+  echo "quit"
+} | "$bin" --headless --data-dir "$data/stats" --seed 11 --screen 540x960 --script - > /dev/null
+
 # Every picture must exist and be more than a blank frame.
-for f in menu shop classic hexa bomb settings symbols; do
+for f in menu shop classic hexa bomb settings symbols stats; do
   for t in dark light; do
     size=$(stat -c %s "$out/$f-$t.png")
     if [ "$size" -lt 20000 ]; then

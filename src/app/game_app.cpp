@@ -35,6 +35,7 @@
 #include "platform/services/analytics.h"
 #include "platform/sdl/audio_sdl.h"
 #include "platform/image_codec.h"
+#include "platform/widgets/keyboard_focus.h"
 #include "results/register_components.h"
 #include "settings/access_options.h"
 #include "settings/quit_on_close.h"
@@ -124,8 +125,12 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   settings::ConfirmQuitOnWindowClose(rt);
   shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
   shell::MainScreen::termsUrl = s.termsUrl;
+  shell::MainScreen::documentsFolder = assetsDir_ + "/protocol";
   board::BlockTrayManager::developerShortcuts = s.developerShortcuts;
   board::SetReplayFolder(s.dataDir.empty() ? "" : s.dataDir + "/replays");
+
+  // Tab and Enter reach the buttons of whatever is in front.
+  rt.root().add<platform::KeyboardFocus>();
 
   // The objects that live for the whole run.
   platform::Object* persistent = platform::Object::Create("Persistent");

@@ -8,6 +8,7 @@
 #include "board/block_tray_manager.h"
 #include "board/colour_number.h"
 #include "board/game_seeds.h"
+#include "board/keyboard_play.h"
 #include "board/model/replay.h"
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
@@ -24,6 +25,8 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "persistence/play_statistics.h"
+#include "shell/daily_puzzle.h"
 #include "shell/game_controller.h"
 
 namespace board {
@@ -122,9 +125,12 @@ void GamePlay::Awake() {
     Object::Destroy(old);
   }
   instance = this;
+  daily_ = shell::daily::Running() && object().name() != "GamePlay_help";
+  if (!object().get<KeyboardPlay>()) object().add<KeyboardPlay>();
   shell::GameController::hooks.gameplayExists = [] { return instance != nullptr; };
   persistence::GameDataManager::liveGame = []() -> std::optional<persistence::LiveScores> {
-    if (!instance) return std::nullopt;
+    // The daily game is never saved for a resume.
+    if (!instance || instance->daily_) return std::nullopt;
     // The move's points count at once, while the counter still climbs.
     const int score = instance->hasGame() ? instance->game().score() : instance->Score;
     const int time = instance->hasGame() ? instance->game().bar().shownSeconds() : instance->TimerValue;
@@ -139,6 +145,7 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::OnDestroy() {
+  countPlayTime();
   if (instance != this) return;
   instance = nullptr;
   persistence::GameDataManager::liveGame = nullptr;
@@ -158,7 +165,8 @@ void GamePlay::Start() {
   }
   // 2-3.
   IsGameOvers = false;
-  BestScore = persistence::Get(keys::bestscore, shell::GameModeName(GamePlayMode()));
+  BestScore = daily_ ? shell::daily::StandingOn(platform::Today()).todayScore
+                     : persistence::Get(keys::bestscore, shell::GameModeName(GamePlayMode()));
   ShowScore();
   // 4. The time bar shows and drains in timer mode only.
   if (Object* bar = Timer.get(); bar && bar->parent()) bar->parent()->setActive(GamePlayMode() == shell::GameMode::timer);
@@ -225,6 +233,7 @@ void GamePlay::Update(float dt) {
   Counttime = std::min(0.2f, Counttime + dt);
   if (!game_) return;
   const bool running = drainRunning();
+  if (running && !game_->over() && !statsRow().empty()) unsavedPlaySeconds_ += dt;
   game_->setPaused(!running);
   game_->tick(int64_t(std::llround(double(dt) * 1e6)));
   if (GamePlayMode() != shell::GameMode::timer) return;
@@ -271,6 +280,14 @@ void GamePlay::makeGame() {
       game_ = model::Game::FromSavedBoard(mode, NextGameSeed(), saved, undo);
     }
     Score = game_->score();
+    writeDocument();
+    return;
+  }
+  if (daily_ && !tutorial) {
+    // The day's deal; only the first daily game of the day counts.
+    dailyDay_ = platform::Today();
+    game_.emplace(mode, shell::daily::SeedOf(dailyDay_));
+    dailyCounted_ = shell::daily::BeginTry(dailyDay_);
     writeDocument();
     return;
   }
@@ -352,6 +369,10 @@ void GamePlay::saveGame() {
   if (!data || !game_ || data->isHelpRunning == 1) return;
   writeDocument();
   const model::Game& g = *game_;
+  if (daily_) {
+    if (dailyCounted_) shell::daily::RecordTry(dailyDay_, g.score());
+    return;
+  }
   const shell::GameMode mode = g.mode();
   const std::string suffix = persistence::ModeSuffix(mode);
   // A game that has ended is nothing to come back to.
@@ -371,6 +392,21 @@ void GamePlay::saveGame() {
     if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);
   }
+}
+
+std::string GamePlay::statsRow() const {
+  auto* data = persistence::GameDataManager::instance;
+  if (object().name() == "GamePlay_help" || (data && data->isHelpRunning == 1)) return "";
+  if (daily_) return "daily";
+  for (shell::GameMode m : shell::kPlayModes)
+    if (m == GamePlayMode()) return shell::GameModeName(m);
+  return "";
+}
+
+void GamePlay::countPlayTime() {
+  const double seconds = unsavedPlaySeconds_;
+  unsavedPlaySeconds_ = 0;
+  if (const std::string row = statsRow(); !row.empty() && seconds > 0) persistence::CountPlayTime(row, seconds);
 }
 
 void GamePlay::ShowScore() {
@@ -408,9 +444,43 @@ void GamePlay::followPointer(const platform::PointerEvent& e) {
 }
 
 void GamePlay::OnPointerDown(platform::PointerEvent& e) {
-  if (isOnScissor || IsOnDrag || !e.hitObject || IsGameOvers || game().over()) return;
-  Object* slot = e.hitObject;
-  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return;
+  if (pickUp(e.hitObject)) followPointer(e);
+}
+
+bool GamePlay::PickUpSlot(int slot) {
+  auto* tray = BlockTrayManager::instance;
+  return tray && pickUp(tray->Slot(slot));
+}
+
+void GamePlay::HoldOverCell(Object* cell) {
+  Object* piece = SelectedObject.get();
+  Object* anchor = piece ? anchorOf(*piece) : nullptr;
+  if (!anchor || !cell || !holdingPiece()) return;
+  auto centre = [](const Object& o) {
+    return o.rect().localToCanvas().apply(o.rect().localRect().center()) /
+           platform::RectTransform::kLayoutUnitsPerWorldUnit;
+  };
+  piece->rect().setWorldPosition(piece->rect().worldPosition() + (centre(*cell) - centre(*anchor)));
+  hintAt(cellUnderAnchor(), true);
+}
+
+void GamePlay::DropHeld() {
+  platform::PointerEvent none;
+  OnPointerUp(none);
+}
+
+void GamePlay::PutBack() {
+  if (!holdingPiece()) return;
+  ResetBlockColor();
+  resetSaveColor();
+  LastCheckedBlock.reset();
+  returnPieceToSlot();
+  blockSelected = false;
+}
+
+bool GamePlay::pickUp(Object* slot) {
+  if (isOnScissor || IsOnDrag || !slot || IsGameOvers || game().over()) return false;
+  if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return false;
   platform::AudioManager::instance().PlayOneShot(SFX_pickUp);
   blockSelected = true;
   Object* piece = slot->child(0);
@@ -418,7 +488,6 @@ void GamePlay::OnPointerDown(platform::PointerEvent& e) {
   if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
   platform::tween::KillTweensOf(*piece);
   platform::tween::Scale(*piece, kHeldScale, 0.2f);
-  followPointer(e);
   IsOnDrag = true;
   for (size_t i = 0; i < slot->childCount(); ++i) {
     Object* anchor = anchorOf(*slot->child(i));
@@ -429,8 +498,9 @@ void GamePlay::OnPointerDown(platform::PointerEvent& e) {
   }
   if (auto* board = BlockManager::instance) board->IsOnBlock = true;
   HideBut();
-  if (!persistence::Get(keys::GameData).empty())
+  if (!daily_ && !persistence::Get(keys::GameData).empty())
     persistence::Set(keys::Key_Date, shell::GameModeName(GamePlayMode()));
+  return true;
 }
 
 void GamePlay::hintAt(Object* hit, bool compareWithLast) {
@@ -582,6 +652,10 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   // The move is decided: it is saved at once, as it will stand when its lines have
   // cleared, whatever happens to the program while they do.
   saveGame();
+  if (const std::string row = statsRow(); !row.empty()) {
+    persistence::CountMove(row, int(placed->lines.size()));
+    countPlayTime();
+  }
   BlockManager* board = BlockManager::instance;
   const std::string sprite = SpriteOfColour(placed->colour);
   for (model::CellPos p : placed->cells) {

@@ -14,6 +14,7 @@
 #include "board/block_data.h"
 #include "board/model/game.h"
 #include "platform/routine.h"
+#include "platform/services/calendar.h"
 #include "platform/component.h"
 #include "platform/hook_slot.h"
 #include "platform/math.h"
@@ -144,6 +145,16 @@ class GamePlay : public platform::Component,
   void OnBeginDrag(platform::PointerEvent& e) override;
   void OnDrag(platform::PointerEvent& e) override;
   void OnPointerUp(platform::PointerEvent& e) override;
+  // Keyboard play (board/keyboard_play.h): the steps of a drag without a pointer. Lifts the
+  // piece of a tray slot as a press on it does (false when it cannot be picked up now).
+  bool PickUpSlot(int slot);
+  // Puts the held piece so that its anchor cell lies over `cell`, with its hint and preview.
+  void HoldOverCell(platform::Object* cell);
+  // Lets go of the held piece as a release does: placed where its anchor is, if it fits there.
+  void DropHeld();
+  // Returns the held piece to its slot.
+  void PutBack();
+  bool holdingPiece() const { return blockSelected && IsOnDrag && SelectedObject.get() != nullptr; }
   bool CheckForEmptyBlocks(platform::Object* cell);
   void CheckForHintBlocks(platform::Object* cell);
   void ResetBlockColor();
@@ -222,6 +233,12 @@ class GamePlay : public platform::Component,
   static constexpr float kFullBar = 352;
   void ShowScore();
 
+  // The daily puzzle: this screen plays the day's deal (see shell/daily_puzzle.h); its game
+  // keeps the classic saved game and best apart and counts in the "daily" statistics.
+  bool isDaily() const { return daily_; }
+  // The row of the statistics this screen's games count in ("" for the tutorial).
+  std::string statsRow() const;
+
   void load(const platform::Properties& props) override;
   void Awake() override;
   void Start() override;
@@ -234,11 +251,17 @@ class GamePlay : public platform::Component,
   // The selected piece's anchor widget and cell offsets.
   platform::Object* anchorOf(platform::Object& piece) const;
   void followPointer(const platform::PointerEvent& e);
+  bool pickUp(platform::Object* slot);
   void hintAt(platform::Object* hit, bool compareWithLast);
   void returnPieceToSlot();
   platform::Routine EntranceAnimation();
   platform::Routine ComboEffect();
   int lineChecks_ = 0;
+  bool daily_ = false;
+  bool dailyCounted_ = false;  // this game is the day's counted try
+  platform::Date dailyDay_;
+  double unsavedPlaySeconds_ = 0;  // play time not yet added to the statistics
+  void countPlayTime();
   std::optional<model::Game> game_;
   // The state written last and its document's text.
   std::optional<model::Snapshot> writtenState_;

@@ -161,7 +161,7 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   const std::string mode = shell::GameModeName(GamePlayMode());
   int c = Score;
   Score = c + amount;
-  if (!tutorial) persistence::Set(keys::lastscore, mode, Score);
+  if (!tutorial && !daily_) persistence::Set(keys::lastscore, mode, Score);
   if (auto* t = txtScore.get()) t->object().rect().setLocalScale(1.2f);
   for (int shown : platform::CountingValues(c, Score, amount / 10)) {
     if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(shown));
@@ -174,7 +174,7 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   if (Score > BestScore) {
     BestScore = Score;
     if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(BestScore));
-    if (!tutorial) persistence::Set(keys::bestscore, mode, BestScore);
+    if (!tutorial && !daily_) persistence::Set(keys::bestscore, mode, BestScore);
   }
 }
 

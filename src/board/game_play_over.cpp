@@ -9,6 +9,7 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "board/replay_files.h"
+#include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
@@ -76,6 +77,10 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
   IsGameOvers = true;
   // The finished game is kept as a replay; the game over card can name it.
   if (hasGame() && object().name() != "GamePlay_help") SaveReplayFile(game());
+  if (const std::string row = statsRow(); !row.empty() && hasGame()) {
+    persistence::CountGame(row, game().score());
+    countPlayTime();
+  }
   PlayVideo();
 
   platform::Text* label = txtGameOverReason.get();

@@ -85,6 +85,21 @@ inline constexpr TextKey firstOpenedDate{"firstOpenedDate", ""};
 inline constexpr TextKey lastOpenedDate{"lastOpenedDate", ""};
 inline constexpr IntKey HasReviewedApp{"HasReviewedApp", 0};
 
+// --- The daily puzzle ------------------------------------------------------------------
+// Day ("2026-12-26") of the last counted daily try, its score, the days in a row ending
+// with it, and the best counted try of all days.
+inline constexpr TextKey DailyDay{"DailyDay", ""};
+inline constexpr IntKey DailyScore{"DailyScore", 0};
+inline constexpr IntKey DailyStreak{"DailyStreak", 0};
+inline constexpr IntKey DailyBest{"DailyBest", 0};
+
+// --- Statistics ----------------------------------------------------------------------
+// "Stats_" followed by a mode's name ("classic", ..., "timer") or "daily": that row's
+// figures as one JSON object (see persistence/play_statistics.h).
+inline constexpr TextKey Stats{"Stats_", ""};
+// The same suffixes: a stored row that did not read, kept as it was.
+inline constexpr TextKey StatsUnread{"StatsUnread_", ""};
+
 // --- Coins and props -----------------------------------------------------------------
 inline constexpr IntKey MyCoins{"MyCoins", 0};
 inline constexpr IntKey currentCountReset{"currentCountReset", 0};

@@ -42,6 +42,10 @@ bool Input::keyDown(char letter) const {
   return std::find(keysDown_.begin(), keysDown_.end(), letter) != keysDown_.end();
 }
 
+bool Input::keyDown(Key key) const {
+  return std::find(namedDown_.begin(), namedDown_.end(), key) != namedDown_.end();
+}
+
 Input::Pointer* Input::find(int id) {
   for (auto& p : pointers_)
     if (p.id == id) return &p;
@@ -75,6 +79,8 @@ void Input::beginFrame(Object& root, const ScreenMetrics& screen) {
   }
   keysDown_.swap(keysPending_);
   keysPending_.clear();
+  namedDown_.swap(namedPending_);
+  namedPending_.clear();
   while (!queue_.empty()) {
     Queued q = queue_.front();
     queue_.pop_front();

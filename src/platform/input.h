@@ -21,6 +21,10 @@ class Component;
 // Keys that edit text rather than type it.
 enum class EditKey { backspace, enter };
 
+// Keys of keyboard play and of moving the focus between buttons (letters go through
+// pressKey(char)); `backTab` is Shift+Tab. Escape is the back key (pressBack).
+enum class Key { tab, backTab, enter, space, left, right, up, down, digit1, digit2, digit3 };
+
 // Implemented by components that take typed text while they hold the text focus.
 struct TextInputHandler {
   virtual ~TextInputHandler() = default;
@@ -46,6 +50,8 @@ class Input {
   void focusChanged(bool focused) { focusEvents_.push_back(focused); }
   // A letter key ('a' to 'z') goes down in the next frame.
   void pressKey(char letter) { keysPending_.push_back(letter); }
+  // A named key goes down in the next frame.
+  void pressKey(Key key) { namedPending_.push_back(key); }
   // Typed text (UTF-8) and edit keys, delivered in the next frame in order with the pointer
   // events to the component holding the text focus; dropped when none holds it.
   void typeText(const std::string& utf8) { queue_.push_back({Kind::Text, {}, 0, utf8}); }
@@ -72,6 +78,9 @@ class Input {
   bool pointerHeld() const { return !pointers_.empty(); }
   // True during the frame in which the letter key went down.
   bool keyDown(char letter) const;
+  bool keyDown(Key key) const;
+  // True during a frame in which any key (letter or named) went down.
+  bool anyKeyDown() const { return !keysDown_.empty() || !namedDown_.empty(); }
 
   // Moves pixels a pressed pointer must travel before a drag begins.
   float dragThresholdPixels = 10;
@@ -84,13 +93,15 @@ class Input {
   std::vector<bool> takeFocusChanges();
   // True when anything waits for the next frame: pointer events, text, keys, focus changes.
   bool hasQueued() const {
-    return !queue_.empty() || backPending_ || !keysPending_.empty() || !focusEvents_.empty();
+    return !queue_.empty() || backPending_ || !keysPending_.empty() || !namedPending_.empty() ||
+           !focusEvents_.empty();
   }
   // Routes the queued pointer events.
   void beginFrame(Object& root, const ScreenMetrics& screen);
   void endFrame() {
     backDown_ = false;
     keysDown_.clear();
+    namedDown_.clear();
   }
 
  private:
@@ -119,6 +130,7 @@ class Input {
   std::vector<bool> focusEvents_;
   bool backPending_ = false, backDown_ = false;
   std::vector<char> keysPending_, keysDown_;
+  std::vector<Key> namedPending_, namedDown_;
   Weak<Component> textFocus_;
   Weak<Component> backClaim_;
   std::function<void()> onClaimedBack_;

@@ -48,6 +48,9 @@ const char* ModeTitle(GameMode mode) {
   }
 }
 
+// The daily game's name under the title.
+constexpr const char* kDailyTitle = platform::N_("Daily Puzzle");
+
 bool GatePass() { return platform::Runtime::current().inputGatePass(0.5f); }
 
 }  // namespace
@@ -138,7 +141,9 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
   if (GameController::hooks.removeBanner) GameController::hooks.removeBanner();
   object().rect().setLocalPosition({0, 0});
   mode = GamePlayMode;
-  if (auto* t = txtMode.get()) t->setText(platform::Tr(ModeTitle(mode)));
+  // The daily game is a classic game that leaves classic's saved game and leaderboard alone.
+  const bool daily = board::GamePlay::instance && board::GamePlay::instance->isDaily();
+  if (auto* t = txtMode.get()) t->setText(platform::Tr(daily ? kDailyTitle : ModeTitle(mode)));
 
   if (countUp_) StopRoutine(countUp_);
   countUp_ = StartRoutine(CountUp(score));
@@ -149,12 +154,12 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
     // Equalling the best counts as a new best.
     if (auto* a = anim.get()) a->setEnabled(true);
     Invoke("ShowNewScoreFlag", 0.4f, [this] { showNewScoreFlag(); });
-    updateToServer(score);
+    if (!daily) updateToServer(score);
   }
   if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(bestScore));
 
   if (std::string level = LevelName(mode); !level.empty()) platform::Analytics().levelFinish(level);
-  discardSavedGame(mode);
+  if (!daily) discardSavedGame(mode);
 }
 
 platform::Routine GameOver::CountUp(int score) {
@@ -230,7 +235,8 @@ void GameOver::OnRetryButtonPressed() {
 
 void GameOver::OnHomeButtonPressed() {
   if (leaving_ || !GatePass()) return;
-  persistence::Set(keys::Key_Date, shell::GameModeName(shell::CurrentGameMode()));
+  if (!(board::GamePlay::instance && board::GamePlay::instance->isDaily()))
+    persistence::Set(keys::Key_Date, shell::GameModeName(shell::CurrentGameMode()));
   IsOver = false;
   if (GameController::hooks.removeBanner) GameController::hooks.removeBanner();
   platform::PlayButtonClick();

@@ -4,6 +4,7 @@
 #include "results/destroy_block.h"
 #include "results/game_over.h"
 #include "results/new_best_animation.h"
+#include "results/statistics_screen.h"
 
 namespace results {
 
@@ -12,6 +13,7 @@ void RegisterComponents() {
   registry.add<GameOver>("GameOver");
   registry.add<DestroyBlock>("DestroyBlock");
   registry.add<NewBestAnimation>("NewBestAnimation");
+  registry.add<StatisticsScreen>("StatisticsScreen");
 }
 
 }  // namespace results

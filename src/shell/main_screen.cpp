@@ -1,5 +1,8 @@
 #include "shell/main_screen.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <algorithm>
 #include <charconv>
 
@@ -11,6 +14,7 @@
 #include "platform/i18n.h"
 #include "platform/layout.h"
 #include "platform/log.h"
+#include "platform/net/http_client.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -22,6 +26,8 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "platform/services/calendar.h"
+#include "shell/daily_puzzle.h"
 #include "shell/date_time_manager.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
@@ -41,6 +47,7 @@ MainScreen* MainScreen::instance = nullptr;
 MainMenuHooks MainScreen::hooks;
 std::string MainScreen::privacyPolicyUrl;
 std::string MainScreen::termsUrl;
+std::string MainScreen::documentsFolder;
 
 namespace {
 
@@ -48,6 +55,14 @@ constexpr float kTipDrop = 300;  // the locked-mode tips and panels drop in from
 
 const char* kNoVideo = "Video has no load yet!";
 
+// The daily card's words, one place each.
+namespace text {
+constexpr const char* kDailyPlay = "Play";
+std::string DailyStreak(int days) {
+  if (days <= 0) return "A new puzzle every day";
+  return "Streak: " + std::to_string(days) + (days == 1 ? " day" : " days");
+}
+}  // namespace text
 
 void SendLevel(const char* level) {
   Analytics().event(level, "level");
@@ -139,6 +154,7 @@ void MainScreen::load(const Properties& props) {
   BtnTop_bomb = props.object("BtnTop_bomb");
   BtnTop_hexa = props.object("BtnTop_hexa");
   BtnTop_timer = props.object("BtnTop_timer");
+  BtnTop_daily = props.object("BtnTop_daily");
   lockedBombTip = props.object("lockedBombTip");
   lockedTimeTip = props.object("lockedTimeTip");
   protoPanel = props.object("protoPanel");
@@ -156,6 +172,7 @@ void MainScreen::Awake() {
   }
   instance = this;
   SetCurrentGameMode(GameMode::setting);
+  daily::SetRunning(false);
 
   // The launch dates and the video passes belong to the run, not to one menu.
   Object* home = GameController::instance ? &GameController::instance->object() : nullptr;
@@ -209,6 +226,8 @@ void MainScreen::bindButtons() {
   bind("BtnTop_bomb", [](MainScreen* m, Object*) { m->OnPlayBombPressed(); });
   bind("btn_hexa", [](MainScreen* m, Object*) { m->OnPlayHexaButtonPressed(); });
   bind("BtnTop_timer", [](MainScreen* m, Object*) { m->OnPlayTimerButtonPressed(); });
+  bind("btn_daily", [](MainScreen* m, Object*) { m->OnPlayDailyPressed(); });
+  bind("btn_stats", [](MainScreen* m, Object*) { m->openStatistics(); });
   bind("LockedBomb", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
   bind("LockedTime", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
   bind("btn_videoBomb", [](MainScreen* m, Object* o) { m->freeTrailVideo(o); });
@@ -238,6 +257,34 @@ void MainScreen::showBestScores() {
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
   SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
+  showDailyCard();
+}
+
+void MainScreen::showDailyCard() {
+  Object* card = BtnTop_daily.get();
+  if (!card) return;
+  const Date today = Today();
+  const daily::Standing s = daily::StandingOn(today);
+  SetLabel(card, "txt_day", std::to_string(today.day));
+  SetLabel(card, "txt_streak", text::DailyStreak(s.streak));
+  SetLabel(card, "txt_best", s.playedToday ? platform::GroupedNumber(s.todayScore) : text::kDailyPlay);
+}
+
+void MainScreen::OnPlayDailyPressed() {
+  hideUnlockedTipIfShowing();
+  if (!Runtime::current().inputGatePass(0.5f)) return;
+  SendLevel("Daily");
+  daily::SetRunning(true);
+  SetCurrentGameMode(GameMode::classic);
+  Spawn("GamePlay");
+  showBanner();
+  platform::PlayButtonClick();
+}
+
+void MainScreen::openStatistics() {
+  if (!Runtime::current().inputGatePass(0.5f)) return;
+  platform::PlayButtonClick();
+  Spawn("Statistics");
 }
 
 // --- Choosing a mode -----------------------------------------------------------------
@@ -603,7 +650,20 @@ void MainScreen::clickProto(int type) {
     if (privacyPolicyUrl.empty()) privacyPolicyUrl = defaults.privacyPolicyUrl;
     if (termsUrl.empty()) termsUrl = defaults.termsUrl;
   }
-  Browser().open(type != 0 ? privacyPolicyUrl : termsUrl);
+  // The server's copy when it answers; the copy installed with the game otherwise (the
+  // local server is often not running), so the link always opens something readable.
+  const std::string url = type != 0 ? privacyPolicyUrl : termsUrl;
+  const std::string installed = documentsFolder + (type != 0 ? "/privacy.txt" : "/tos.txt");
+  platform::net::Http().get(url, [url, installed](const platform::net::HttpResponse& reply) {
+    std::error_code ec;
+    if (reply.ok() || documentsFolder.empty() || !std::filesystem::is_regular_file(installed, ec)) {
+      Browser().open(url);
+      return;
+    }
+    platform::log::info("terms: {} does not answer ({}); opening the installed copy", url,
+                        reply.networkError ? reply.error : std::to_string(reply.status));
+    Browser().open("file://" + installed);
+  });
 }
 
 void MainScreen::checkTutorial() {

@@ -46,12 +46,16 @@ class MainScreen : public platform::Component {
   // app's wiring (empty: the defaults of platform::Settings).
   static std::string privacyPolicyUrl;
   static std::string termsUrl;
+  // The copies of both documents installed with the game (privacy.txt, tos.txt), opened
+  // when the server at those addresses does not answer.
+  static std::string documentsFolder;
 
   static constexpr int ScoreToUnlockedTime = 8000;
   static constexpr int GameTimeToUnlockedBomb = 10;
 
   // Layout references.
   platform::Weak<platform::Object> BtnTop_classic, BtnTop_plus, BtnTop_bomb, BtnTop_hexa, BtnTop_timer;
+  platform::Weak<platform::Object> BtnTop_daily;  // the daily puzzle's card
   platform::Weak<platform::Object> lockedBombTip, lockedTimeTip;
   platform::Weak<platform::Object> protoPanel;
   platform::Weak<platform::Object> facebookPanel, facebookName, facebookImg;
@@ -65,6 +69,10 @@ class MainScreen : public platform::Component {
   void OnPlayHexaButtonPressed();
   void OnPlayPlusButtonPressed();
   void OnPlayBombPressed();
+  // The daily puzzle: today's deal as a classic game (never resumed, see daily_puzzle.h).
+  void OnPlayDailyPressed();
+  // The daily card's streak, today's score and day.
+  void showDailyCard();
   // Resume steps: the saved-game manager resumes the mode's game or refuses (and then
   // calls TheExistingOKBtn).
   void CentelClasses();
@@ -104,6 +112,7 @@ class MainScreen : public platform::Component {
   void openSetting();
   void ShowMoreGame();
   void openRankPanel();
+  void openStatistics();
   void clickFaceBook();
   void showLoading();
   void setFBDetails(const std::string& userName, const std::string& pictureSprite);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/play_statistics.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/paths.h"
@@ -44,6 +45,12 @@ bool IsModeSuffix(const std::string& s) {
   return false;
 }
 
+bool IsStatsRow(const std::string& s) {
+  for (const char* row : persistence::kStatsRows)
+    if (s == row) return true;
+  return false;
+}
+
 std::vector<Prefix> CataloguePrefixes() {
   return {
       {keys::bestscore.name, IsModeName},
@@ -56,6 +63,8 @@ std::vector<Prefix> CataloguePrefixes() {
       {keys::Key_Block.name, [](const std::string& s) { return s == "0" || s == "1" || s == "2"; }},
       {keys::Key_Cell.name, [](const std::string& s) { return s.starts_with("Block_"); }},
       {keys::saveHomeAd.name, [](const std::string& s) { return !s.empty(); }},
+      {keys::Stats.name, IsStatsRow},
+      {keys::StatsUnread.name, IsStatsRow},
   };
 }
 

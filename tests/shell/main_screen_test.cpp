@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "shell/message_banner.h"
 #include "shell/turn_script.h"
 #include "support/game_fixture.h"
+#include "support/loopback_server.h"
 
 namespace keys = persistence::keys;
 using shell::GameMode;
@@ -291,8 +294,13 @@ TEST_F(MainScreenTest, FirstLaunchAsksForTheTermsThenStartsTheTutorial) {
   auto browser = std::make_unique<platform::RecordingBrowser>();
   auto* opened = browser.get();
   platform::SetBrowser(std::move(browser));
-  MainScreen::privacyPolicyUrl = "https://docs.example/protocol/privacy.txt";
-  MainScreen::termsUrl = "https://docs.example/protocol/tos.txt";
+  testing_support::LoopbackServer docs;
+  for (const char* path : {"/protocol/privacy.txt", "/protocol/tos.txt"})
+    docs.onGet(path, [](const testing_support::LoopbackServer::Received&) {
+      return testing_support::LoopbackServer::Reply{200, "the document", "text/plain"};
+    });
+  MainScreen::privacyPolicyUrl = docs.url() + "/protocol/privacy.txt";
+  MainScreen::termsUrl = docs.url() + "/protocol/tos.txt";
 
   run("spawn MainScreen\nwait 0.1\n");
   EXPECT_FALSE(active("protoPanel"));
@@ -302,8 +310,21 @@ TEST_F(MainScreenTest, FirstLaunchAsksForTheTermsThenStartsTheTutorial) {
   EXPECT_EQ(text("txt_countScore"), "0/8000");
   tap("btn_terms");
   tap("btn_privacy");
-  EXPECT_EQ(opened->opened, (std::vector<std::string>{"https://docs.example/protocol/tos.txt",
-                                                      "https://docs.example/protocol/privacy.txt"}));
+  EXPECT_EQ(opened->opened, (std::vector<std::string>{MainScreen::termsUrl, MainScreen::privacyPolicyUrl}));
+
+  // With no server at those addresses (the local one is not running), the copies installed
+  // with the game open instead.
+  const std::string installed = MainScreen::documentsFolder;
+  ASSERT_FALSE(installed.empty());
+  MainScreen::privacyPolicyUrl = testing_support::LoopbackServer::RefusedUrl() + "/protocol/privacy.txt";
+  MainScreen::termsUrl = testing_support::LoopbackServer::RefusedUrl() + "/protocol/tos.txt";
+  opened->opened.clear();
+  tap("btn_terms");
+  tap("btn_privacy");
+  EXPECT_EQ(opened->opened,
+            (std::vector<std::string>{"file://" + installed + "/tos.txt", "file://" + installed + "/privacy.txt"}));
+  for (const char* file : {"/tos.txt", "/privacy.txt"})
+    EXPECT_GT(std::filesystem::file_size(installed + file), 100u) << file << " is shipped with the game";
 
   run("back\n");  // the terms stay until accepted
   EXPECT_TRUE(active("protoPanel"));

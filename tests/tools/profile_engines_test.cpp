@@ -13,6 +13,7 @@
 
 #include "profile_server/player_store.h"
 #include "profile_server/profile_server.h"
+#include "support/child_process.h"
 #include "support/server_engine.h"
 
 namespace {
@@ -38,12 +39,15 @@ TEST(ProfileEngineTest, RanksMatchAPlainSortAfterRaisesAndIgnoredDrops) {
   testing_support::ServerEngine engine;
   if (!engine.available()) GTEST_SKIP() << engine.skipReason();
   auto o = engine.options();
+  testing_support::TempDir dir;  // SQLite in a file: its reads go through the reader connections
+  if (!engine.shared()) o.database = "sqlite:" + dir.path() + "/players.sqlite";
   auto store = profile_server::OpenPlayerStore({o.database, o.ranks});
 
-  // Few distinct scores, so most places are decided by the registration order.
+  // Enough players for the SQLite engine's rank order to span several blocks, with few
+  // distinct scores, so most places are decided by the registration order.
   std::mt19937 random(7);
   std::vector<Expected> classic, timer;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 2600; ++i) {
     Player p;
     p.openid = "p" + std::to_string(i);
     p.userName = "P" + std::to_string(i);
@@ -58,7 +62,7 @@ TEST(ProfileEngineTest, RanksMatchAPlainSortAfterRaisesAndIgnoredDrops) {
     timer.push_back({*id, 0, "Late"});
   }
   // Uploads: some raise, some would lower (ignored: a best never goes down).
-  for (int n = 0; n < 200; ++n) {
+  for (int n = 0; n < 600; ++n) {
     Expected& c = classic[random() % classic.size()];
     std::int64_t value = random() % 16;
     PlayerUpdate u;
@@ -73,7 +77,7 @@ TEST(ProfileEngineTest, RanksMatchAPlainSortAfterRaisesAndIgnoredDrops) {
   };
   for (const Case& c : {Case{RankMode::Classic, &classic}, Case{RankMode::Timer, &timer}}) {
     std::vector<Expected> want = Sorted(*c.rows);
-    for (int skip : {0, 1, 37, 250, 299, 301, 400}) {
+    for (int skip : {0, 1, 37, 1000, 2047, 2500, 2550, 2601, 3000}) {
       auto page = store->top(c.mode, skip, 100);
       size_t expectedSize = skip < static_cast<int>(want.size()) ? std::min<size_t>(100, want.size() - skip) : 0;
       ASSERT_EQ(page.size(), expectedSize) << "skip " << skip;
@@ -84,7 +88,7 @@ TEST(ProfileEngineTest, RanksMatchAPlainSortAfterRaisesAndIgnoredDrops) {
         ASSERT_EQ(page[i].score, e.score) << "place " << skip + i + 1;
       }
     }
-    for (size_t i = 0; i < want.size(); ++i) {
+    for (size_t i = 0; i < want.size(); i += (i % 97 == 0 ? 1 : 5)) {
       auto own = store->rankOf(c.mode, want[i].userId);
       ASSERT_TRUE(own);
       ASSERT_EQ(own->rank, static_cast<std::int64_t>(i + 1)) << want[i].name;
@@ -108,7 +112,8 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
   for (int i = 0; i < 40; ++i) {
     httplib::Client& via = i % 2 ? cb : ca;
     auto r = via.Post("/third", httplib::Params{{"openid", "o" + std::to_string(i)}, {"user_name", "N" + std::to_string(i)},
-                                 {"game_id", profile_server::kGameId}});
+                                                 {"game_id", profile_server::kGameId},
+                                                 {"credential", "secret-" + std::to_string(i)}});
     ASSERT_TRUE(r);
     auto reply = nlohmann::json::parse(r->body);
     ASSERT_EQ(reply["head"]["msg"], "success") << r->body;
@@ -123,7 +128,10 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
     ids.push_back(std::to_string((i % 2 ? b : a).addPlayer(p)));
   }
   // The same openid through the other server is the same player.
-  auto again = cb.Post("/third", httplib::Params{{"openid", "o0"}, {"user_name", "N0"}, {"game_id", profile_server::kGameId}});
+  auto again = cb.Post("/third", httplib::Params{{"openid", "o0"},
+                                                {"user_name", "N0"},
+                                                {"game_id", profile_server::kGameId},
+                                                {"credential", "secret-0"}});
   ASSERT_TRUE(again);
   EXPECT_EQ(nlohmann::json::parse(again->body)["data"]["user"]["user_id"].dump(), ids[0]);
 

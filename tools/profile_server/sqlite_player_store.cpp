@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <shared_mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "profile_server/auth.h"
 #include "profile_server/demo_players.h"
@@ -81,17 +84,17 @@ Player ReadPlayer(const Statement& s) {
   return p;
 }
 
-std::string TopSql(const char* column) {
-  return std::string("SELECT user_name, ") + column + " FROM players ORDER BY " + column +
-         " DESC, user_id ASC LIMIT ?1 OFFSET ?2";
+// Every player of a mode in leaderboard order (walks the mode's index).
+std::string RankOrderSql(const char* column) {
+  return std::string("SELECT ") + column + ", user_id FROM players ORDER BY " + column + " DESC, user_id ASC";
 }
 
-// Place = 1 + players with a higher score + players with the same score registered earlier.
-std::string RankOfSql(const char* column) {
-  std::string c = column;
-  return "SELECT p.user_name, p." + c + ", 1 + (SELECT COUNT(*) FROM players q WHERE q." + c + " > p." + c +
-         ") + (SELECT COUNT(*) FROM players q WHERE q." + c + " = p." + c +
-         " AND q.user_id < p.user_id) FROM players p WHERE p.user_id = ?1";
+// Readers per file; the serving threads borrow one per read.
+constexpr int kReaders = 8;
+
+std::int64_t RankScore(const Player& p, int m) {
+  const std::array<std::int64_t, kRankModeCount> scores = {p.highClassic, p.highPlus, p.highBomb, p.highTimer};
+  return scores[m];
 }
 
 int UserVersion(Database& db) {
@@ -111,8 +114,8 @@ bool HasColumn(Database& db, const char* table, const char* column) {
 struct SqlitePlayerStore::Statements {
   Statement byId, byOpenid, rename, insertNew, insertFull, update, claim;
   Statement addSession, trimSessions, sessions;
-  Statement addBest, bests, addRefused, refused;
-  std::array<std::unique_ptr<Statement>, kRankModeCount> top, rankOf;
+  Statement addBest, bests, addRefused, refused, namesOf;
+  std::array<std::unique_ptr<Statement>, kRankModeCount> rankOrder;
 
   explicit Statements(sqlite3* db)
       : byId(db, std::string("SELECT ") + kColumns + " FROM players WHERE user_id = ?1"),
@@ -145,83 +148,162 @@ struct SqlitePlayerStore::Statements {
         bests(db, "SELECT user_id, mode, score, replay, at FROM bests WHERE user_id = ?1 ORDER BY rowid"),
         addRefused(db, "INSERT INTO refused_replays (user_id, mode, claimed, reason, at) VALUES (?1, ?2, ?3, ?4, ?5)"),
         refused(db,
-                "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY rowid DESC LIMIT ?1") {
-    for (int m = 0; m < kRankModeCount; ++m) {
-      top[m] = std::make_unique<Statement>(db, TopSql(kRankColumns[m]));
-      rankOf[m] = std::make_unique<Statement>(db, RankOfSql(kRankColumns[m]));
-    }
+                "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY rowid DESC LIMIT ?1"),
+        // One statement for a page's names: the ids arrive as one JSON array text.
+        namesOf(db, "SELECT user_id, user_name FROM players WHERE user_id IN (SELECT value FROM json_each(?1))") {
+    for (int m = 0; m < kRankModeCount; ++m)
+      rankOrder[m] = std::make_unique<Statement>(db, RankOrderSql(kRankColumns[m]));
   }
 };
 
-SqlitePlayerStore::SqlitePlayerStore(const std::string& path) : db_(std::make_unique<Database>(path)) {
-  // WAL lets a reader (e.g. sqlite3 on the command line) look while the server writes.
-  db_->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+struct SqlitePlayerStore::Connection {
+  std::unique_ptr<Database> db;
+  std::unique_ptr<Statements> sql;
+};
+
+SqlitePlayerStore::Reader::Reader(const SqlitePlayerStore& store) : store_(store) {
+  if (store.readersShareWriter_) {
+    writerLock_ = std::unique_lock(store.writeMutex_);
+    connection_ = store.writer_.get();
+    return;
+  }
+  std::unique_lock lock(store.readersMutex_);
+  store.readerReturned_.wait(lock, [&] { return !store.idleReaders_.empty(); });
+  own_ = std::move(store.idleReaders_.back());
+  store.idleReaders_.pop_back();
+  connection_ = own_.get();
+}
+
+SqlitePlayerStore::Reader::~Reader() {
+  if (!own_) return;
   {
-    Transaction tx(*db_);
-    db_->exec(kSchema);
+    std::lock_guard lock(store_.readersMutex_);
+    store_.idleReaders_.push_back(std::move(own_));
+  }
+  store_.readerReturned_.notify_one();
+}
+
+SqlitePlayerStore::Statements& SqlitePlayerStore::Reader::sql() { return *connection_->sql; }
+
+SqlitePlayerStore::SqlitePlayerStore(const std::string& path)
+    : writer_(std::make_unique<Connection>()),
+      // An in-memory database lives in its one connection: reads share it with the writes.
+      readersShareWriter_(path == ":memory:" || path.empty()) {
+  Database& db = *(writer_->db = std::make_unique<Database>(path));
+  // WAL lets the readers (and sqlite3 on the command line) look while the server writes.
+  db.exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+  {
+    Transaction tx(db);
+    db.exec(kSchema);
     // A file of version 1 has no credential column yet: its players claim one at their next match.
-    if (UserVersion(*db_) < 2 && !HasColumn(*db_, "players", "credential_hash"))
-      db_->exec("ALTER TABLE players ADD COLUMN credential_hash TEXT NOT NULL DEFAULT ''");
-    db_->exec(kSchemaV2);
+    if (UserVersion(db) < 2 && !HasColumn(db, "players", "credential_hash"))
+      db.exec("ALTER TABLE players ADD COLUMN credential_hash TEXT NOT NULL DEFAULT ''");
+    db.exec(kSchemaV2);
     tx.commit();
   }
-  sql_ = std::make_unique<Statements>(db_->handle());
+  writer_->sql = std::make_unique<Statements>(db.handle());
+  if (!readersShareWriter_)
+    for (int i = 0; i < kReaders; ++i) {
+      auto reader = std::make_unique<Connection>();
+      reader->db = std::make_unique<Database>(path);
+      reader->sql = std::make_unique<Statements>(reader->db->handle());
+      idleReaders_.push_back(std::move(reader));
+    }
+  std::lock_guard lock(writeMutex_);
+  loadRanks();
+}
+
+void SqlitePlayerStore::loadRanks() {
+  for (int m = 0; m < kRankModeCount; ++m) {
+    std::vector<RankIndex::Key> keys;
+    StatementUse s(*writer_->sql->rankOrder[m]);
+    while (s->step()) keys.push_back({s->integer(0), s->integer(1)});
+    std::unique_lock lock(ranksMutex_);
+    ranks_[m].assign(keys);
+  }
+}
+
+void SqlitePlayerStore::placeInRanks(std::int64_t userId, const Player* before, const Player& after) {
+  std::unique_lock lock(ranksMutex_);
+  for (int m = 0; m < kRankModeCount; ++m) {
+    if (before && RankScore(*before, m) == RankScore(after, m)) continue;
+    if (before) ranks_[m].erase({RankScore(*before, m), userId});
+    ranks_[m].insert({RankScore(after, m), userId});
+  }
 }
 
 SqlitePlayerStore::~SqlitePlayerStore() = default;
 
 std::optional<std::int64_t> SqlitePlayerStore::registerPlayer(const std::string& openid, const std::string& userName,
-                                                        const std::string& credentialHash) {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->insertNew);
-  s->bind(1, openid).bind(2, userName).bind(3, credentialHash).step();
-  if (db_->changes() == 0) return std::nullopt;
-  return db_->lastInsertId();
+                                                              const std::string& credentialHash) {
+  std::lock_guard lock(writeMutex_);
+  {
+    StatementUse s(writer_->sql->insertNew);
+    s->bind(1, openid).bind(2, userName).bind(3, credentialHash).step();
+  }
+  if (writer_->db->changes() == 0) return std::nullopt;
+  std::int64_t id = writer_->db->lastInsertId();
+  placeInRanks(id, nullptr, Player{});
+  return id;
 }
 
 bool SqlitePlayerStore::rename(std::int64_t userId, const std::string& userName) {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->rename);
+  std::lock_guard lock(writeMutex_);
+  StatementUse s(writer_->sql->rename);
   s->bind(1, userId).bind(2, userName).step();
-  return db_->changes() > 0;
+  return writer_->db->changes() > 0;
 }
 
 bool SqlitePlayerStore::claimCredential(std::int64_t userId, const std::string& credentialHash) {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->claim);
+  std::lock_guard lock(writeMutex_);
+  StatementUse s(writer_->sql->claim);
   s->bind(1, userId).bind(2, credentialHash).step();
-  return db_->changes() > 0;
+  return writer_->db->changes() > 0;
 }
 
 std::optional<Player> SqlitePlayerStore::find(std::int64_t userId) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->byId);
+  Reader reader(*this);
+  StatementUse s(reader.sql().byId);
   s->bind(1, userId);
   if (!s->step()) return std::nullopt;
   return ReadPlayer(*s);
 }
 
 std::optional<Player> SqlitePlayerStore::findByOpenid(const std::string& openid) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->byOpenid);
+  Reader reader(*this);
+  StatementUse s(reader.sql().byOpenid);
   s->bind(1, openid);
   if (!s->step()) return std::nullopt;
   return ReadPlayer(*s);
 }
 
 bool SqlitePlayerStore::update(std::int64_t userId, const PlayerUpdate& u) {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->update);
-  s->bind(1, userId)
-      .bind(2, u.coin)
-      .bind(3, u.highClassic)
-      .bind(4, u.highPlus)
-      .bind(5, u.highBomb)
-      .bind(6, u.highHexa)
-      .bind(7, u.highTimer)
-      .bind(8, u.playTimes)
-      .step();
-  return db_->changes() > 0;
+  std::lock_guard lock(writeMutex_);
+  Transaction tx(*writer_->db);
+  auto read = [&]() -> std::optional<Player> {
+    StatementUse s(writer_->sql->byId);
+    s->bind(1, userId);
+    if (!s->step()) return std::nullopt;
+    return ReadPlayer(*s);
+  };
+  std::optional<Player> before = read();
+  if (!before) return false;
+  {
+    StatementUse s(writer_->sql->update);
+    s->bind(1, userId)
+        .bind(2, u.coin)
+        .bind(3, u.highClassic)
+        .bind(4, u.highPlus)
+        .bind(5, u.highBomb)
+        .bind(6, u.highHexa)
+        .bind(7, u.highTimer)
+        .bind(8, u.playTimes)
+        .step();
+  }
+  std::optional<Player> after = read();
+  tx.commit();
+  placeInRanks(userId, &*before, *after);
+  return true;
 }
 
 namespace {
@@ -242,28 +324,30 @@ void InsertFull(Statement& s, const Player& p) {
 }  // namespace
 
 std::int64_t SqlitePlayerStore::add(const Player& player) {
-  std::lock_guard lock(mutex_);
-  InsertFull(sql_->insertFull, player);
-  return db_->lastInsertId();
+  std::lock_guard lock(writeMutex_);
+  InsertFull(writer_->sql->insertFull, player);
+  std::int64_t id = writer_->db->lastInsertId();
+  placeInRanks(id, nullptr, player);
+  return id;
 }
 
 void SqlitePlayerStore::addSession(std::int64_t userId, const std::string& tokenHash, std::int64_t at, int keepNewest) {
-  std::lock_guard lock(mutex_);
-  Transaction tx(*db_);
+  std::lock_guard lock(writeMutex_);
+  Transaction tx(*writer_->db);
   {
-    StatementUse s(sql_->addSession);
+    StatementUse s(writer_->sql->addSession);
     s->bind(1, userId).bind(2, tokenHash).bind(3, at).step();
   }
   {
-    StatementUse s(sql_->trimSessions);
+    StatementUse s(writer_->sql->trimSessions);
     s->bind(1, userId).bind(2, std::int64_t{keepNewest}).step();
   }
   tx.commit();
 }
 
 std::vector<std::string> SqlitePlayerStore::sessionHashes(std::int64_t userId, std::int64_t notBefore) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->sessions);
+  Reader reader(*this);
+  StatementUse s(reader.sql().sessions);
   s->bind(1, userId).bind(2, notBefore);
   std::vector<std::string> hashes;
   while (s->step()) hashes.push_back(s->text(0));
@@ -271,14 +355,14 @@ std::vector<std::string> SqlitePlayerStore::sessionHashes(std::int64_t userId, s
 }
 
 void SqlitePlayerStore::recordBest(const AcceptedBest& b) {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->addBest);
+  std::lock_guard lock(writeMutex_);
+  StatementUse s(writer_->sql->addBest);
   s->bind(1, b.userId).bind(2, b.mode).bind(3, b.score).bind(4, b.replay).bind(5, b.at).step();
 }
 
 std::vector<AcceptedBest> SqlitePlayerStore::bests(std::int64_t userId) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->bests);
+  Reader reader(*this);
+  StatementUse s(reader.sql().bests);
   s->bind(1, userId);
   std::vector<AcceptedBest> out;
   while (s->step()) out.push_back({s->integer(0), s->text(1), s->integer(2), s->text(3), s->integer(4)});
@@ -286,14 +370,14 @@ std::vector<AcceptedBest> SqlitePlayerStore::bests(std::int64_t userId) const {
 }
 
 void SqlitePlayerStore::recordRefusedReplay(const RefusedReplay& r) {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->addRefused);
+  std::lock_guard lock(writeMutex_);
+  StatementUse s(writer_->sql->addRefused);
   s->bind(1, r.userId).bind(2, r.mode).bind(3, r.claimed).bind(4, r.reason).bind(5, r.at).step();
 }
 
 std::vector<RefusedReplay> SqlitePlayerStore::refusedReplays(int limit) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(sql_->refused);
+  Reader reader(*this);
+  StatementUse s(reader.sql().refused);
   s->bind(1, std::int64_t{limit});
   std::vector<RefusedReplay> out;
   while (s->step()) out.push_back({s->integer(0), s->text(1), s->integer(2), s->text(3), s->integer(4)});
@@ -301,39 +385,65 @@ std::vector<RefusedReplay> SqlitePlayerStore::refusedReplays(int limit) const {
 }
 
 std::vector<RankEntry> SqlitePlayerStore::top(RankMode mode, int skip, int limit) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(*sql_->top[static_cast<int>(mode) - 1]);
-  s->bind(1, std::int64_t{limit}).bind(2, std::int64_t{skip});
+  std::vector<RankIndex::Key> keys;
+  {
+    std::shared_lock lock(ranksMutex_);
+    keys = ranks_[static_cast<int>(mode) - 1].range(skip, limit);
+  }
+  if (keys.empty()) return {};
+  std::string ids = "[";
+  for (const RankIndex::Key& key : keys) ids += (ids.size() > 1 ? "," : "") + std::to_string(key.userId);
+  ids += "]";
+  std::unordered_map<std::int64_t, std::string> names;
+  {
+    Reader reader(*this);
+    StatementUse s(reader.sql().namesOf);
+    s->bind(1, std::string_view(ids));
+    while (s->step()) names.emplace(s->integer(0), s->text(1));
+  }
   std::vector<RankEntry> entries;
-  while (s->step())
-    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, s->text(0), s->integer(1)});
+  for (const RankIndex::Key& key : keys)
+    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, names[key.userId], key.score});
   return entries;
 }
 
 std::optional<RankEntry> SqlitePlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
-  std::lock_guard lock(mutex_);
-  StatementUse s(*sql_->rankOf[static_cast<int>(mode) - 1]);
-  s->bind(1, userId);
-  if (!s->step()) return std::nullopt;
-  return RankEntry{s->integer(2), s->text(0), s->integer(1)};
+  std::optional<Player> p = find(userId);
+  if (!p) return std::nullopt;
+  int m = static_cast<int>(mode) - 1;
+  std::int64_t score = RankScore(*p, m);
+  std::shared_lock lock(ranksMutex_);
+  return RankEntry{ranks_[m].placeOf({score, userId}), p->userName, score};
 }
 
 int SqlitePlayerStore::seedDemoPlayers(int count) {
-  std::lock_guard lock(mutex_);
-  Transaction tx(*db_);
+  std::lock_guard lock(writeMutex_);
+  // A large seed (a benchmark's million) goes in without the rank indexes, which are then
+  // built in one sort each: much faster than keeping four B-trees in step row by row.
+  const bool bulk = count >= 10'000;
+  Database& db = *writer_->db;
+  db.exec("PRAGMA cache_size = -262144");  // 256 MiB while seeding
+  Transaction tx(db);
+  if (bulk)
+    db.exec(
+        "DROP INDEX IF EXISTS players_rank_classic; DROP INDEX IF EXISTS players_rank_plus; "
+        "DROP INDEX IF EXISTS players_rank_bomb; DROP INDEX IF EXISTS players_rank_timer;");
   int added = 0;
   for (int i = 1; i <= count; ++i) {
     Player p = DemoPlayer(i);
     {
-      StatementUse s(sql_->byOpenid);
+      StatementUse s(writer_->sql->byOpenid);
       s->bind(1, p.openid);
       if (s->step()) continue;
     }
     p.credentialHash = HashSecret(NewSecret());
-    InsertFull(sql_->insertFull, p);
+    InsertFull(writer_->sql->insertFull, p);
     ++added;
   }
+  if (bulk) db.exec(kSchema);  // the rank indexes again
   tx.commit();
+  db.exec("PRAGMA cache_size = -2000");
+  if (added > 0) loadRanks();
   return added;
 }
 

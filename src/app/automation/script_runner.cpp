@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/services/calendar.h"
+#include "platform/widgets/keyboard_focus.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/text_field.h"
 
@@ -256,6 +257,10 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     frames(1);
     return true;
   }
+  if (cmd == "press") {
+    if (!need(1, "press KEY")) return false;
+    return press(w[1], error);
+  }
   if (cmd == "focus-lost" || cmd == "focus-gained") {
     if (!need(0, cmd.c_str())) return false;
     runtime_->input().focusChanged(cmd == "focus-gained");
@@ -294,6 +299,29 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   }
   error = "unknown command: " + cmd;
   return false;
+}
+
+bool ScriptRunner::press(const std::string& key, std::string& error) {
+  using platform::Key;
+  static const std::pair<const char*, Key> kNamed[] = {
+      {"tab", Key::tab},     {"shift+tab", Key::backTab}, {"enter", Key::enter}, {"space", Key::space},
+      {"left", Key::left},   {"right", Key::right},       {"up", Key::up},       {"down", Key::down},
+      {"1", Key::digit1},    {"2", Key::digit2},          {"3", Key::digit3}};
+  platform::Input& input = runtime_->input();
+  if (key == "escape") {
+    input.pressBack();
+  } else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
+    input.pressKey(key[0]);
+  } else {
+    auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& k) { return key == k.first; });
+    if (named == std::end(kNamed)) {
+      error = "press: unknown key " + key + " (tab, shift+tab, enter, space, left, right, up, down, 1-3, escape, a-z)";
+      return false;
+    }
+    input.pressKey(named->second);
+  }
+  frames(1);
+  return true;
 }
 
 bool ScriptRunner::tap(const std::string& path, std::string& error, Vec2 at) {
@@ -363,6 +391,12 @@ bool ScriptRunner::release(std::string& error) {
 
 bool ScriptRunner::print(const std::vector<std::string>& w, const std::string& rest, std::string& error) {
   const std::string& what = w[1];
+  if (what == "focus") {
+    // The button the keyboard focus is on, as its parent and name ("SettingPanel/btn_close").
+    platform::Object* f = platform::KeyboardFocus::instance ? platform::KeyboardFocus::instance->focused() : nullptr;
+    line(!f ? "-" : f->parent() ? f->parent()->name() + "/" + f->name() : f->name());
+    return true;
+  }
   if (what == "stack") {
     std::string joined;
     for (auto& name : hooks_->windowStack()) joined += (joined.empty() ? "" : " ") + name;

@@ -50,6 +50,9 @@ class ScriptRunner {
   void frames(int n);
   // Taps PATH at `at`: fractions of its rectangle from the top-left corner (the centre by default).
   bool tap(const std::string& path, std::string& error, platform::Vec2 at = {0.5f, 0.5f});
+  // A key of keyboard play goes down for one frame ("tab", "shift+tab", "enter", "space",
+  // "left", "right", "up", "down", "1"-"3", "escape" (the back key) or a letter "a"-"z").
+  bool press(const std::string& key, std::string& error);
   // Drags the piece of `slot`; with anchorThere the piece's anchor cell ends over (x, y),
   // otherwise the pointer is released at (x, y).
   bool drag(int slot, float x, float y, bool anchorThere, std::string& error);

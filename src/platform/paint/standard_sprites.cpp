@@ -7,6 +7,7 @@
 
 #include "platform/paint/block_symbols.h"
 #include "platform/paint/menu_icons.h"
+#include "platform/paint/play_icons.h"
 #include "platform/paint/painter.h"
 #include "platform/paint/palette.h"
 
@@ -532,6 +533,9 @@ std::vector<Entry> Entries() {
       {"ui/particle", ParticleBitmap, {}},
   };
   for (IconPainting& icon : MenuIcons()) e.push_back({icon.name, icon.make, {}});
+  for (IconPainting& icon : PlayIcons()) e.push_back({icon.name, icon.make, {}});
+  const float ring = kFocusRingBorder;
+  e.push_back({"ui/focus_ring", FocusRingBitmap, {ring, ring, ring, ring}});
   std::vector<Entry> blocks = BlockEntries(false);
   e.insert(e.end(), blocks.begin(), blocks.end());
   return e;

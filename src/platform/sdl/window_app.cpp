@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <optional>
 #include <vector>
 
 #include "platform/graphic.h"
@@ -37,6 +38,33 @@ bool ExitAfterFirstFrame() {
 // window's close button asks first. SDL's own handlers would turn the signal into a close.
 std::atomic<bool> terminationSignalled{false};
 extern "C" void OnTerminationSignal(int) { terminationSignalled = true; }
+
+std::optional<Key> ArrowKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT: return Key::left;
+    case SDLK_RIGHT: return Key::right;
+    case SDLK_UP: return Key::up;
+    case SDLK_DOWN: return Key::down;
+    default: return std::nullopt;
+  }
+}
+
+// The keys of keyboard play and of the focus ring (the number row and the keypad alike).
+std::optional<Key> NamedKey(SDL_Keycode key, Uint16 mod) {
+  switch (key) {
+    case SDLK_TAB: return (mod & KMOD_SHIFT) ? Key::backTab : Key::tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::enter;
+    case SDLK_SPACE: return Key::space;
+    case SDLK_1:
+    case SDLK_KP_1: return Key::digit1;
+    case SDLK_2:
+    case SDLK_KP_2: return Key::digit2;
+    case SDLK_3:
+    case SDLK_KP_3: return Key::digit3;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -259,6 +287,13 @@ void SdlWindowApp::handle(const SDL_Event& e) {
         input.pressEditKey(EditKey::backspace);
         break;
       }
+      // Arrows repeat while held, so the ghost of a held piece keeps moving.
+      if (!typing) {
+        if (auto arrow = ArrowKey(key)) {
+          input.pressKey(*arrow);
+          break;
+        }
+      }
       if (e.key.repeat) break;
       const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
       if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
@@ -268,6 +303,7 @@ void SdlWindowApp::handle(const SDL_Event& e) {
       if (typing && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) input.pressEditKey(EditKey::enter);
       else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.pressBack();
       else if (!typing && key >= SDLK_a && key <= SDLK_z) input.pressKey(char('a' + (key - SDLK_a)));
+      else if (auto named = !typing ? NamedKey(key, e.key.keysym.mod) : std::nullopt) input.pressKey(*named);
       break;
     }
     case SDL_MOUSEWHEEL: {

@@ -1,0 +1,19 @@
+#pragma once
+// Icons of the daily puzzle, the statistics and keyboard play, white on transparent to be
+// tinted like the other icons: "ui/calendar" (a day page), "ui/chart" (three bars on a
+// base line), "ui/flame" (the daily streak) and "ui/focus_ring" (a rounded outline,
+// nine-sliced, drawn around the button the keyboard has reached).
+
+#include <vector>
+
+#include "platform/paint/menu_icons.h"
+
+namespace platform {
+
+std::vector<IconPainting> PlayIcons();
+Bitmap FocusRingBitmap();
+
+// The border of "ui/focus_ring" for nine-slicing (the same on every side).
+inline constexpr int kFocusRingBorder = 30;
+
+}  // namespace platform
