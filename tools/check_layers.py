@@ -32,6 +32,9 @@ ALLOWED = {
     # persistence filling board hooks for store, resume and the tutorial flag.
     ("board/", "persistence/game_data_manager.h"): "the board saves through the manager",
     ("board/saved_game_io.h", "persistence/saved_game.h"): "the board saves through the manager",
+    # The board counts every finished game and its lines into the stored play statistics
+    # (preferences, as the key catalogue); moving the counting behind a hook is open.
+    ("board/", "persistence/play_statistics.h"): "the board records its games' statistics",
     # The main menu starts the resumed game and the tutorial through the saved-game manager.
     ("shell/main_screen.cpp", "persistence/game_data_manager.h"): "the menu resumes through the manager",
 }

@@ -92,11 +92,18 @@ def badge():
     ], active=False)
 
 
+def stats_button(pos):
+    """The statistics, opposite the close button (the menu's face only)."""
+    return node("btn_stats", pos, (88, 88), [image("ui/circle", "#FFFFFF12", touch=True), {"type": "Button"}],
+                [picture("icon", "ui/chart", (0, 0), (40, 40), SOFT)])
+
+
 def settings():
     p = "SettingPanel/"
     card = panel("SettingPanel", (0, 0), PANEL_SIZE, [
         label("title", "Settings", 44, (0, 440), (260, 60), WHITE, True),
         close_button((184, 440)),
+        stats_button((-184, 440)),
         switch("btn_music", 330, "ui/music_on", "ui/music_off", "Music"),
         level_slider("slider_music", 330, "music"),
         switch("btn_sound", 220, "ui/sound_on", "ui/sound_off", "Sound"),
@@ -123,6 +130,7 @@ def settings():
             "restoreOrLoginCaption": {"ref": p + "btn_restoreOrLogin/caption"},
             "restartOrStore": ["ui/play", "ui/reset"],
             "shopButton": {"ref": p + "btn_shop"},
+            "statsButton": {"ref": p + "btn_stats"},
             "onOff_music": [{"ref": p + "btn_music/on"}, {"ref": p + "btn_music/off"}],
             "onOff_sound": [{"ref": p + "btn_sound/on"}, {"ref": p + "btn_sound/off"}],
             "facebookName": {"ref": p + "facebookPanel/name"},

@@ -111,28 +111,21 @@ void GameOver::Start() {
 }
 
 void GameOver::OnDestroy() {
-  if (instance != this) return;
-  instance = nullptr;
-  clearHooks();
+  hooks_.clear();
+  if (instance == this) instance = nullptr;
 }
 
 void GameOver::installHooks() {
-  board::GamePlay::hooks.setScore = [](Object& window, GameMode m, int score, int best) {
+  hooks_.push_back(board::GamePlay::hooks.setScore.connect([](Object& window, GameMode m, int score, int best) {
     if (auto* g = window.get<GameOver>()) g->setScore(m, score, best);
-  };
-  board::GamePlay::hooks.gameOverShowing = [] { return instance && instance->IsOver; };
-  GameController::hooks.gameOver = {
-      [] { return instance != nullptr; },
+  }));
+  hooks_.push_back(board::GamePlay::hooks.gameOverShowing.connect([] { return instance && instance->IsOver; }));
+  GameController::hooks.gameOver.connect(
+      hooks_, [] { return instance != nullptr; },
       [] { return instance && !instance->leaving_ && instance->object().activeInHierarchy(); },
       [] {
         if (instance) instance->onStackClose();
-      }};
-}
-
-void GameOver::clearHooks() {
-  board::GamePlay::hooks.setScore = nullptr;
-  board::GamePlay::hooks.gameOverShowing = nullptr;
-  GameController::hooks.gameOver = {};
+      });
 }
 
 // ---- filling the window ----------------------------------------------------------------

@@ -87,12 +87,12 @@ class GameOver : public platform::Component {
   // What the stack asks of this window: the home step, or hideGameover during our own back action.
   void onStackClose();
   void installHooks();
-  void clearHooks();
 
   std::vector<std::pair<platform::Weak<platform::Object>, void (GameOver::*)()>> buttons_;
   platform::RoutineId countUp_ = 0;
   bool inBackAction_ = false;
   bool leaving_ = false;
+  std::vector<platform::HookConnection> hooks_;  // the board's and the stack's slots this fills
 };
 
 }  // namespace results

@@ -158,12 +158,11 @@ void ratePanel::Awake() {
   // A newer prompt replaces an older one.
   if (_instance && _instance != this) Object::Destroy(&_instance->object());
   _instance = this;
-  auto& hook = GameController::hooks.ratePanel;
-  hook.exists = [] { return _instance != nullptr; };
-  hook.active = [] { return _instance && _instance->object().activeInHierarchy(); };
-  hook.close = [] {
-    if (_instance) _instance->closeParentObj();
-  };
+  GameController::hooks.ratePanel.connect(
+      hooks_, [] { return _instance != nullptr; }, [] { return _instance && _instance->object().activeInHierarchy(); },
+      [] {
+        if (_instance) _instance->closeParentObj();
+      });
   bindButtons();
   resetRate();
   setUpPromotions();
@@ -181,9 +180,8 @@ void ratePanel::OnEnable() {
 }
 
 void ratePanel::OnDestroy() {
-  if (_instance != this) return;
-  _instance = nullptr;
-  GameController::hooks.ratePanel = {};
+  hooks_.clear();
+  if (_instance == this) _instance = nullptr;
 }
 
 void ratePanel::bindButtons() {

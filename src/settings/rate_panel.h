@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 #include "settings/theme_picture.h"
 
@@ -99,6 +100,7 @@ class ratePanel : public platform::Component {
   bool submitted_ = false;
   bool leaving_ = false;
   platform::RoutineId introRoutine_ = 0;
+  std::vector<platform::HookConnection> hooks_;  // the screen stack's slot this fills
 };
 
 // On the slider: remembers the slider at the press and submits the rating at the release

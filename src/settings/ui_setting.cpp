@@ -75,6 +75,7 @@ void UISetting::load(const Properties& props) {
   if (Object* o = props.object("facebookImg")) facebookImg = o->get<Image>();
   facebookPanel = props.object("facebookPanel");
   shopButton = props.object("shopButton");
+  statsButton = props.object("statsButton");
   bg_Panel = props.texts("bg_Panel");
   HomeOrRestoreSprite = props.texts("HomeOrRestoreSprite");
   restartOrStore = props.texts("restartOrStore");
@@ -101,29 +102,27 @@ void UISetting::Start() {
 }
 
 void UISetting::OnDestroy() {
-  if (_instance != this) return;
-  _instance = nullptr;
-  GameController::hooks.settingsPanel = {};
-  board::GamePlay::hooks.settingsPanelExists = nullptr;
-  online::fbController::settingPanel = {};
+  hooks_.clear();
+  if (_instance == this) _instance = nullptr;
 }
 
 void UISetting::installHooks() {
-  auto& panel = GameController::hooks.settingsPanel;
-  panel.exists = [] { return _instance != nullptr; };
-  panel.active = [] { return _instance && _instance->object().activeInHierarchy() && !_instance->closing_; };
-  panel.close = [] {
-    if (_instance) _instance->HideSetting();
-  };
+  GameController::hooks.settingsPanel.connect(
+      hooks_, [] { return _instance != nullptr; },
+      [] { return _instance && _instance->object().activeInHierarchy() && !_instance->closing_; },
+      [] {
+        if (_instance) _instance->HideSetting();
+      });
   // The time bar runs again as soon as the panel starts to leave.
-  board::GamePlay::hooks.settingsPanelExists = [] { return _instance && !_instance->closing_; };
+  hooks_.push_back(board::GamePlay::hooks.settingsPanelExists.connect([] { return _instance && !_instance->closing_; }));
   // A login that succeeds while the panel is open closes it; the name badge follows the account.
-  online::fbController::settingPanel.hideIfOpen = [] {
+  hooks_.push_back(online::fbController::settingPanel.hideIfOpen.connect([] {
     if (_instance && !_instance->closing_) _instance->HideSetting();
-  };
-  online::fbController::settingPanel.showDetails = [](const std::string& name, const std::string& sprite) {
-    if (_instance) _instance->setFBDetails(name, sprite);
-  };
+  }));
+  hooks_.push_back(online::fbController::settingPanel.showDetails.connect(
+      [](const std::string& name, const std::string& sprite) {
+        if (_instance) _instance->setFBDetails(name, sprite);
+      }));
 }
 
 void UISetting::bindButtons() {
@@ -136,6 +135,11 @@ void UISetting::bindButtons() {
   bind("btn_rateOrHome", [this] { RateUsOrHome(); });
   bind("btn_restoreOrLogin", [this] { RestoreFunction(); });
   bind("btn_shop", [this] { openShop(); });
+  bind("btn_stats", [this] {
+    // The panel goes and the statistics screen comes over the menu.
+    HideSetting();
+    if (auto* menu = shell::MainScreen::instance) menu->showStatistics();
+  });
   bind("btn_close", [this] { HideSetting(); });
 }
 
@@ -150,6 +154,7 @@ void UISetting::setUpFace() {
     ShowPicture(SettingPanel, bg_Panel, 0);
     ShowPicture(restartOrStoreSprite, restartOrStore, 0);
     SetActive(shopButton, true);
+    SetActive(statsButton, true);
     SetActive(facebookPanel, false);
     if (auto* account = online::fbController::instance; account && account->isFacebookState)
       setFBDetails(account->GetUserName().value_or(""),
@@ -165,6 +170,7 @@ void UISetting::setUpFace() {
   ShowPicture(SettingPanel, bg_Panel, 1);
   ShowPicture(restartOrStoreSprite, restartOrStore, 1);
   SetActive(shopButton, false);
+  SetActive(statsButton, false);
   SetActive(facebookPanel, false);
   // Without the shop row the card ends one row higher.
   if (Object* shop = shopButton.get(); shop && shop->parent())

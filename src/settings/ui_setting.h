@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 
 namespace platform {
@@ -42,6 +43,7 @@ class UISetting : public platform::Component {
   std::vector<std::string> restartOrStore;       // [menu, game]
   platform::Weak<platform::Text> rateOrHomeCaption, restoreOrLoginCaption;
   platform::Weak<platform::Object> shopButton;   // menu face only
+  platform::Weak<platform::Object> statsButton;  // menu face only: the statistics screen
   std::array<platform::Weak<platform::Object>, 2> onOff_sound, onOff_music;  // [on-mark, off-mark]
   platform::Weak<platform::Text> facebookName;
   platform::Weak<platform::Image> facebookImg;
@@ -73,6 +75,7 @@ class UISetting : public platform::Component {
   void installHooks();
   bool inGame_ = false;
   bool closing_ = false;
+  std::vector<platform::HookConnection> hooks_;  // the earlier screens' slots this fills
 };
 
 }  // namespace settings

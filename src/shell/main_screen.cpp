@@ -284,6 +284,13 @@ void MainScreen::OnPlayDailyPressed() {
 void MainScreen::openStatistics() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
   platform::PlayButtonClick();
+  showStatistics();
+}
+
+void MainScreen::showStatistics() {
+  // One statistics screen at a time.
+  if (auto* stack = GameController::instance; stack && stack->PeekWindow() && stack->PeekWindow()->name() == "Statistics")
+    return;
   Spawn("Statistics");
 }
 

@@ -113,6 +113,8 @@ class MainScreen : public platform::Component {
   void ShowMoreGame();
   void openRankPanel();
   void openStatistics();
+  // The statistics screen, pushed over the menu (the settings panel's button too).
+  void showStatistics();
   void clickFaceBook();
   void showLoading();
   void setFBDetails(const std::string& userName, const std::string& pictureSprite);

@@ -88,6 +88,14 @@ TEST_F(StatisticsTest, AKnownSequenceOfGamesGivesEachRowItsFigures) {
   EXPECT_EQ(run("print stack\n"), "MainScreen\n");
 }
 
+TEST_F(StatisticsTest, TheSettingsPanelOpensTheStatisticsFromTheMenuOnly) {
+  run("tap btn_setting\nwait 0.8\ntap SettingPanel/btn_stats\nwait 1\n");
+  EXPECT_EQ(run("print stack\n"), "MainScreen Statistics\n");
+  ASSERT_NE(StatisticsScreen::instance, nullptr);
+  run("tap Statistics/btn_close\nwait 0.8\ntap btn_classic\nwait 1.2\ntap btn_setting\nwait 0.8\n");
+  EXPECT_EQ(run("print active SettingPanel/btn_stats\n"), "false\n") << "a game's settings have no statistics";
+}
+
 TEST_F(StatisticsTest, TheLastThirtyScoresAreKeptAndTheLastTwentyAveraged) {
   for (int score = 1; score <= 35; ++score) persistence::CountGame("hexa", score * 10);
   const persistence::PlayStats s = persistence::LoadStats("hexa");
