@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the README's screenshots with the headless game: the menu (its daily card after a
 # daily game), a classic, a hexagonal and a bomb game, the shop, the settings panel, a game
-# with "Shapes on blocks" on and the statistics, in the dark and the light theme, into
-# docs/screenshots/.
+# with "Shapes on blocks" on, the statistics, a piece held mid-drag, a line clear three
+# frames in, the scissor's overlay and the game-over card, in the dark and the light theme,
+# into docs/screenshots/.
 # The local profile server runs beside it on a free port, so the promotion places show its
 # demo catalogue.
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default build/dev; CI runs it)
@@ -121,12 +122,76 @@ wait 1
 SCRIPT
 }
 
+# A tutorial step's piece held over its gap (pointer X Y puts the anchor cell under the
+# lifted piece), then let go and caught three frames into the clear.
+drag_and_clear() {  # $1: theme suffix, $2 $3: pointer
+  cat <<SCRIPT
+hold 1 $2 $3
+screenshot $out/drag-$1.png
+release
+frames 3
+screenshot $out/clear-$1.png
+wait 2
+SCRIPT
+}
+
+# The scissor's overlay over a Survival game, then the game-over card when its time runs out.
+scissor_and_game_over() {  # $1: theme suffix
+  cat <<SCRIPT
+mode timer
+spawn GamePlay
+wait 1.5
+tap Btn_Scissor
+wait 0.6
+screenshot $out/scissor-$1.png
+tap maskOfScissor/btn_close
+wait 0.5
+drag 0 4 4
+wait 70
+screenshot $out/gameover-$1.png
+tap btn_home
+wait 1.5
+SCRIPT
+}
+
 {
-  # First launch: accept the terms; the back key leaves the tutorial that follows.
+  # First launch: accept the terms; the tutorial that follows shows the drag and the clear,
+  # and the back key leaves it.
   echo "wait 1"
   echo "tap Panel/btn_accept"
+  echo "wait 1.5"
+  # Its row in the light theme (the in-game settings switch it), its column in the dark one.
+  echo "tap head/btn_setting"
+  echo "wait 0.8"
+  echo "tap SettingPanel/theme_row/btn_theme"
+  echo "wait 0.5"
+  echo "tap SettingPanel/btn_close"
+  echo "wait 1"
+  drag_and_clear light 360 680
+  echo "tap head/btn_setting"
+  echo "wait 0.8"
+  echo "tap SettingPanel/theme_row/btn_theme"
+  echo "wait 0.5"
+  echo "tap SettingPanel/btn_close"
+  echo "wait 1"
+  drag_and_clear dark 504 752
+  # The back key closes the tutorial's closing card, then leaves the tutorial.
+  echo "back"
   echo "wait 1"
   echo "back"
+  echo "wait 1"
+  # A scissor from the shop's free video, for the overlay's pictures.
+  echo "tap btn_shop"
+  echo "wait 1"
+  echo "tap btn_freeScissor"
+  echo "wait 8"
+  echo "tap RewardedVideo/btn_closeAd"
+  echo "wait 1"
+  echo "tap content/btn_close"
+  echo "wait 1"
+  scissor_and_game_over dark
+  # The first game over asks for a rating once the player leaves the card.
+  echo "tap ResUs/card/header/btn_close"
   echo "wait 1"
   shots dark
   symbols dark classic GamePlay
@@ -141,6 +206,7 @@ SCRIPT
   echo "wait 1"
   shots light
   symbols light hexa GamePlay_hex
+  scissor_and_game_over light
   echo "quit"
 } | "$bin" --headless --data-dir "$data/game" --seed 11 --screen 540x960 --script - \
     --profile-server "$url" --promotion-media-base "$url/promotion/" \
@@ -173,7 +239,7 @@ SCRIPT
 } | "$bin" --headless --data-dir "$data/stats" --seed 11 --screen 540x960 --script - > /dev/null
 
 # Every picture must exist and be more than a blank frame.
-for f in menu shop classic hexa bomb settings symbols stats; do
+for f in menu shop classic hexa bomb settings symbols stats drag clear scissor gameover; do
   for t in dark light; do
     size=$(stat -c %s "$out/$f-$t.png")
     if [ "$size" -lt 20000 ]; then

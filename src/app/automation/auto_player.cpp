@@ -466,7 +466,8 @@ bool AutoPlayer::finishGame(GameMode mode, bool& retried, std::string& error) {
   if (!waitFor("GameOver", 8, error) || !frames(40, error) || !closeCovers(error)) return false;
   if (chance(kRetry) || figures_.modes[mode].retries == 0) {
     // The tray slides back in over the first second of the new game.
-    if (!run("tap btn_retry", error) || !frames(90, error)) return false;
+    // The advert that follows a game over comes as the player leaves the card.
+    if (!run("tap btn_retry", error) || !frames(90, error) || !closeCovers(error)) return false;
     if (!topIs("GamePlay") && !waitFor("GamePlay", 2, error)) return false;
     std::string e;
     Board empty = currentBoard(e);
