@@ -212,14 +212,22 @@ SCRIPT
     --profile-server "$url" --promotion-media-base "$url/promotion/" \
     --catalogue-url "$url/promotion/V2/GameAndroid.xml"
 
-# The statistics after a few whole games of the automatic player, in a data folder of their own.
+# The statistics after a classic game, in a data folder of their own.
 {
   echo "wait 1"
   echo "tap Panel/btn_accept"
   echo "wait 1"
   echo "back"
   echo "wait 1"
-  echo "autoplay 4 classic"
+  # A classic game of the dozen drops (its lines and time count; it has not ended).
+  echo "tap btn_classic"
+  echo "wait 1.5"
+  moves
+  echo "wait 1"
+  echo "tap btn_setting"
+  echo "wait 0.8"
+  echo "tap SettingPanel/btn_rateOrHome"
+  echo "wait 2"
   for theme in dark light; do
     echo "spawn MainScreen"
     echo "wait 1.5"
