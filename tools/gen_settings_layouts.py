@@ -67,7 +67,7 @@ def switch_row(row, y, words, button, component):
     """A caption and a sliding switch; `component` is the switch's component, given its knob."""
     component = dict(component, knob={"ref": f"SettingPanel/{row}/{button}/knob"}, knobOffX=-28, knobOnX=28)
     return node(row, (0, y), (420, 88), None, [
-        label("caption", words, 28, (-65, 2), (290, 88), WHITE, True, "left"),
+        label("caption", words, 28, (-65, 2), (290, 40), WHITE, True, "left"),
         node(button, (150, 0), (120, 64), [
             {"type": "Image", "sprite": "ui/track", "imageType": "sliced", "raycastTarget": True}, component],
             [node("knob", (28, 0), (56, 56), [{"type": "Image", "sprite": "ui/knob"}])]),
@@ -101,7 +101,7 @@ def stats_button(pos):
 def settings():
     p = "SettingPanel/"
     card = panel("SettingPanel", (0, 0), PANEL_SIZE, [
-        label("title", "Settings", 44, (0, 440), (300, 60), WHITE, True),
+        label("title", "Settings", 44, (0, 440), (260, 60), WHITE, True),
         close_button((184, 440)),
         stats_button((-184, 440)),
         switch("btn_music", 330, "ui/music_on", "ui/music_off", "Music"),

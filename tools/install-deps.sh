@@ -22,6 +22,8 @@ play_packages=(
   libcpp-httplib-dev libsodium-dev
   # The profile server's engines for many machines: PostgreSQL (libpq) and Redis (hiredis).
   libpq-dev libhiredis-dev
+  # msgfmt compiles the message catalogues (po/*.po) at build time.
+  gettext
   # cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the programs.
   dpkg-dev file
 )

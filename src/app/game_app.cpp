@@ -22,6 +22,7 @@
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
 #include "promotion/register_components.h"
+#include "platform/i18n.h"
 #include "platform/services/store_listing.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -85,6 +86,8 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   ApplyPlayerChoices(s, rt.prefs());
 
   assetsDir_ = platform::FindAssetsDir();
+  // Before any layout is read: their texts are translated as they load.
+  platform::SelectLanguage(s.language);
   rt.layouts().addFolder(assetsDir_);
   rt.sprites().addSearchFolder(assetsDir_ + "/sprites");
   rt.sprites().setFileLoader([](const std::string& path) { return platform::DecodeImageFile(path); });

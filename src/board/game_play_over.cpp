@@ -12,6 +12,7 @@
 #include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -86,7 +87,7 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
   Object* banner = label ? label->object().parent() : nullptr;
   Object* shield = banner && banner->parent() ? banner->parent()->find("block") : nullptr;
   auto* shieldImage = shield ? shield->get<platform::Image>() : nullptr;
-  if (label) label->setText(reason);
+  if (label) label->setText(platform::Tr(reason));
   if (shieldImage) shieldImage->setRaycastTarget(true);
   if (banner) {
     banner->setActive(true);

@@ -5,6 +5,7 @@
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/widgets/button.h"
@@ -36,10 +37,10 @@ struct Step {
 };
 
 const Step kSteps[] = {
-    {"Drag the piece to fill the row",
+    {platform::N_("Drag the piece to fill the row"),
      {{4, 0}, {4, 1}, {4, 2}, {4, 6}, {4, 7}, {4, 8}},
      "block_line3h", 4, 3},
-    {"Columns clear too: fill this one",
+    {platform::N_("Columns clear too: fill this one"),
      {{0, 6}, {1, 6}, {2, 6}, {6, 6}, {7, 6}, {8, 6}, {3, 6}},
      "block_line2v", 4, 6},
 };
@@ -86,7 +87,7 @@ void TutorialBoard::prepareStep() {
   const Step& s = kSteps[step_];
   completedThisStep_ = false;
   for (auto [r, c] : s.filled) FillCell(r, c);
-  if (auto* t = tip_.get()) t->setText(s.tip);
+  if (auto* t = tip_.get()) t->setText(platform::Tr(s.tip));
   BlockTrayManager* tray = BlockTrayManager::instance;
   Object* slot = tray ? tray->Slot(1) : nullptr;
   if (slot && !tray->PieceIn(slot)) {
@@ -152,7 +153,7 @@ void TutorialBoard::OnPlaced() {
 }
 
 void TutorialBoard::finish() {
-  if (auto* t = tip_.get()) t->setText("Well done!");
+  if (auto* t = tip_.get()) t->setText(platform::Tr("Well done!"));
   if (auto* stack = shell::GameController::instance) stack->SpawnUIScreen("Classic_HelpIntro_3", true);
 }
 

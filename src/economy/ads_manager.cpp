@@ -1,6 +1,7 @@
 #include "economy/ads_manager.h"
 
 #include "economy/play_ad_video.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 
 namespace economy {
@@ -10,7 +11,7 @@ using namespace platform;
 adsManager* adsManager::instance = nullptr;
 
 namespace {
-constexpr const char* kNoVideo = "Video has no load yet!";
+constexpr const char* kNoVideo = platform::N_("Video has no load yet!");
 }
 
 void adsManager::Start() {

@@ -7,6 +7,7 @@
 #include "persistence/prefs_access.h"
 #include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -257,7 +258,7 @@ void ShopScript::watchVideoToGetProp(const Object& clicked) {
       showRewardVideo(std::move(reward));
     } else {
       platform::log::info("shop: no rewarded video yet");
-      shell::MessageBanner::Show("Video has no load yet!");
+      shell::MessageBanner::Show(platform::N_("Video has no load yet!"));
     }
   }
   platform::PlayButtonClick();

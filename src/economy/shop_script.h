@@ -20,6 +20,7 @@
 #include "persistence/pref_keys.h"
 #include "platform/component.h"
 #include "platform/hook_slot.h"
+#include "platform/i18n.h"
 #include "platform/math.h"
 #include "platform/routine.h"
 #include "platform/tween/sequence.h"
@@ -53,7 +54,7 @@ class ShopScript : public platform::Component {
   static constexpr std::array<int, 3> kPriceOfPack{200, 350, 600};
   static constexpr int kDailyFreeVideos = 5;
   // Shown instead of a purchase that would take the prop past the most a player can hold.
-  static constexpr const char* kFullStockMessage = "You hold as many of these as you can!";
+  static constexpr const char* kFullStockMessage = platform::N_("You hold as many of these as you can!");
 
   // Popup types.
   enum PopType { kLack = 0, kCoin = 1, kReset = 2, kScissor = 3 };

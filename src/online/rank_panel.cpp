@@ -9,6 +9,7 @@
 #include "online/fb_controller.h"
 #include "online/online_settings.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/net/http_client.h"
@@ -481,7 +482,7 @@ void RankPanel::switchPage(bool left) {
     Object& t = text->object();
     const Vec2 at = t.rect().localPosition() - Vec2{2 * moveX, 0};
     t.rect().setLocalPosition(at);
-    text->setText(kModeTitles[me->modeTextIndex]);
+    text->setText(platform::Tr(kModeTitles[me->modeTextIndex]));
     tween::Move(t, at + Vec2{moveX, 0}, kTitleSlideSeconds).setEase(Ease::OutBack).onComplete([self] {
       if (RankPanel* me = self.get()) me->isSwitching = false;
     });
@@ -499,7 +500,7 @@ void RankPanel::resetPanle() {
   if (platform::Text* title = modeTextTrans.get()) {
     tween::KillTweensOf(title->object());
     title->object().rect().setLocalPosition({0, 0});
-    title->setText(kModeTitles[0]);
+    title->setText(platform::Tr(kModeTitles[0]));
   }
   myRankIndex = -1;
   modeTextIndex = 0;

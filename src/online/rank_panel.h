@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/i18n.h"
 #include "platform/json.h"
 
 #include "platform/component.h"
@@ -44,7 +45,8 @@ class RankPanel : public platform::Component {
   const char* typeName() const override { return "RankPanel"; }
 
   // Titles of the four tabs, by tab index.
-  static constexpr const char* kModeTitles[4] = {"classic mode", "plus mode", "bomb mode", "survival mode"};
+  static constexpr const char* kModeTitles[4] = {platform::N_("classic mode"), platform::N_("plus mode"),
+                                                    platform::N_("bomb mode"), platform::N_("survival mode")};
   static constexpr int kTabCount = 4;
   // Where the own row sits while pinned: anchored in the middle of "Panel".
   static constexpr platform::Vec2 kPinnedPosition{0, -248};

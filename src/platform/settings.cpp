@@ -53,6 +53,7 @@ const std::vector<Field>& fields() {
       {"sound", &Settings::sound, "music and sound effects, as the settings screen sets them; auto: as last picked",
        Group::playing, kNoMin, kNoMax, "auto|on|off"},
       {"volume", &Settings::volume, "master volume in percent", Group::playing, 0, 100},
+      {"language", &Settings::language, "language of the texts: en, de; empty for the system's", Group::playing},
       {"data_dir", &Settings::dataDir, "folder for preferences, saved games and replays", Group::playing},
       {"profile_server", &Settings::profileServer, "base address of the profile and leaderboard server", Group::playing},
       {"guest_user_id", &Settings::guestUserId, "user id the leaderboard sends when nobody is logged in", Group::online},

@@ -56,6 +56,9 @@ struct Settings {
   std::string privacyPolicyUrl = "http://127.0.0.1:8470/protocol/privacy.txt";
   std::string termsUrl = "http://127.0.0.1:8470/protocol/tos.txt";
   std::string packageName = "com.example.blockpuzzle";
+  // Language of the game's texts ("en", "de"); empty: the system's (LANGUAGE, LC_ALL,
+  // LC_MESSAGES, LANG), English when the game has no catalogue for it.
+  std::string language;
   std::string adAppId = "desktop-ad-app";
   std::string adUnitBanner = "desktop-banner";
   std::string adUnitInterstitial = "desktop-interstitial";

@@ -5,6 +5,7 @@
 #include "persistence/prefs_access.h"
 #include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -38,17 +39,17 @@ platform::Text* TextOf(const platform::Properties& props, const char* key) {
 // How the window names the mode under its title.
 const char* ModeTitle(GameMode mode) {
   switch (mode) {
-    case GameMode::classic: return "Classic";
-    case GameMode::plus: return "Plus";
-    case GameMode::bomb: return "Bomb";
-    case GameMode::hexa: return "Hexa";
-    case GameMode::timer: return "Time Attack";
+    case GameMode::classic: return platform::N_("Classic");
+    case GameMode::plus: return platform::N_("Plus");
+    case GameMode::bomb: return platform::N_("Bomb");
+    case GameMode::hexa: return platform::N_("Hexa");
+    case GameMode::timer: return platform::N_("Time Attack");
     default: return "";
   }
 }
 
 // The daily game's name under the title.
-constexpr const char* kDailyTitle = "Daily Puzzle";
+constexpr const char* kDailyTitle = platform::N_("Daily Puzzle");
 
 bool GatePass() { return platform::Runtime::current().inputGatePass(0.5f); }
 
@@ -135,7 +136,7 @@ void GameOver::setScore(GameMode GamePlayMode, int score, int bestScore, const s
   mode = GamePlayMode;
   // The daily game is a classic game that leaves classic's saved game and leaderboard alone.
   const bool daily = board::GamePlay::instance && board::GamePlay::instance->isDaily();
-  if (auto* t = txtMode.get()) t->setText(daily ? kDailyTitle : ModeTitle(mode));
+  if (auto* t = txtMode.get()) t->setText(platform::Tr(daily ? kDailyTitle : ModeTitle(mode)));
 
   if (countUp_) StopRoutine(countUp_);
   countUp_ = StartRoutine(CountUp(score));

@@ -5,6 +5,7 @@
 
 #include "economy/play_ad_video.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -338,7 +339,7 @@ void ratePanel::setUpPromotions() {
   for (const char* name : {"Slider", "Star", "txt_tip"})
     if (Object* o = object().findDeep(name)) o->setActive(false);
   if (Object* title = object().findDeep("txt_title"))
-    if (auto* text = title->get<Text>()) text->setText("Before you go");
+    if (auto* text = title->get<Text>()) text->setText(platform::Tr("Before you go"));
   std::vector<std::string> picks = GetRandom(3, catalogue->GetDicXMLList());
   for (size_t i = 0; i < mPopularizerArea.size(); ++i) {
     Object* area = mPopularizerArea[i].get();

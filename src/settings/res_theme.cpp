@@ -1,6 +1,7 @@
 #include "settings/res_theme.h"
 
 #include "persistence/prefs_access.h"
+#include "platform/i18n.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/widgets/image.h"
@@ -37,6 +38,11 @@ void ResTheme::OnDestroy() {
   if (_instance == this) _instance = nullptr;
 }
 
+// The stored mode names as the prompt shows them ("(classic mode)"), for the catalogue.
+[[maybe_unused]] constexpr const char* kModeWords[] = {platform::N_("classic mode"), platform::N_("plus mode"),
+                                                       platform::N_("bomb mode"), platform::N_("hexa mode"),
+                                                       platform::N_("timer mode")};
+
 void ResTheme::ShowThemeinRateUS() {
   const bool light = persistence::Get(keys::isDarkTheme) != 0;
   ShowPictureOfTwo(BG.get(), BGSpr, light ? 0 : 1);
@@ -44,7 +50,10 @@ void ResTheme::ShowThemeinRateUS() {
   if (platform::Text* t = TetalTex.get()) t->setColor(light ? platform::Color::Black() : platform::Color::White());
   const std::string mode = persistence::Get(keys::Key_Date);
   if (!mode.empty() && mode != "Null")  // nothing stored yet, or no game in progress
-    if (platform::Text* t = ModeTex.get()) t->setText("(" + mode + " mode)");
+    if (platform::Text* t = ModeTex.get()) {
+      const std::string words = mode + " mode";
+      t->setText("(" + platform::Tr(words) + ")");
+    }
 }
 
 }  // namespace settings

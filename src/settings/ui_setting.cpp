@@ -8,6 +8,7 @@
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/motion.h"
 #include "platform/object.h"
@@ -55,7 +56,7 @@ void ShowPicture(const Weak<Image>& image, const std::vector<std::string>& pictu
 }
 
 void SetCaption(const Weak<Text>& t, const char* words) {
-  if (Text* text = t.get()) text->setText(words);
+  if (Text* text = t.get()) text->setText(Tr(words));
 }
 
 bool TimerGameRunning() {

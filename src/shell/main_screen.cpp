@@ -11,6 +11,7 @@
 #include "persistence/prefs_access.h"
 #include "platform/number_format.h"
 #include "platform/game/audio_manager.h"
+#include "platform/i18n.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -771,7 +772,7 @@ void MainScreen::showAccountPicture(const std::string& sprite) {
 void MainScreen::showAccountName(const std::string& userName) {
   // The button has room for about nine letters; longer names end in an ellipsis.
   constexpr size_t kRoom = 9;
-  std::string shown = userName.empty() ? "Log in" : userName;
+  std::string shown = userName.empty() ? platform::Tr("Log in") : userName;
   size_t letters = 0, cut = std::string::npos;
   for (size_t i = 0; i < shown.size(); ++i) {
     if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;  // inside a letter

@@ -1,5 +1,6 @@
 #include "shell/message_banner.h"
 
+#include "platform/i18n.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
@@ -48,7 +49,7 @@ MessageBanner* MessageBanner::Show(const std::string& text) {
   Object* label = Object::Create("txt_message", root);
   label->rect().setSizeDelta(kSize - Vec2{40, 16});
   auto* t = label->add<Text>();
-  t->setText(text);
+  t->setText(platform::Tr(text));  // callers pass the English text
   t->setFontSize(30);
   t->setBold(true);
   t->setColor(Color::White());

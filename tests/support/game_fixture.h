@@ -66,6 +66,8 @@ class GameTest : public ::testing::Test {
     options.settings.profileServer = "http://127.0.0.1:1";
     options.settings.promotionMediaBase = "http://127.0.0.1:1/promotion/";
     options.settings.catalogueUrl = "http://127.0.0.1:1/promotion/V2/GameAndroid.xml";
+    // The texts tests read are English whatever the machine's locale.
+    options.settings.language = "en";
     if (configure) configure(options.settings);
     game = std::make_unique<app::GameApp>(options);
     frames(1);

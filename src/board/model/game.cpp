@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/i18n.h"
+
 namespace board::model {
 
 std::optional<Variant> VariantOf(shell::GameMode mode) {
@@ -20,9 +22,9 @@ std::optional<Variant> VariantOf(shell::GameMode mode) {
 
 const char* EndReasonText(EndReason reason) {
   switch (reason) {
-    case EndReason::noSpace: return "No Space to fit any block!";
-    case EndReason::bombs: return "Bomb counter was over!";
-    case EndReason::time: return "Time bar was over!";
+    case EndReason::noSpace: return platform::N_("No Space to fit any block!");
+    case EndReason::bombs: return platform::N_("Bomb counter was over!");
+    case EndReason::time: return platform::N_("Time bar was over!");
     case EndReason::none: break;
   }
   return "";

@@ -1,3 +1,4 @@
+#include "platform/i18n.h"
 #include "platform/services/desktop_ad_network.h"
 
 #include <cmath>
@@ -247,8 +248,8 @@ class AdCover : public Component {
     if (!isVideo_) return;
     if (auto* t = find<Text>("txt_countdown")) t->setText(earned_ ? "✓" : std::to_string(int(std::ceil(left_))));
     if (auto* t = find<Text>("txt_status"))
-      t->setText(earned_ ? "Reward earned! Close to collect it."
-                         : "Watch to the end to earn your reward");
+      t->setText(earned_ ? Tr("Reward earned! Close to collect it.")
+                         : Tr("Watch to the end to earn your reward"));
     if (auto* fill = find<Image>("fill")) fill->setFillAmount(total_ > 0 ? 1 - left_ / total_ : 1);
   }
 

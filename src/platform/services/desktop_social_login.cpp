@@ -1,3 +1,4 @@
+#include "platform/i18n.h"
 #include "platform/services/desktop_social_login.h"
 
 #include "platform/services/install_key.h"
@@ -257,8 +258,8 @@ void DesktopSocialLogin::Core::openDialog() {
   Object* card = Box(root, "SocialLoginDialog", {0, 120}, {600, 500});
   Picture(Box(card, "shadow", {0, -8}, {632, 532}), "ui/panel_shadow", Color::FromRgb(0x000000, 0.55f), true, false);
   Picture(Box(card, "bg", {0, 0}, {600, 500}), "ui/panel", kCard, true, true);
-  Label(Box(card, "txt_title", {0, 176}, {540, 64}), "Log in", 44, true, Color::White());
-  Label(Box(card, "txt_prompt", {0, 112}, {540, 48}), "Choose the name other players see", 28, false, kBody);
+  Label(Box(card, "txt_title", {0, 176}, {540, 64}), Tr("Log in"), 44, true, Color::White());
+  Label(Box(card, "txt_prompt", {0, 112}, {540, 48}), Tr("Choose the name other players see"), 28, false, kBody);
 
   Object* ring = Box(card, "focus_ring", {0, 10}, {536, 112});
   Picture(ring, "ui/panel", kRing, true, false);
@@ -267,13 +268,13 @@ void DesktopSocialLogin::Core::openDialog() {
   Picture(input, "ui/panel", kWell, true, true);
   input->add<Mask>();  // a long name slides under the box's edge rather than past it
   auto* field = input->add<TextField>();
-  field->setPlaceholder("Display name");
+  field->setPlaceholder(Tr("Display name"));
   field->setMaxLength(kMaxNameLength);
   field->setFocusIndicator(ring);
   field->setText(userName);  // the last name of this run, ready to log in again
 
-  DialogButton(card, "btn_cancel", "Cancel", {-140, -150}, Color::FromRgb(0x464B70));
-  Object* login = DialogButton(card, "btn_login", "Log in", {140, -150}, Color::FromRgb(0x2F6FE0));
+  DialogButton(card, "btn_cancel", Tr("Cancel"), {-140, -150}, Color::FromRgb(0x464B70));
+  Object* login = DialogButton(card, "btn_login", Tr("Log in"), {140, -150}, Color::FromRgb(0x2F6FE0));
   login->add<FadeGroup>();
 
   root->add<LoginDialog>(weak_from_this());

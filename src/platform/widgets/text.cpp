@@ -1,5 +1,6 @@
 #include "platform/widgets/text.h"
 
+#include "platform/i18n.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 
@@ -72,7 +73,7 @@ VAlign ParseV(const std::string& s, VAlign def) {
 
 void Text::load(const Properties& props) {
   Graphic::load(props);
-  text_ = props.text("text", text_);
+  text_ = Tr(props.text("text", text_));  // layouts are written in English
   fontSize_ = props.number("fontSize", fontSize_);
   bold_ = props.boolean("bold", bold_);
   wrap_ = props.boolean("wrap", wrap_);

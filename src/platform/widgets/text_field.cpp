@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -291,7 +292,7 @@ void TextField::load(const Properties& props) {
   if (Object* o = props.object("label")) label_ = o;
   if (Object* o = props.object("placeholderLabel")) placeholderLabel_ = o;
   if (Object* o = props.object("focusIndicator")) focusIndicator_ = o;
-  placeholder_ = props.text("placeholder", placeholder_);
+  placeholder_ = Tr(props.text("placeholder", placeholder_));
   int max = props.integer("maxLength", maxLength_);
   if (max < 0) log::error("TextField {}: maxLength {} is negative; no limit", object().name(), max);
   setMaxLength(max);
