@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <filesystem>
@@ -246,12 +247,17 @@ TEST_F(ProfileServerTest, AttacksOnAnotherPlayersAccountFail) {
 // A best enters the record only with the replay of the game that made it, replayed by the
 // game's own rules; every forged or altered replay is refused and logged.
 TEST_F(ProfileServerTest, ForgedAndAlteredReplaysAreRefusedAndLogged) {
-  std::mutex logMutex;
-  std::vector<std::string> lines;
+  // The server's threads may still log after this body ends (the fixture stops the server
+  // later), so the lines live as long as the logger does.
+  struct Log {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  auto log = std::make_shared<Log>();
   profile_server::Options options;
-  options.log = [&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    lines.push_back(line);
+  options.log = [log](const std::string& line) {
+    std::lock_guard lock(log->mutex);
+    log->lines.push_back(line);
   };
   startServer(options);
   Session ann = login("fb-1", "Ann");
@@ -302,9 +308,9 @@ TEST_F(ProfileServerTest, ForgedAndAlteredReplaysAreRefusedAndLogged) {
   }
   EXPECT_EQ(server_->player(ann.id)->highClassic, 0);
   {
-    std::lock_guard lock(logMutex);
+    std::lock_guard lock(log->mutex);
     int logged = 0;
-    for (const std::string& line : lines) logged += line.rfind("refused the classic replay of user " + id, 0) == 0;
+    for (const std::string& line : log->lines) logged += line.rfind("refused the classic replay of user " + id, 0) == 0;
     EXPECT_EQ(logged, static_cast<int>(forgeries.size()) - 1) << "each replay refused is logged (not the missing one)";
   }
   // The true replay is taken, and the leaderboard shows it.
