@@ -6,6 +6,7 @@
 
 #include "profile_server/auth.h"
 #include "profile_server/demo_players.h"
+#include "profile_server/player_columns.h"
 
 namespace profile_server {
 
@@ -57,18 +58,10 @@ CREATE TABLE IF NOT EXISTS refused_replays (
 );
 )sql";
 
-constexpr const char* kColumns =
-    "user_id, openid, user_name, coin, high_classic, high_plus, high_bomb, high_hexa, high_timer, play_times, "
-    "credential_hash";
-
-// The ranked column of each mode, in RankMode order. Fixed texts, never built from a request.
-constexpr std::array<const char*, kRankModeCount> kRankColumns = {"high_classic", "high_plus", "high_bomb",
-                                                                 "high_timer"};
-
 std::string ModeStatement(const char* what, int m) { return std::string(what) + "_" + kRankColumns[m]; }
 
 void Prepare(PgConnection& c) {
-  const std::string select = std::string("SELECT ") + kColumns + " FROM players ";
+  const std::string select = std::string("SELECT ") + kPlayerColumns + " FROM players ";
   c.prepare("by_id", select + "WHERE user_id = $1");
   c.prepare("by_openid", select + "WHERE openid = $1");
   c.prepare("register",

@@ -9,6 +9,7 @@
 
 #include "profile_server/auth.h"
 #include "profile_server/demo_players.h"
+#include "profile_server/player_columns.h"
 
 namespace profile_server {
 
@@ -60,14 +61,6 @@ CREATE TABLE IF NOT EXISTS refused_replays (
 PRAGMA user_version = 2;
 )sql";
 
-constexpr const char* kColumns =
-    "user_id, openid, user_name, coin, high_classic, high_plus, high_bomb, high_hexa, high_timer, play_times, "
-    "credential_hash";
-
-// The ranked column of each mode, in RankMode order. Fixed texts, never built from a request.
-constexpr std::array<const char*, kRankModeCount> kRankColumns = {"high_classic", "high_plus", "high_bomb",
-                                                                 "high_timer"};
-
 Player ReadPlayer(const Statement& s) {
   Player p;
   p.userId = s.integer(0);
@@ -118,8 +111,8 @@ struct SqlitePlayerStore::Statements {
   std::array<std::unique_ptr<Statement>, kRankModeCount> rankOrder;
 
   explicit Statements(sqlite3* db)
-      : byId(db, std::string("SELECT ") + kColumns + " FROM players WHERE user_id = ?1"),
-        byOpenid(db, std::string("SELECT ") + kColumns + " FROM players WHERE openid = ?1"),
+      : byId(db, std::string("SELECT ") + kPlayerColumns + " FROM players WHERE user_id = ?1"),
+        byOpenid(db, std::string("SELECT ") + kPlayerColumns + " FROM players WHERE openid = ?1"),
         rename(db, "UPDATE players SET user_name = ?2 WHERE user_id = ?1"),
         insertNew(db,
                   "INSERT INTO players (openid, user_name, credential_hash) VALUES (?1, ?2, ?3) "
