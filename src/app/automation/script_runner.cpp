@@ -118,9 +118,9 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
   auto w = Words(cmdLine);
   if (w.empty()) return true;
   const std::string& cmd = w[0];
-  auto need = [&](size_t n, const char* usage) {
+  auto need = [&](size_t n, const std::string& usage) {
     if (w.size() == n + 1) return true;
-    error = std::string("usage: ") + usage;
+    error = "usage: " + usage;
     return false;
   };
 
@@ -196,25 +196,15 @@ bool ScriptRunner::execute(const std::string& cmdLine, std::string& error) {
     if (!cell) return false;
     return drag(slot, cell->first, cell->second, true, error);
   }
-  if (cmd == "dragto") {
+  if (cmd == "dragto" || cmd == "hold") {
     int slot;
     float x, y;
-    if (!need(3, "dragto SLOT X Y")) return false;
+    if (!need(3, cmd + " SLOT X Y")) return false;
     if (!ParseInt(w[1], slot) || slot < 0 || slot > 2 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) {
-      error = "dragto: SLOT must be 0-2, X and Y numbers";
+      error = cmd + ": SLOT must be 0-2, X and Y numbers";
       return false;
     }
-    return drag(slot, x, y, false, error);
-  }
-  if (cmd == "hold") {
-    int slot;
-    float x, y;
-    if (!need(3, "hold SLOT X Y")) return false;
-    if (!ParseInt(w[1], slot) || slot < 0 || slot > 2 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) {
-      error = "hold: SLOT must be 0-2, X and Y numbers";
-      return false;
-    }
-    return hold(slot, x, y, false, error);
+    return cmd == "hold" ? hold(slot, x, y, false, error) : drag(slot, x, y, false, error);
   }
   if (cmd == "release") {
     if (!need(0, "release")) return false;
