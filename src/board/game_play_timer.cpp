@@ -6,8 +6,8 @@
 
 #include "board/game_play.h"
 #include "board/time_bar_view.h"
-#include "platform/game/audio_manager.h"
 #include "platform/object.h"
+#include "shell/audio_manager.h"
 
 namespace board {
 
@@ -36,7 +36,7 @@ void GamePlay::BarProgress(float progress) {
   if (IsGameOvers) return;
   if (progress >= 0 && progress <= 80 && !ifShakeClock) {
     ifShakeClock = true;
-    platform::AudioManager::instance().PlayOneShot(SFX_timerTip);
+    shell::AudioManager::instance().PlayOneShot(SFX_timerTip);
     if (TimeBarView* view = timeBarView()) view->startWarning();
   } else if (progress > 80 && ifShakeClock) {
     // Lines gave the bar its time back: the warning stops.
