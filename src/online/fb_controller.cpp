@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/weak.h"
 #include "results/game_over.h"
+#include "shell/art/palette.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 
@@ -114,6 +115,7 @@ void fbController::Awake() {
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = Online().profileServer + "/picture/";
   if (!Online().dataDir.empty()) options.keyFile = Online().dataDir + "/social-login.key";
+  options.fieldColour = shell::art::palette::kBackgroundDark;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
     client->activateApp();
