@@ -41,12 +41,17 @@ class PostgresPlayerStore final : public PlayerStore {
   std::vector<RefusedReplay> refusedReplays(int limit) const override;
   std::vector<RankEntry> top(RankMode mode, int skip, int limit) const override;
   std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const override;
+  Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const override;
   int seedDemoPlayers(int count) override;
 
  private:
   // Rebuilds the mode's rank set from PostgreSQL when Redis has none.
   void ensureRanks(RankMode mode) const;
   void rebuildRanks(RankMode mode) const;
+  // The player's entry at `place` from Redis; when Redis has no place for them (a lost set, or
+  // a server stopped between the two writes) the set is mended first.
+  RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
+                   std::optional<std::int64_t> place) const;
 
   std::unique_ptr<PgPool> db_;
   std::unique_ptr<RedisRanks> ranks_;

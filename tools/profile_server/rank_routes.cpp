@@ -36,20 +36,19 @@ void Rank(RouteContext& context, const httplib::Request& req, httplib::Response&
   auto limit = Number(req, "limit", kPageSize, 1, kPageSize);
   if (!limit) return ReplyRefused(context, req, res, "limit must be 1 to 100", noEntries);
 
-  auto rankMode = static_cast<RankMode>(*mode);
+  // A guest (absent or non-numeric user_id, e.g. "guest" or "" before the match ended) gets
+  // the page alone; a known player also gets their own place after it.
+  auto id = ParseUserId(req.has_param("user_id") ? req.get_param_value("user_id") : "");
+  Leaderboard board = context.store.leaderboard(static_cast<RankMode>(*mode), *skip, *limit, id);
   Json data = Json::array();
-  for (const RankEntry& e : context.store.top(rankMode, *skip, *limit)) data.push_back(EntryJson(e));
+  for (const RankEntry& e : board.page) data.push_back(EntryJson(e));
   // Places nobody holds yet are still sent, empty, so the page always has `limit` entries.
   while (data.size() < static_cast<size_t>(*limit))
     data.push_back(EntryJson({*skip + static_cast<std::int64_t>(data.size()) + 1, "", 0}));
 
-  // A guest (absent or non-numeric user_id, e.g. "guest" or "" before the match ended) gets
-  // the page alone; a known player also gets their own place after it.
-  auto id = ParseUserId(req.has_param("user_id") ? req.get_param_value("user_id") : "");
   if (!id) return ReplySuccess(res, {{"data", data}});
-  auto own = context.store.rankOf(rankMode, *id);
-  if (!own) return ReplyRefused(context, req, res, "unknown user_id", {{"data", data}});
-  data.push_back(EntryJson(*own));
+  if (!board.own) return ReplyRefused(context, req, res, "unknown user_id", {{"data", data}});
+  data.push_back(EntryJson(*board.own));
   ReplySuccess(res, {{"data", data}});
 }
 
