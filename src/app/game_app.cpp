@@ -6,8 +6,8 @@
 #include "app/xdg_move.h"
 #include "board/block_tray_manager.h"
 #include "board/game_seeds.h"
-#include "board/replay_files.h"
 #include "board/register_components.h"
+#include "board/replay_files.h"
 #include "economy/ads_manager.h"
 #include "economy/play_ad_video.h"
 #include "economy/register_components.h"
@@ -17,25 +17,24 @@
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
 #include "persistence/register_components.h"
+#include "platform/i18n.h"
+#include "platform/image_codec.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/memory_preferences.h"
+#include "platform/object.h"
+#include "platform/paths.h"
+#include "platform/prefs/sqlite_preferences.h"
+#include "platform/runtime.h"
+#include "platform/sdl/audio_sdl.h"
+#include "platform/services/analytics.h"
+#include "platform/services/store_listing.h"
+#include "platform/widgets/keyboard_focus.h"
 #include "promotion/gif_cache.h"
 #include "promotion/home_app_ad.h"
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
 #include "promotion/register_components.h"
-#include "platform/i18n.h"
-#include "platform/services/store_listing.h"
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/memory_preferences.h"
-#include "platform/object.h"
-#include "platform/paint/standard_sprites.h"
-#include "platform/paths.h"
-#include "platform/prefs/sqlite_preferences.h"
-#include "platform/runtime.h"
-#include "platform/services/analytics.h"
-#include "platform/sdl/audio_sdl.h"
-#include "platform/image_codec.h"
-#include "platform/widgets/keyboard_focus.h"
 #include "results/register_components.h"
 #include "settings/access_options.h"
 #include "settings/quit_on_close.h"
@@ -44,10 +43,11 @@
 #include "settings/theme_camera_handler.h"
 #include "settings/themes.h"
 #include "settings/ui_setting.h"
+#include "shell/art/standard_sprites.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
-#include "shell/save_notice.h"
 #include "shell/register_components.h"
+#include "shell/save_notice.h"
 
 namespace app {
 namespace {
@@ -91,7 +91,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   rt.layouts().addFolder(assetsDir_);
   rt.sprites().addSearchFolder(assetsDir_ + "/sprites");
   rt.sprites().setFileLoader([](const std::string& path) { return platform::DecodeImageFile(path); });
-  platform::RegisterStandardSprites(rt.sprites());
+  shell::art::RegisterStandardSprites(rt.sprites());
 
   // Headless runs only record which clips play. The sounds are rendered by the build
   // (tools/make_sounds): installed with the assets, or beside the program in a build folder;

@@ -20,6 +20,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/window_app.h"
 #include "platform/settings.h"
+#include "shell/art/app_icon.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int RunWindow(app::GameApp& game, int width, int height, bool sizeGiven) {
   opts.placementFile = platform::WindowPlacementPath(game.folders().state);
   const std::string& fullscreen = game.options().settings.fullscreen;
   if (fullscreen != "auto") opts.fullscreen = fullscreen == "true";
+  opts.icon = shell::art::PaintAppIcon(64);  // the same picture as the installed icon files
   platform::SdlWindowApp window(game.runtime(), opts);
   window.setBackground([&game] { return game.background(); });
   window.setLetterbox([&game] { return game.letterbox(); });

@@ -10,7 +10,6 @@
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
@@ -20,6 +19,7 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_mode.h"
 
 namespace board {
@@ -228,7 +228,7 @@ void BlockTrayManager::ResetGameBlock(std::function<void()> onDealt) {
     const platform::Vec2 home = container.rect().localPosition();
     container.rect().setLocalPosition({home.x, home.y - 100});
     platform::tween::Move(container, home, 0.3f).onStart([] {
-      if (GamePlay* play = GamePlay::instance) platform::AudioManager::instance().PlayOneShot(play->SFX_Shuffle);
+      if (GamePlay* play = GamePlay::instance) shell::AudioManager::instance().PlayOneShot(play->SFX_Shuffle);
     });
     platform::tween::Fade(*group, 1, 0.3f);
   });

@@ -10,14 +10,14 @@
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/motion.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 
 namespace board {
 
@@ -89,7 +89,7 @@ platform::Routine GamePlay::CheckForRowColumn(std::vector<model::Line> lines, in
   const int n = int(lines.size());
   XYNum = n;
   if (n > 0) StartRoutine(ShowDestoryLoackScoreUI(n));
-  auto& audio = platform::AudioManager::instance();
+  auto& audio = shell::AudioManager::instance();
   if (n == 1) audio.PlayOneShot(Clip(SFX_destoyLine, 0));
   if (n == 2) audio.PlayOneShot(Clip(SFX_SingleLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 1));
   if (n == 3) audio.PlayOneShot(Clip(SFX_DoubleLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 2));

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "board/game_play.h"
-#include "platform/game/audio_manager.h"
 #include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/fade_group.h"
+#include "shell/audio_manager.h"
 
 namespace board {
 
@@ -42,7 +42,7 @@ void GamePlay::BarProgress(float progress) {
   if (IsGameOvers) return;
   if (progress >= 0 && progress <= 80 && !ifShakeClock) {
     ifShakeClock = true;
-    platform::AudioManager::instance().PlayOneShot(SFX_timerTip);
+    shell::AudioManager::instance().PlayOneShot(SFX_timerTip);
     if (Object* clock = clockBG.get()) {
       // Reduced motion: the clock pulses instead of shaking.
       if (platform::ReducedMotion())

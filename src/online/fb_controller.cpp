@@ -20,6 +20,7 @@
 #include "platform/runtime.h"
 #include "platform/weak.h"
 #include "results/game_over.h"
+#include "shell/art/palette.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 
@@ -115,6 +116,7 @@ void fbController::Awake() {
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = Online().profileServer + "/picture/";
   if (!Online().dataDir.empty()) options.keyFile = Online().dataDir + "/social-login.key";
+  options.fieldColour = shell::art::palette::kBackgroundDark;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
     client->activateApp();

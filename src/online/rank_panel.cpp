@@ -8,11 +8,10 @@
 
 #include "online/fb_controller.h"
 #include "online/online_settings.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
-#include "platform/number_text.h"
 #include "platform/net/http_client.h"
+#include "platform/number_text.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/tween/tweens.h"
@@ -21,6 +20,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 
 namespace online {
 
@@ -533,7 +533,7 @@ void RankPanel::LoginFaceBook() {
 void RankPanel::HideRankPanel() {
   if (hiding_) return;
   hiding_ = true;
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   Object* p = object().find("Panel");
   if (!p) {
     Object::Destroy(&object());

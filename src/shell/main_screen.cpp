@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <charconv>
 
-#include "persistence/game_data_manager.h"
 #include "persistence/amounts.h"
+#include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
 #include "platform/services/analytics.h"
+#include "platform/services/calendar.h"
 #include "platform/services/system_browser.h"
 #include "platform/settings.h"
 #include "platform/tween/tweens.h"
@@ -26,7 +26,7 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
-#include "platform/services/calendar.h"
+#include "shell/audio_manager.h"
 #include "shell/daily_puzzle.h"
 #include "shell/date_time_manager.h"
 #include "shell/game_controller.h"
@@ -278,12 +278,12 @@ void MainScreen::OnPlayDailyPressed() {
   SetCurrentGameMode(GameMode::classic);
   Spawn("GamePlay");
   showBanner();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::openStatistics() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   showStatistics();
 }
 
@@ -326,7 +326,7 @@ void MainScreen::chooseMode(GameMode mode) {
     Set(keys::KeyGotoMode, m.token);
     (this->*m.resumeStep)();
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::resume() {
@@ -405,7 +405,7 @@ void MainScreen::GotoTheBomb() {
     Set(keys::Bomb_playedbefore, 1);
     return;
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   SetCurrentGameMode(GameMode::bomb);
   Spawn("GamePlay");
   showBanner();
@@ -509,7 +509,7 @@ void MainScreen::closeParentObject() {
     isBombTipFirst = false;
     StartRoutine(timerTipAfterBomb());
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 Routine MainScreen::timerTipAfterBomb() {
@@ -536,7 +536,7 @@ bool MainScreen::lockedTipShowing() const {
 }
 
 void MainScreen::clickLockedMode(const Object* clicked) {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   checkModeLocked();
   if (!clicked) return;
   Object* tip = nullptr;
@@ -560,7 +560,7 @@ void MainScreen::clickLockedMode(const Object* clicked) {
 }
 
 void MainScreen::hideLockedTip(const Object* clicked) {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   const bool timer = clicked && clicked->parent() && clicked->parent()->name() == "tip_toUnlockTime";
   Object* tip = timer ? lockedTimeTip.get() : lockedBombTip.get();
   if (!tip) return;
@@ -597,7 +597,7 @@ void MainScreen::freeTrailVideo(const Object* clicked) {
       ShowMessage(kNoVideo);
     }
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::freeTrailSuccess(bool isBomb) {
@@ -636,7 +636,7 @@ void MainScreen::checkProto() {
 void MainScreen::acceptProto() {
   Object* panel = protoPanel.get();
   if (!panel) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Set(keys::protoAccept, 1);
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
@@ -649,7 +649,7 @@ void MainScreen::acceptProto() {
 }
 
 void MainScreen::clickProto(int type) {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   // Until the app hands over its settings, the documents are at their default addresses.
   if (privacyPolicyUrl.empty() || termsUrl.empty()) {
     const Settings defaults;
@@ -705,35 +705,35 @@ void MainScreen::openShop() {
   Object* s = shop.get();
   if (!s) {
     log::info("menu: there is no \"Shop\" panel yet");
-    platform::PlayButtonClick();
+    shell::PlayButtonClick();
     return;
   }
   s->setAsLastSibling();
   s->setActive(true);
   if (Object* content = s->find("content")) dropIn(*content);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::openSetting() {
   if (hooks.openSetting) return hooks.openSetting();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   SpawnPanel("Settings");
 }
 
 void MainScreen::ShowMoreGame() {
   if (hooks.showMoreGame) return hooks.showMoreGame();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   SpawnPanel("MoreGamePanel");
 }
 
 void MainScreen::openRankPanel() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (Object* rank = SpawnPanel("RankScreen"))
     if (Object* panel = rank->find("Panel")) dropIn(*panel);
 }
 
 void MainScreen::clickFaceBook() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (hooks.login) {
     hooks.login();
   } else {
