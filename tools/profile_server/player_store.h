@@ -34,6 +34,12 @@ struct RankEntry {
   std::int64_t score = 0;
 };
 
+// One leaderboard request's answer: a page and the asking player's own place.
+struct Leaderboard {
+  std::vector<RankEntry> page;   // as top() gives it
+  std::optional<RankEntry> own;  // as rankOf() gives it; nullopt for no player or an unknown one
+};
+
 // The fields an upload may change; nullopt leaves the stored value as it is.
 struct PlayerUpdate {
   std::optional<std::int64_t> coin, highClassic, highPlus, highBomb, highHexa, highTimer, playTimes;
@@ -121,6 +127,11 @@ class PlayerStore {
   // `limit` entries from place `skip` + 1 on, best first; ties go to the earlier registration.
   virtual std::vector<RankEntry> top(RankMode mode, int skip, int limit) const = 0;
   virtual std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const = 0;
+  // top(mode, skip, limit) and, when `userId` is given, rankOf(mode, *userId) in one call, so
+  // that an engine can fetch both in as few round trips as it can.
+  virtual Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const {
+    return {top(mode, skip, limit), userId ? rankOf(mode, *userId) : std::nullopt};
+  }
 
   // --- the daily puzzle's boards (one per day) ---
 

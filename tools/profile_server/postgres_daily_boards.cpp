@@ -2,6 +2,8 @@
 // daily_entries, the day's order in a Redis sorted set that expires some days later and is
 // rebuilt from PostgreSQL when it is asked for again.
 
+#include <unordered_map>
+
 #include "profile_server/postgres_player_store.h"
 
 namespace profile_server {
@@ -23,6 +25,7 @@ void PostgresPlayerStore::PrepareDaily(PgConnection& c) {
   c.prepare("add_daily",
             "INSERT INTO daily_entries (day, user_id, score, replay, at) VALUES ($1, $2, $3, $4, $5) "
             "ON CONFLICT (day, user_id) DO NOTHING RETURNING user_id");
+  c.prepare("daily_names", "SELECT user_id, user_name FROM players WHERE user_id = ANY($1::bigint[])");
   c.prepare("daily_all", "SELECT user_id, score FROM daily_entries WHERE day = $1");
   c.prepare("daily_own",
             "SELECT d.score, p.user_name FROM daily_entries d JOIN players p ON p.user_id = d.user_id "
@@ -57,7 +60,20 @@ std::vector<RankEntry> PostgresPlayerStore::dailyTop(const std::string& day, int
     rebuildDaily(day);
     ids = dailyRanks_->range(day, skip, limit);
   }
-  return namedEntries(ids, skip);
+  if (ids.empty()) return {};
+  std::string array = "{";
+  for (const RankedId& id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id.userId);
+  array += "}";
+  std::unordered_map<std::int64_t, std::string> names;
+  {
+    auto c = db_->borrow();
+    PgResult r = c->run("daily_names", {PgValue(array)});
+    for (int i = 0; i < r.rows(); ++i) names.emplace(r.integer(i, 0), r.text(i, 1));
+  }
+  std::vector<RankEntry> entries;
+  for (const RankedId& id : ids)
+    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, names[id.userId], id.score});
+  return entries;
 }
 
 std::optional<RankEntry> PostgresPlayerStore::dailyRankOf(const std::string& day, std::int64_t userId) const {

@@ -42,6 +42,7 @@ class PostgresPlayerStore final : public PlayerStore {
   std::vector<RefusedReplay> refusedReplays(int limit) const override;
   std::vector<RankEntry> top(RankMode mode, int skip, int limit) const override;
   std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const override;
+  Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const override;
   bool recordDailyEntry(const DailyEntry& entry) override;
   std::vector<RankEntry> dailyTop(const std::string& day, int skip, int limit) const override;
   std::optional<RankEntry> dailyRankOf(const std::string& day, std::int64_t userId) const override;
@@ -51,14 +52,17 @@ class PostgresPlayerStore final : public PlayerStore {
   // Rebuilds the mode's rank set from PostgreSQL when Redis has none.
   void ensureRanks(RankMode mode) const;
   void rebuildRanks(RankMode mode) const;
-  // The entries of the players `ids` (places skip + 1 on) with their names.
-  std::vector<RankEntry> namedEntries(const std::vector<RankedId>& ids, int skip) const;
 
   // The daily boards (postgres_daily_boards.cpp): their tables and statements, and the
   // rebuild of a day's set from PostgreSQL when Redis has none.
   static void CreateDailyTables(PgConnection& c);
   static void PrepareDaily(PgConnection& c);
   void rebuildDaily(const std::string& day) const;
+
+  // The player's entry at `place` from Redis; when Redis has no place for them (a lost set, or
+  // a server stopped between the two writes) the set is mended first.
+  RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
+                   std::optional<std::int64_t> place) const;
 
   std::unique_ptr<PgPool> db_;
   std::unique_ptr<RedisRanks> ranks_;

@@ -21,16 +21,14 @@ void Rank(RouteContext& context, const httplib::Request& req, httplib::Response&
   auto limit = QueryNumber(req, "limit", kRankPageSize, 1, kRankPageSize);
   if (!limit) return ReplyRefused(context, req, res, "limit must be 1 to 100", noEntries);
 
-  auto rankMode = static_cast<RankMode>(*mode);
-  Json data = RankPage(context.store.top(rankMode, *skip, *limit), *skip, *limit);
-
   // A guest (absent or non-numeric user_id, e.g. "guest" or "" before the match ended) gets
   // the page alone; a known player also gets their own place after it.
   auto id = ParseUserId(req.has_param("user_id") ? req.get_param_value("user_id") : "");
+  Leaderboard board = context.store.leaderboard(static_cast<RankMode>(*mode), *skip, *limit, id);
+  Json data = RankPage(board.page, *skip, *limit);
   if (!id) return ReplySuccess(res, {{"data", data}});
-  auto own = context.store.rankOf(rankMode, *id);
-  if (!own) return ReplyRefused(context, req, res, "unknown user_id", {{"data", data}});
-  data.push_back(RankEntryJson(*own));
+  if (!board.own) return ReplyRefused(context, req, res, "unknown user_id", {{"data", data}});
+  data.push_back(RankEntryJson(*board.own));
   ReplySuccess(res, {{"data", data}});
 }
 

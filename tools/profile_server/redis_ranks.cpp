@@ -16,6 +16,12 @@ constexpr int kPairsPerCommand = 1000;
 
 constexpr std::array<const char*, kRankModeCount> kModeNames = {"classic", "plus", "bomb", "timer"};
 
+// ZREVRANK's reply as a place (1 for the best); nil when the member is not in the set.
+std::optional<std::int64_t> PlaceOf(const RedisReply& reply) {
+  if (reply.type != RedisReply::Type::Integer) return std::nullopt;
+  return reply.integer + 1;
+}
+
 std::string ScratchSuffix() {
   std::random_device random;
   return ":rebuild:" + std::to_string(random()) + std::to_string(random());
@@ -38,18 +44,24 @@ void RedisRanks::raise(std::int64_t userId, const std::vector<std::pair<RankMode
 }
 
 std::vector<RankedId> RedisRanks::range(RankMode mode, int skip, int limit) {
-  RedisReply reply = pool_.borrow()->command(
-      {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"});
-  std::vector<RankedId> out;
-  for (size_t i = 0; i + 1 < reply.elements.size(); i += 2)
-    out.push_back({RankMemberUserId(reply.elements[i].text), RankScoreOf(reply.elements[i + 1].text)});
-  return out;
+  return pageAndPlace(mode, skip, limit, std::nullopt).ids;
 }
 
 std::optional<std::int64_t> RedisRanks::place(RankMode mode, std::int64_t userId) {
-  RedisReply reply = pool_.borrow()->command({"ZREVRANK", key(mode), RankMember(userId)});
-  if (reply.type != RedisReply::Type::Integer) return std::nullopt;
-  return reply.integer + 1;
+  return PlaceOf(pool_.borrow()->command({"ZREVRANK", key(mode), RankMember(userId)}));
+}
+
+RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) {
+  std::vector<std::vector<std::string>> commands = {
+      {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"}};
+  if (userId) commands.push_back({"ZREVRANK", key(mode), RankMember(*userId)});
+  std::vector<RedisReply> replies = pool_.borrow()->pipeline(commands);
+  RankedPage page;
+  const std::vector<RedisReply>& members = replies[0].elements;
+  for (size_t i = 0; i + 1 < members.size(); i += 2)
+    page.ids.push_back({RankMemberUserId(members[i].text), RankScoreOf(members[i + 1].text)});
+  if (userId) page.place = PlaceOf(replies[1]);
+  return page;
 }
 
 bool RedisRanks::exists(RankMode mode) {

@@ -96,8 +96,9 @@ std::string RankOrderSql(const char* column) {
   return std::string("SELECT ") + column + ", user_id FROM players ORDER BY " + column + " DESC, user_id ASC";
 }
 
-// Readers per file; the serving threads borrow one per read.
-constexpr int kReaders = 8;
+// Readers per file, one for each of the server's serving threads (16 by default); a thread
+// borrows one per read.
+constexpr int kReaders = 16;
 
 std::int64_t RankScore(const Player& p, int m) {
   const std::array<std::int64_t, kRankModeCount> scores = {p.highClassic, p.highPlus, p.highBomb, p.highTimer};
@@ -405,26 +406,46 @@ std::vector<RefusedReplay> SqlitePlayerStore::refusedReplays(int limit) const {
 }
 
 std::vector<RankEntry> SqlitePlayerStore::top(RankMode mode, int skip, int limit) const {
+  return leaderboard(mode, skip, limit, std::nullopt).page;
+}
+
+Leaderboard SqlitePlayerStore::leaderboard(RankMode mode, int skip, int limit,
+                                           std::optional<std::int64_t> userId) const {
+  const int m = static_cast<int>(mode) - 1;
   std::vector<RankIndex::Key> keys;
   {
     std::shared_lock lock(ranksMutex_);
-    keys = ranks_[static_cast<int>(mode) - 1].range(skip, limit);
+    keys = ranks_[m].range(skip, limit);
   }
-  if (keys.empty()) return {};
-  std::string ids = "[";
-  for (const RankIndex::Key& key : keys) ids += (ids.size() > 1 ? "," : "") + std::to_string(key.userId);
-  ids += "]";
   std::unordered_map<std::int64_t, std::string> names;
+  std::optional<Player> own;
   {
+    // One borrowed reader for the page's names and the asking player's row.
     Reader reader(*this);
-    StatementUse s(reader.sql().namesOf);
-    s->bind(1, std::string_view(ids));
-    while (s->step()) names.emplace(s->integer(0), s->text(1));
+    if (!keys.empty()) {
+      std::string ids = "[";
+      for (const RankIndex::Key& key : keys) ids += (ids.size() > 1 ? "," : "") + std::to_string(key.userId);
+      ids += "]";
+      StatementUse s(reader.sql().namesOf);
+      s->bind(1, std::string_view(ids));
+      while (s->step()) names.emplace(s->integer(0), s->text(1));
+    }
+    if (userId) {
+      StatementUse s(reader.sql().byId);
+      s->bind(1, *userId);
+      if (s->step()) own = ReadPlayer(*s);
+    }
   }
-  std::vector<RankEntry> entries;
+  Leaderboard board;
+  board.page.reserve(keys.size());
   for (const RankIndex::Key& key : keys)
-    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, names[key.userId], key.score});
-  return entries;
+    board.page.push_back({skip + static_cast<std::int64_t>(board.page.size()) + 1, names[key.userId], key.score});
+  if (own) {
+    std::int64_t score = RankScore(*own, m);
+    std::shared_lock lock(ranksMutex_);
+    board.own = RankEntry{ranks_[m].placeOf({score, *userId}), own->userName, score};
+  }
+  return board;
 }
 
 std::optional<RankEntry> SqlitePlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
