@@ -15,6 +15,8 @@ namespace {
 // Connections per server process; the serving threads borrow one per request.
 constexpr int kConnections = 16;
 constexpr int kRebuildPage = 50'000;
+// The daily boards are asked far less often than the modes' leaderboards.
+constexpr int kDailyConnections = 4;
 
 // Tables as in the SQLite engine; BIGSERIAL ids follow registration order (a refused
 // registration may leave a gap, never a reuse).
@@ -170,13 +172,16 @@ PostgresPlayerStore::PostgresPlayerStore(const std::string& databaseUrl, const s
     PgTransaction tx(c);
     c.exec("SELECT pg_advisory_xact_lock(84700001)");
     c.exec(kSchema);
+    CreateDailyTables(c);
     tx.commit();
   }
   db_ = std::make_unique<PgPool>(databaseUrl, kConnections, [](PgConnection& c) {
     Prepare(c);
+    PrepareDaily(c);
     c.prepare("current_database", "SELECT current_database()");
   });
   ranks_ = std::make_unique<RedisRanks>(ranksUrl, KeyPrefix(*db_), kConnections);
+  dailyRanks_ = std::make_unique<RedisDailyRanks>(ranksUrl, KeyPrefix(*db_), kDailyConnections);
   for (int m = 1; m <= kRankModeCount; ++m) ensureRanks(static_cast<RankMode>(m));
 }
 
