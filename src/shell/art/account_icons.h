@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/paint/menu_icons.h"
+#include "shell/art/menu_icons.h"
 
-namespace platform {
+namespace shell::art {
 
 std::vector<IconPainting> AccountIcons();
 
-}  // namespace platform
+}  // namespace shell::art

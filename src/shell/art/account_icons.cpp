@@ -1,8 +1,10 @@
-#include "platform/paint/account_icons.h"
+#include "shell/art/account_icons.h"
 
 #include "platform/paint/painter.h"
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 
 namespace {
 
@@ -27,4 +29,4 @@ Bitmap PersonBitmap() {
 
 std::vector<IconPainting> AccountIcons() { return {{"ui/person", PersonBitmap}}; }
 
-}  // namespace platform
+}  // namespace shell::art
