@@ -5,16 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/paint/painter.h"
-#include "platform/paint/standard_sprites.h"
 #include "platform/sprite.h"
-#include "platform/synth/standard_sounds.h"
+#include "shell/art/standard_sounds.h"
+#include "shell/art/standard_sprites.h"
 
 namespace {
 
 void BM_RegisterStandardSprites(benchmark::State& state) {
   for (auto _ : state) {
     platform::SpriteLibrary lib;
-    platform::RegisterStandardSprites(lib);
+    shell::art::RegisterStandardSprites(lib);
     benchmark::DoNotOptimize(lib.size());
   }
 }
@@ -35,7 +35,7 @@ void BM_HundredLargeBlocksWithShadows(benchmark::State& state) {
 BENCHMARK(BM_HundredLargeBlocksWithShadows)->Unit(benchmark::kMillisecond);
 
 void BM_MakeStandardSounds(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(platform::MakeStandardSounds());
+  for (auto _ : state) benchmark::DoNotOptimize(shell::art::MakeStandardSounds());
 }
 BENCHMARK(BM_MakeStandardSounds)->Unit(benchmark::kMillisecond);
 

@@ -24,13 +24,13 @@
 #include "platform/component.h"
 #include "platform/graphic.h"
 #include "platform/object.h"
-#include "platform/paint/standard_sprites.h"
 #include "platform/runtime.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/art/standard_sprites.h"
 
 using namespace platform;
 
@@ -40,7 +40,7 @@ struct Ticker : Component {};
 
 // A board-like scene: rows of cells, some labels, tweens and timed calls.
 void BuildScene(Runtime& rt) {
-  RegisterStandardSprites(rt.sprites());
+  shell::art::RegisterStandardSprites(rt.sprites());
   Object* screen = Object::Create("Screen");
   screen->rect().setAnchors({0, 0}, {1, 1});
   screen->rect().setSizeDelta({0, 0});

@@ -1,4 +1,4 @@
-// Paints the game's application icon (platform::PaintAppIcon). Writes one PNG per size
+// Paints the game's application icon (shell::art::PaintAppIcon). Writes one PNG per size
 // in the icon-theme layout, `<out dir>/<size>x<size>/apps/blockpuzzle.png`, ready to be
 // installed under share/icons/hicolor.
 //
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/image_codec.h"
-#include "platform/paint/app_icon.h"
+#include "shell/art/app_icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string path = outDir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/blockpuzzle.png";
-    if (!platform::EncodePng(platform::PaintAppIcon(size), path)) return 1;
+    if (!platform::EncodePng(shell::art::PaintAppIcon(size), path)) return 1;
   }
   return 0;
 }

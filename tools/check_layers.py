@@ -56,6 +56,8 @@ def problems_of(rel, included, quoted):
     mine, theirs = layer_of(rel), layer_of(included)
     if mine is None or theirs is None:
         return None
+    if mine == "platform" and theirs != "platform":
+        return "platform/ knows nothing of the game and includes no game folder"
     if LAYERS.index(theirs) > LAYERS.index(mine):
         return f"{mine}/ comes before {theirs}/ and may not include it"
     if rel.startswith("board/model/") and included.startswith("board/") and not included.startswith("board/model/"):

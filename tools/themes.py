@@ -8,7 +8,7 @@ everything on them. Widgets that another theme component already colours (window
 HexHelpTheme, textcolor, ResTheme) are left to it. docs/themes.md lists the palette and its contrast.
 
 The colours that C++ code draws with by name are kept here too, once: run
-`python3 tools/themes.py` after changing them and it writes src/platform/paint/palette.h.
+`python3 tools/themes.py` after changing them and it writes src/shell/art/palette.h.
 """
 import generated_files
 
@@ -159,23 +159,23 @@ PALETTE_HEADER = """#pragma once
 
 #include "platform/math.h"
 
-namespace platform::palette {{
+namespace shell::art::palette {{
 
 // The screen's background and the bars around the canvas, in the dark and the light theme.
-constexpr Color kBackgroundDark = Color::FromRgb({bg_dark});
-constexpr Color kBackgroundLight = Color::FromRgb({bg_light});
-constexpr Color kLetterboxDark = Color::FromRgb({lb_dark});
-constexpr Color kLetterboxLight = Color::FromRgb({lb_light});
+constexpr platform::Color kBackgroundDark = platform::Color::FromRgb({bg_dark});
+constexpr platform::Color kBackgroundLight = platform::Color::FromRgb({bg_light});
+constexpr platform::Color kLetterboxDark = platform::Color::FromRgb({lb_dark});
+constexpr platform::Color kLetterboxLight = platform::Color::FromRgb({lb_light});
 
 // The six block colours, GAME-block1..6 and GAME-hex1..6: blue, orange, green, purple,
 // yellow, red.
 constexpr std::array<uint32_t, 6> kBlocks = {{{blocks}}};
 
-}}  // namespace platform::palette
+}}  // namespace shell::art::palette
 """
 
 
 if __name__ == "__main__":
-    generated_files.write_text(generated_files.path("src", "platform", "paint", "palette.h"), PALETTE_HEADER.format(
+    generated_files.write_text(generated_files.path("src", "shell", "art", "palette.h"), PALETTE_HEADER.format(
         bg_dark=_rgb(BACKGROUND[0]), bg_light=_rgb(BACKGROUND[1]), lb_dark=_rgb(LETTERBOX[0]),
         lb_light=_rgb(LETTERBOX[1]), blocks=", ".join(_rgb(c) for c in BLOCKS)))

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/replay_command.h"
+#include "platform/i18n.h"
 #include "platform/folder_lock.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
@@ -19,6 +20,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/window_app.h"
 #include "platform/settings.h"
+#include "shell/art/app_icon.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ int RunWindow(app::GameApp& game, int width, int height, bool sizeGiven) {
   opts.placementFile = platform::WindowPlacementPath(game.folders().state);
   const std::string& fullscreen = game.options().settings.fullscreen;
   if (fullscreen != "auto") opts.fullscreen = fullscreen == "true";
+  opts.icon = shell::art::PaintAppIcon(64);  // the same picture as the installed icon files
   platform::SdlWindowApp window(game.runtime(), opts);
   window.setBackground([&game] { return game.background(); });
   window.setLetterbox([&game] { return game.letterbox(); });
@@ -110,9 +113,13 @@ int main(int argc, char** argv) {
     folderLock = platform::FolderLock::Acquire(options.settings.dataDir, why, heldElsewhere);
     if (!folderLock && heldElsewhere) {
       std::cerr << "blockpuzzle: " << why << "; close it first.\n";
-      if (!cl.headless)
-        platform::ShowErrorMessage("Block Puzzle is already running",
-                                   "The game is already running. Close it before starting it again.\n\n(" + why + ")");
+      if (!cl.headless) {
+        // The box speaks the player's language; the game itself never starts to choose it.
+        platform::SelectLanguage(options.settings.language);
+        platform::ShowErrorMessage(platform::Tr("Block Puzzle is already running"),
+                                   std::string(platform::Tr("The game is already running. Close it before starting it again.")) +
+                                       "\n\n(" + why + ")");
+      }
       return kExitAlreadyRunning;
     }
     // A folder where no lock file can be made (read-only) cannot be written either: the

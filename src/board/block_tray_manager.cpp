@@ -10,7 +10,6 @@
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
@@ -20,6 +19,8 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_mode.h"
 
 namespace board {
@@ -28,7 +29,6 @@ using persistence::GameDataManager;
 using platform::Object;
 
 BlockTrayManager* BlockTrayManager::instance = nullptr;
-bool BlockTrayManager::developerShortcuts = false;
 
 namespace {
 
@@ -75,7 +75,7 @@ void BlockTrayManager::OnDestroy() {
 
 void BlockTrayManager::Update(float) {
   // Developer shortcut, off for players: R swaps the tray as the reset prop does, free.
-  if (developerShortcuts && platform::Runtime::current().input().keyDown('r')) ResetGameBlock();
+  if (shell::Config().developerShortcuts && platform::Runtime::current().input().keyDown('r')) ResetGameBlock();
 }
 
 // --- Slots and templates -------------------------------------------------------------
@@ -228,7 +228,7 @@ void BlockTrayManager::ResetGameBlock(std::function<void()> onDealt) {
     const platform::Vec2 home = container.rect().localPosition();
     container.rect().setLocalPosition({home.x, home.y - 100});
     platform::tween::Move(container, home, 0.3f).onStart([] {
-      if (GamePlay* play = GamePlay::instance) platform::AudioManager::instance().PlayOneShot(play->SFX_Shuffle);
+      if (GamePlay* play = GamePlay::instance) shell::AudioManager::instance().PlayOneShot(play->SFX_Shuffle);
     });
     platform::tween::Fade(*group, 1, 0.3f);
   });

@@ -12,11 +12,11 @@
 #include "board/model/replay.h"
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
+#include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
 #include "platform/collider.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -25,7 +25,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
-#include "persistence/play_statistics.h"
+#include "shell/audio_manager.h"
 #include "shell/daily_puzzle.h"
 #include "shell/game_controller.h"
 
@@ -201,7 +201,7 @@ void GamePlay::Start() {
 
 void GamePlay::OnUndoButtonPressed() {
   if (auto* board = BlockManager::instance) board->ProcessUndo();
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
 }
 
 void GamePlay::doActionAni() { StartRoutine(EntranceAnimation()); }
@@ -493,7 +493,7 @@ void GamePlay::PutBack() {
 bool GamePlay::pickUp(Object* slot) {
   if (isOnScissor || IsOnDrag || !slot || IsGameOvers || game().over()) return false;
   if (slot->name().find("objcontainer") == std::string::npos || slot->childCount() == 0) return false;
-  platform::AudioManager::instance().PlayOneShot(SFX_pickUp);
+  shell::AudioManager::instance().PlayOneShot(SFX_pickUp);
   blockSelected = true;
   Object* piece = slot->child(0);
   SelectedObject = piece;
@@ -680,7 +680,7 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
       img->setColor(platform::Color::White());
     }
   }
-  platform::AudioManager::instance().PlayOneShot(SFX_BlockPlace);
+  shell::AudioManager::instance().PlayOneShot(SFX_BlockPlace);
   saveChangeColor.clear();
   StartRoutine(UpdateScore(placed->cellPoints));
   persistence::Set(keys::KeyScore, placed->cellPoints);

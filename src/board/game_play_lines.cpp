@@ -8,16 +8,17 @@
 #include "board/block_manager.h"
 #include "board/colour_number.h"
 #include "board/game_play.h"
+#include "board/time_bar_view.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/motion.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 
 namespace board {
 
@@ -83,13 +84,19 @@ platform::Routine GamePlay::CheckForRowColumn(std::vector<model::Line> lines, in
       SpwanScoreeffect(line.family == model::LineFamily::column ? line.index : -1,
                        line.family == model::LineFamily::row ? line.index : -1);
   }
-  // The bar already holds the seconds the lines gave.
-  if (!lines.empty()) showTimeBar();
+  // The bar already holds the seconds the lines gave; the seconds shown until now are the
+  // bar's before the move.
+  if (!lines.empty()) {
+    const int before = TimerValue;
+    showTimeBar();
+    if (mode == shell::GameMode::timer)
+      if (TimeBarView* view = timeBarView()) view->showBonus(TimerValue - before);
+  }
 
   const int n = int(lines.size());
   XYNum = n;
   if (n > 0) StartRoutine(ShowDestoryLoackScoreUI(n));
-  auto& audio = platform::AudioManager::instance();
+  auto& audio = shell::AudioManager::instance();
   if (n == 1) audio.PlayOneShot(Clip(SFX_destoyLine, 0));
   if (n == 2) audio.PlayOneShot(Clip(SFX_SingleLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 1));
   if (n == 3) audio.PlayOneShot(Clip(SFX_DoubleLine, 0)), audio.PlayOneShot(Clip(SFX_destoyLine, 2));

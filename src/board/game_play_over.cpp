@@ -11,7 +11,6 @@
 #include "board/replay_files.h"
 #include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -20,6 +19,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 #include "shell/play_counter.h"
 
@@ -103,7 +103,7 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
     window->rect().setLocalScale(0.3f);
     platform::tween::Pop(*window, 1, 0.3f);
   }
-  platform::AudioManager::instance().PlayOneShot(SFX_GameOver);
+  shell::AudioManager::instance().PlayOneShot(SFX_GameOver);
   if (auto* img = shield ? shield->get<platform::Image>() : nullptr) img->setRaycastTarget(false);
 }
 

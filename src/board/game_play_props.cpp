@@ -9,7 +9,6 @@
 #include "board/game_play.h"
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
@@ -20,6 +19,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 
 namespace board {
 
@@ -57,7 +57,7 @@ void GamePlay::checkPropsNum() {
 }
 
 void GamePlay::scissorAction() {
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   if (maskOfScissor && maskOfScissor->activeSelf()) return cancelMaskOfScissor();
   if (persistence::GetAmount(keys::currentCountScissor) <= 0) return openShop(0);
   BlockTrayManager* tray = BlockTrayManager::instance;
@@ -89,7 +89,7 @@ void GamePlay::chooseScissorObj(const std::string& buttonName) {
   Object* old = tray ? tray->PieceInSlot(slot) : nullptr;
   if (!slotObject || !old || !game().scissor(slot)) return;
   platform::Analytics().use("propScissor", 1, 100);
-  platform::AudioManager::instance().PlayOneShot(SFX_Scissor);
+  shell::AudioManager::instance().PlayOneShot(SFX_Scissor);
 
   Object* piece = nullptr;
   if (Object* templ = oneBlockTemplate.get()) {
@@ -128,7 +128,7 @@ void GamePlay::resetAction() {
   float now = platform::Runtime::current().unscaledTime();
   if (lastTimeToReset >= 0 && now - lastTimeToReset <= 0.8f) return;
   lastTimeToReset = now;
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   const int count = persistence::GetAmount(keys::currentCountReset);
   if (count > 0) {
     platform::Analytics().use("propReset", 1, 100);

@@ -4,17 +4,17 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/widgets/button.h"
 #include "platform/object.h"
 #include "platform/properties.h"
+#include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/tween/tweens.h"
+#include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 
@@ -168,7 +168,7 @@ void TutorialDone::Start() {
 
 void TutorialDone::backToMenu() {
   if (!platform::Runtime::current().inputGatePass()) return;
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   if (auto* data = persistence::GameDataManager::instance) data->isHelpRunning = 0;
   auto* stack = shell::GameController::instance;
   if (!stack) return;

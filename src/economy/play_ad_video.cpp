@@ -7,7 +7,6 @@
 #include "economy/shop_script.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/image_codec.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -22,6 +21,7 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "results/game_over.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/main_screen.h"
@@ -147,7 +147,7 @@ void PlayADVideo::bindButtons() {
   };
   bind("btn_confirm", [this] { gamePlayRestart(); });
   bind("btn_cancel", [this] {
-    platform::PlayButtonClick();
+    shell::PlayButtonClick();
     if (Object* p = RestartPanel.get()) p->setActive(false);
   });
 }
@@ -160,7 +160,7 @@ void PlayADVideo::RequestRewardVideo(std::function<void()> reward) {
   if (auto* ads = adsManager::instance) {
     ads->showRewardVideo(std::move(reward));
   } else {
-    ShowErrorTatel("Video has no load yet!");
+    ShowErrorTatel(platform::N_("Video has no load yet!"));
   }
 }
 
@@ -175,7 +175,7 @@ void PlayADVideo::GetVideoAward() { Analytics().event("PlayVideo"); }
 // ---- settings panel and restart prompt -------------------------------------------------
 
 void PlayADVideo::SpwanSetting() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   board::GamePlay* play = board::GamePlay::instance;
   if (play && shell::CurrentGameMode() == shell::GameMode::timer) tween::PauseTweensOf(play->object());
   Object* panel = SpawnOverlay("Settings");
@@ -192,7 +192,7 @@ void PlayADVideo::SpwanSetting() {
 }
 
 void PlayADVideo::HideSetting() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Object* panel = Panel("Settings");
   if (!panel) return;
   tween::MoveX(*panel, 1000, 0.5f);
@@ -200,7 +200,7 @@ void PlayADVideo::HideSetting() {
 }
 
 void PlayADVideo::ShowRestart() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Object* p = RestartPanel.get();
   if (!p) return;
   object().setAsLastSibling();
@@ -246,7 +246,7 @@ void PlayADVideo::clearDataOfCurrentMode() {
 // ---- other panels ------------------------------------------------------------------------
 
 void PlayADVideo::ShowMoreGame() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Object* panel = SpawnOverlay("MoreGamePanel");
   if (!panel) {
     log::info("more-games panel not available");
@@ -256,7 +256,7 @@ void PlayADVideo::ShowMoreGame() {
 }
 
 void PlayADVideo::HideMoreGame() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (Object* m = MoreGames.get()) m->setActive(false);
 }
 
@@ -278,7 +278,7 @@ void PlayADVideo::ShowRateUs() {
 }
 
 void PlayADVideo::HideRateUs() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   auto& rate = GameController::hooks.ratePanel;
   if (rate.exists && rate.exists() && rate.close) rate.close();
 }

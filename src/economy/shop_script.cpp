@@ -5,10 +5,9 @@
 #include "board/game_play.h"
 #include "persistence/amounts.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -19,6 +18,7 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 #include "shell/message_banner.h"
 
@@ -203,7 +203,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     if (clicked.name() == p.button) pack = &p;
   if (!pack) {
     platform::log::error("shop: {} is not a prop pack", clicked.name());
-    platform::PlayButtonClick();
+    shell::PlayButtonClick();
     return;
   }
   const int price = kPriceOfPack[pack->index];
@@ -233,7 +233,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     SetLabel(txt_coins.get(), platform::GroupedNumber(balance));
     refreshGameplayBadges();
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 platform::Routine ShopScript::goToCoins() {
@@ -261,7 +261,7 @@ void ShopScript::watchVideoToGetProp(const Object& clicked) {
       shell::MessageBanner::Show(platform::N_("Video has no load yet!"));
     }
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void ShopScript::addProp(bool isScissor) {
@@ -360,7 +360,7 @@ void ShopScript::popTipFunction(int type, int count) {
       .append(tween::Fade(*group, 0, kPopFadeSeconds));
 }
 
-void ShopScript::playaudio() { platform::AudioManager::instance().PlayOneShot(SFX_PurchaseSuccess); }
+void ShopScript::playaudio() { shell::AudioManager::instance().PlayOneShot(SFX_PurchaseSuccess); }
 
 // ---- pages, tip, closing ---------------------------------------------------------------
 
@@ -372,7 +372,7 @@ void ShopScript::changePartsOfShop() {
   const bool coins = coinsPageShowing();
   SetCover(clickToCoins.get(), coins);
   SetCover(clickToProps.get(), !coins);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void ShopScript::openTip(const Object& clicked) {
@@ -390,18 +390,18 @@ void ShopScript::openTip(const Object& clicked) {
     tween::Scale(panel->object(), 1.0f, 0.25f).setFrom(Vec2{0.85f, 0.85f}).setEase(platform::Ease::OutBack);
   }
   if (Object* tip = tipOfProps.get()) tip->setActive(true);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void ShopScript::closeParentObject(const Object& clicked) {
   if (Object* parent = clicked.parent()) parent->setActive(false);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void ShopScript::closeGrandpaObject(const Object& clicked) {
   Object* parent = clicked.parent();
   if (Object* grandparent = parent ? parent->parent() : nullptr) grandparent->setActive(false);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void ShopScript::hideShop() {

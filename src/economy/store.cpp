@@ -3,16 +3,16 @@
 #include <string>
 
 #include "board/game_play.h"
-#include "persistence/pref_keys.h"
 #include "persistence/amounts.h"
+#include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 
 namespace economy {
@@ -65,7 +65,7 @@ void Store::OnOkButtonPressed() { back(); }
 
 void Store::back() {
   if (!platform::Runtime::current().inputGatePass(0.5f)) return;
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   if (auto* stack = shell::GameController::instance) stack->OnBackButtonPressed();
 }
 

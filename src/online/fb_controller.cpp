@@ -8,10 +8,10 @@
 #include "board/replay_files.h"
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
-#include "online/online_settings.h"
 #include "online/profile_merge.h"
 #include "persistence/prefs_access.h"
 #include "platform/file_bytes.h"
+#include "platform/i18n.h"
 #include "platform/image_codec.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -19,6 +19,8 @@
 #include "platform/runtime.h"
 #include "platform/weak.h"
 #include "results/game_over.h"
+#include "shell/art/palette.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 
@@ -72,7 +74,7 @@ std::string fbController::PictureFile(const std::string& fbid) {
     platform::log::error("profile picture: refusing the id \"{}\" as a file name", fbid);
     return "";
   }
-  return Online().dataDir + "/" + fbid + ".png";
+  return shell::Config().onlineFolder + "/" + fbid + ".png";
 }
 
 namespace {
@@ -112,8 +114,9 @@ void fbController::Awake() {
   slots_ = FillSlotsOfEarlierScreens();
 
   platform::DesktopSocialLoginOptions options;
-  options.pictureBase = Online().profileServer + "/picture/";
-  if (!Online().dataDir.empty()) options.keyFile = Online().dataDir + "/social-login.key";
+  options.pictureBase = shell::Config().profileServer + "/picture/";
+  if (!shell::Config().onlineFolder.empty()) options.keyFile = shell::Config().onlineFolder + "/social-login.key";
+  options.fieldColour = shell::art::palette::kBackgroundDark;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
     client->activateApp();
@@ -177,11 +180,11 @@ void fbController::onLoginResult(bool loggedIn, bool cancelled, const std::strin
   } else {
     platform::log::info("Login has been cancelled");
     isLogging = false;
-    economy::PlayADVideo::ShowErrorTatel("Login has been cancelled!");
+    economy::PlayADVideo::ShowErrorTatel(platform::N_("Login has been cancelled!"));
   }
   if (cancelled) {
     isLogging = false;
-    economy::PlayADVideo::ShowErrorTatel("Login has been failed");
+    economy::PlayADVideo::ShowErrorTatel(platform::N_("Login has been failed"));
   }
 }
 
@@ -280,7 +283,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
   if (isLoading) return;
   isLoading = true;
   showLoadingOnMenu(true);
-  const std::string url = platform::net::BuildUrl(Online().profileServer, "/third");
+  const std::string url = platform::net::BuildUrl(shell::Config().profileServer, "/third");
   Weak<fbController> self(this);
   platform::net::Http().postForm(
       url, {{"openid", userID}, {"user_name", name}, {"game_id", kGameId}, {"credential", client->serverCredential(userID)}},
@@ -289,7 +292,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
         if (!me) return;
         // An error status is no answer, whatever its body says.
         if (!reply.ok() || !reply.hasText()) {
-          economy::PlayADVideo::ShowErrorTatel("Error,please check your network");
+          economy::PlayADVideo::ShowErrorTatel(platform::N_("Error,please check your network"));
           me->isLoading = false;
           me->showLoadingOnMenu(false);
           return;
@@ -322,7 +325,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
 }
 
 void fbController::requestGameRecord(const std::string& serverCoin) {
-  const std::string url = platform::net::BuildUrl(Online().profileServer, "/user/b2msg", {{"user_id", serverID}});
+  const std::string url = platform::net::BuildUrl(shell::Config().profileServer, "/user/b2msg", {{"user_id", serverID}});
   platform::net::Http().get(url, [serverCoin](const platform::net::HttpResponse& reply) {
     if (!reply.ok() || !reply.hasText()) return;
     const json answer = Parse(reply.body);
@@ -363,7 +366,7 @@ void fbController::updateUserInfo(const UserFields& fields, bool isMore) {
   post.multipart = withReplay;
   if (client && !client->sessionToken().empty())
     post.headers.emplace_back("Authorization", "Bearer " + client->sessionToken());
-  const std::string url = platform::net::BuildUrl(Online().profileServer, isMore ? "/b2update" : "/userupdate");
+  const std::string url = platform::net::BuildUrl(shell::Config().profileServer, isMore ? "/b2update" : "/userupdate");
   platform::net::Http().postForm(
       url, form,
       [](const platform::net::HttpResponse& reply) {

@@ -1,14 +1,14 @@
 #include "platform/component_registry.h"
 
-#include "platform/component.h"
 #include "platform/collider.h"
-#include "platform/game/window_transition.h"
+#include "platform/component.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/mask.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/widget_types.h"
+#include "platform/widgets/window_transition.h"
 
 namespace platform {
 

@@ -1,7 +1,5 @@
 #include "promotion/more_game_panel.h"
 
-#include "platform/game/audio_manager.h"
-#include "platform/game/window_transition.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -9,8 +7,10 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/window_transition.h"
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
+#include "shell/audio_manager.h"
 
 namespace promotion {
 
@@ -38,7 +38,7 @@ void MoreGamePanel::Start() {
   if (Object* back = mReturnBtn.get())
     if (auto* button = back->get<Button>())
       button->addListener([this] {
-        AudioManager::instance().PlayButtonClick();
+        shell::AudioManager::instance().PlayButtonClick();
         // Leaves with the panel's own animation when it has one; destroyed either way.
         if (!WindowTransition::PlayRemoval(object())) Object::Destroy(&object());
       });

@@ -3,10 +3,9 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -16,6 +15,7 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/text.h"
 #include "results/new_best_animation.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 
 namespace results {
@@ -177,7 +177,7 @@ void GameOver::showNewScoreFlag() {
   flag->rect().setLocalScale(0.0f);
   flag->setActive(true);
   tween::Pop(*flag, 1, 0.3f).setEase(platform::Ease::OutBack);
-  platform::AudioManager::instance().PlayOneShot("newbest");
+  shell::AudioManager::instance().PlayOneShot("newbest");
 }
 
 void GameOver::discardSavedGame(GameMode m) {
@@ -213,7 +213,7 @@ void GameOver::OnRetryButtonPressed() {
   if (hooks.showBanner) hooks.showBanner();
   board::GamePlay* play = board::GamePlay::instance;
   if (play) play->IsGameOvers = false;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
   leaving_ = true;
   if (auto* stack = GameController::instance) stack->RestartGamePlay();
@@ -232,23 +232,23 @@ void GameOver::OnHomeButtonPressed() {
     persistence::Set(keys::Key_Date, shell::GameModeName(shell::CurrentGameMode()));
   IsOver = false;
   if (GameController::hooks.removeBanner) GameController::hooks.removeBanner();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   runBackAction();
   persistence::Set(keys::key_PlayInterstitial, 0);
 }
 
 void GameOver::OnCloseButtonPressed() {
   if (leaving_ || !GatePass()) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   runBackAction();
 }
 
 void GameOver::OnLeaderboardButtonPressed() {
-  if (GatePass()) platform::PlayButtonClick();
+  if (GatePass()) shell::PlayButtonClick();
 }
 
 void GameOver::OnShareButtonPressed() {
-  if (GatePass()) platform::PlayButtonClick();
+  if (GatePass()) shell::PlayButtonClick();
 }
 
 void GameOver::runBackAction() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/number_format.h"
 #include "platform/object.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 
 namespace results {
@@ -78,7 +78,7 @@ void StatisticsScreen::Awake() {
     Object* tab = object().findDeep(std::string("tab_") + row);
     if (auto* b = tab ? tab->get<platform::Button>() : nullptr)
       b->addListener([this, name = std::string(row)] {
-        platform::AudioManager::instance().PlayButtonClick();
+        shell::AudioManager::instance().PlayButtonClick();
         showRow(name);
       });
   }
@@ -96,7 +96,7 @@ void StatisticsScreen::OnDestroy() {
 
 void StatisticsScreen::close() {
   if (!platform::Runtime::current().inputGatePass(0.5f)) return;
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   // The stack closes its top window as the back key does.
   if (auto* stack = shell::GameController::instance; stack && stack->PeekWindow() == &object())
     stack->OnBackButtonPressed();

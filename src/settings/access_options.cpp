@@ -2,12 +2,12 @@
 
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/motion.h"
-#include "platform/paint/standard_sprites.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
+#include "shell/art/standard_sprites.h"
+#include "shell/audio_manager.h"
 
 namespace settings {
 
@@ -20,7 +20,7 @@ const keys::IntKey& KeyOf(AccessOption option) {
 }
 
 void Apply(AccessOption option, bool on) {
-  if (option == AccessOption::blockSymbols) platform::SetBlockSymbols(platform::Runtime::current().sprites(), on);
+  if (option == AccessOption::blockSymbols) shell::art::SetBlockSymbols(platform::Runtime::current().sprites(), on);
   else platform::SetReducedMotion(on);
 }
 
@@ -46,7 +46,7 @@ void OptionSwitch::load(const platform::Properties& props) {
   else platform::log::error("OptionSwitch: unknown option \"{}\", using blockSymbols", name);
   removeAllListeners();
   addListener([this](bool on) {
-    platform::AudioManager::instance().PlayButtonClick();
+    shell::AudioManager::instance().PlayButtonClick();
     SetOption(option_, on);
   });
 }

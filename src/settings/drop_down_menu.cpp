@@ -5,8 +5,6 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
-#include "platform/game/audio_manager.h"
-#include "platform/game/window_transition.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -15,6 +13,8 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/window_transition.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 
@@ -92,7 +92,7 @@ void Settings::bindButtons() {
 
 void Settings::OnMenuButtonPressed() {
   if (!GatePasses(1.0f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (isMenuOpened) Back();
   else OpenMenu();
 }
@@ -111,7 +111,7 @@ void Settings::OpenMenu() {
 }
 
 void Settings::CloseMenu() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   // Closed by hand, the menu leaves the window stack itself.
   if (GameController* stack = GameController::instance; stack && stack->PeekWindow() == &object())
     stack->PopWindow();
@@ -126,33 +126,33 @@ void Settings::fold() {
 
 void Settings::OnLeaderBoardButtonPressed() {
   if (!GatePasses(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   platform::log::info("Leaderboard stuff goes here..");
 }
 
 void Settings::OnAchievementsButtonPressed() {
   if (!GatePasses(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   platform::log::info("Achievement stuff goes here..");
 }
 
 void Settings::OnAboutButtonPressed() {
   if (!GatePasses(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   platform::log::info("About stuff goes here..");
 }
 
 void Settings::OnStoreButtonPressed() {
   if (!GatePasses(0.5f)) return;
   CloseMenu();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (GameController* stack = GameController::instance) stack->SpawnUIScreen("Store", true);
 }
 
 void Settings::OnHomeButtonPressed() {
   platform::log::info("返回主菜单");
   if (!GatePasses(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   // The first step folds the menu away, the second is the game's own back step.
   Back();
   Back();
@@ -161,7 +161,7 @@ void Settings::OnHomeButtonPressed() {
 void Settings::OnRestartButtonPressed() {
   platform::log::info("重启游戏");
   if (shell::CurrentGameMode() == shell::GameMode::setting || !GatePasses(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Back();
   if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
   if (auto* data = persistence::GameDataManager::instance) data->ResetGameData();

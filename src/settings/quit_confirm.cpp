@@ -6,11 +6,11 @@
 #include "board/game_play.h"
 #include "economy/ads_manager.h"
 #include "persistence/game_data_manager.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/widgets/button.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 
 namespace settings {
@@ -45,14 +45,14 @@ void QuitconfirmPlay::OnDisable() { PauseGame(false); }
 
 void QuitconfirmPlay::OnCloseButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   CloseTopWindow();
 }
 
 void QuitconfirmPlay::OnOkButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
   if (auto* ads = economy::adsManager::instance) ads->removeBanner();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (auto* tray = board::BlockTrayManager::instance) tray->ResetGame();
   if (auto* data = persistence::GameDataManager::instance) data->ResetGameData();
   CloseTopWindow();
@@ -84,13 +84,13 @@ void QuitconfirmGame::OnDisable() {
 
 void QuitconfirmGame::OnCloseButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   CloseTopWindow();
 }
 
 void QuitconfirmGame::OnOkButtonPressed() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   CloseTopWindow();
   // The controller lives for the whole run, so the quit survives this window going away.
   if (GameController* stack = GameController::instance)

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "economy/play_ad_video.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -21,6 +20,8 @@
 #include "promotion/gif_cache.h"
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
+#include "shell/audio_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 
 namespace settings {
@@ -31,7 +32,6 @@ using promotion::ParseXML;
 using shell::GameController;
 
 ratePanel* ratePanel::_instance = nullptr;
-std::string ratePanel::appPackageName;
 
 namespace {
 
@@ -270,20 +270,20 @@ void ratePanel::GotoHttp() {
   if (submitted_) return;
   submitted_ = true;
   if (auto* pacing = economy::PlayADVideo::_instance) pacing->isFirstRate = false;
-  if (Starnum > 3) newMoreGame::Application_link(appPackageName, promotion::kMarketPackage);
+  if (Starnum > 3) newMoreGame::Application_link(shell::Config().appPackageName, promotion::kMarketPackage);
   if (Slider* s = slider.get()) s->setInteractable(false);
   PlayExit();
   destroyIn(0.3f);
 }
 
 void ratePanel::closeParentObj() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   object().setActive(false);
   destroyIn(0.2f);
 }
 
 void ratePanel::exitFunction() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Analytics().pageEnd("玩家在线时长");
   Runtime::current().requestQuit();
 }
@@ -351,7 +351,7 @@ void ratePanel::setUpPromotions() {
     ShowInfo(*area, catalogue->GetDataFormDic(package, "info").value_or("") + std::string(66, ' '));
     auto open = [this, package] {
       if (leaving_) return;
-      platform::PlayButtonClick();
+      shell::PlayButtonClick();
       newMoreGame::Application_link(package, promotion::kMarketPackage);
       PlayExit();
       destroyIn(0.5f);
@@ -383,7 +383,7 @@ void ratePanel::showSinglePromotion() {
                         std::string(75, ' '));
   }
   auto open = [package] {
-    platform::PlayButtonClick();
+    shell::PlayButtonClick();
     newMoreGame::Application_link(package, promotion::kMarketPackage);
   };
   if (Object* install = area->find("InstallBtn")) ButtonOn(*install, true).addListener(open);

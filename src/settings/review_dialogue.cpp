@@ -4,18 +4,18 @@
 
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/services/system_browser.h"
 #include "platform/widgets/button.h"
+#include "shell/audio_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 
 namespace settings {
 
 using namespace platform;
 
-std::string ReviewDailogue::reviewAddress;
 
 namespace {
 
@@ -30,8 +30,9 @@ void CloseWindow() {
 }  // namespace
 
 void OpenReviewAddress() {
-  if (ReviewDailogue::reviewAddress.empty()) return;
-  Browser().open(ReviewDailogue::reviewAddress);
+  const std::string& address = shell::Config().reviewAddress;
+  if (address.empty()) return;
+  Browser().open(address);
 }
 
 void ReviewDailogue::Awake() {
@@ -41,7 +42,7 @@ void ReviewDailogue::Awake() {
 
 void ReviewDailogue::Yes() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   OpenReviewAddress();
   persistence::Set(persistence::keys::HasReviewedApp, 1);
   CloseWindow();
@@ -49,7 +50,7 @@ void ReviewDailogue::Yes() {
 
 void ReviewDailogue::NextTime() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   CloseWindow();
 }
 
@@ -57,7 +58,7 @@ void RateButton::Awake() { Bind(&object(), [this] { OnClick(); }); }
 
 void RateButton::OnClick() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   OpenReviewAddress();
 }
 

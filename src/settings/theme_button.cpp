@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/game/audio_manager.h"
-#include "settings/theme_manager.h"
 #include "platform/object.h"
+#include "settings/theme_manager.h"
+#include "shell/audio_manager.h"
 
 namespace settings {
 
@@ -55,7 +55,7 @@ void ThemeButton::initThemeStatus() {
 }
 
 void ThemeButton::OnToggleStatusChanged(bool status) {
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   if (settings::ThemeManager* manager = settings::ThemeManager::instance()) manager->ToggleThemeStatus(status);
 }
 

@@ -1,9 +1,9 @@
 #include "settings/theme_camera_handler.h"
 
 #include "platform/log.h"
-#include "platform/paint/palette.h"
 #include "platform/properties.h"
 #include "settings/themes.h"
+#include "shell/art/palette.h"
 
 namespace settings {
 
@@ -13,12 +13,12 @@ ThemeCameraHandler* ThemeCameraHandler::instance = nullptr;
 // theme, so that a light-theme player does not see a dark window first.
 platform::Color ThemeCameraHandler::CurrentBackground() {
   if (instance) return instance->background();
-  return StoredDark() ? platform::palette::kBackgroundDark : platform::palette::kBackgroundLight;
+  return StoredDark() ? shell::art::palette::kBackgroundDark : shell::art::palette::kBackgroundLight;
 }
 
 platform::Color ThemeCameraHandler::CurrentLetterbox() {
   if (instance) return instance->letterbox();
-  return StoredDark() ? platform::palette::kLetterboxDark : platform::palette::kLetterboxLight;
+  return StoredDark() ? shell::art::palette::kLetterboxDark : shell::art::palette::kLetterboxLight;
 }
 
 void ThemeCameraHandler::load(const platform::Properties& props) {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "platform/math.h"
 #include "settings/theme_follower.h"
 #include "settings/theme_manager.h"
-#include "platform/math.h"
-#include "platform/paint/palette.h"
+#include "shell/art/palette.h"
 
 namespace settings {
 
@@ -22,8 +22,8 @@ class ThemeCameraHandler : public ThemeFollower {
   static platform::Color CurrentLetterbox();
 
   // [0] dark, [1] light.
-  std::vector<platform::Color> ThemeColors{platform::palette::kBackgroundDark, platform::palette::kBackgroundLight};
-  std::vector<platform::Color> LetterboxColors{platform::palette::kLetterboxDark, platform::palette::kLetterboxLight};
+  std::vector<platform::Color> ThemeColors{shell::art::palette::kBackgroundDark, shell::art::palette::kBackgroundLight};
+  std::vector<platform::Color> LetterboxColors{shell::art::palette::kLetterboxDark, shell::art::palette::kLetterboxLight};
 
   platform::Color background() const { return background_; }
   platform::Color letterbox() const { return letterbox_; }
@@ -37,8 +37,8 @@ class ThemeCameraHandler : public ThemeFollower {
   void applyTheme(bool isDark) override { OnThemeChangedEvent(isDark); }
 
  private:
-  platform::Color background_ = platform::palette::kBackgroundDark;
-  platform::Color letterbox_ = platform::palette::kLetterboxDark;
+  platform::Color background_ = shell::art::palette::kBackgroundDark;
+  platform::Color letterbox_ = shell::art::palette::kLetterboxDark;
 };
 
 }  // namespace settings

@@ -7,7 +7,6 @@
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/motion.h"
@@ -19,14 +18,16 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "settings/volume_slider.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
-#include "settings/volume_slider.h"
 #include "shell/main_screen.h"
 
 namespace settings {
 
 using namespace platform;
+using shell::AudioManager;
 using shell::GameController;
 using shell::GameMode;
 namespace keys = persistence::keys;
@@ -205,7 +206,7 @@ void UISetting::MusicControl() {
   persistence::Set(keys::isMusicEnabled, Music);
   SetActive(onOff_music[0], !wasOn);
   SetActive(onOff_music[1], wasOn);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   ApplyStoredAudioSwitches();
 }
 
@@ -216,7 +217,7 @@ void UISetting::SoundControl() {
   SetActive(onOff_sound[0], !wasOn);
   SetActive(onOff_sound[1], wasOn);
   ApplyStoredAudioSwitches();
-  platform::PlayButtonClick();  // heard only when sound has just been switched on
+  shell::PlayButtonClick();  // heard only when sound has just been switched on
 }
 
 void UISetting::RateUsOrHome() {
@@ -265,7 +266,7 @@ void UISetting::RestoreFunction() {
     if (auto* video = economy::PlayADVideo::_instance) video->ShowRestart();
     return;
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (auto* account = online::fbController::instance) account->Login();
   else log::info("login is not available");
 }
@@ -277,7 +278,7 @@ void UISetting::openShop() {
 void UISetting::HideSetting() {
   if (closing_) return;
   closing_ = true;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (TimerGameRunning()) tween::PlayTweensOf(board::GamePlay::instance->object());
   Object& panel = object();
   FadeGroup* group = &panel.getOrAdd<FadeGroup>();

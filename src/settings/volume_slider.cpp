@@ -6,18 +6,18 @@
 
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/widgets/slider.h"
 #include "platform/widgets/text.h"
 #include "settings/ui_setting.h"
+#include "shell/audio_manager.h"
 
 namespace settings {
 
 namespace keys = persistence::keys;
-using platform::AudioManager;
+using shell::AudioManager;
 
 namespace {
 const keys::IntKey& KeyOf(VolumeSlider::Channel channel) {

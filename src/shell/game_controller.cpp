@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "persistence/pref_keys.h"
-#include "platform/game/audio_manager.h"
-#include "platform/game/window_transition.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
+#include "platform/widgets/window_transition.h"
+#include "shell/audio_manager.h"
 #include "shell/game_mode.h"
 
 namespace shell {
@@ -161,7 +161,7 @@ void GameController::OnBackButtonPressed() {
 
   if (name == "GamePlay_help") {
     if (hooks.clearTutorialRunning) hooks.clearTutorialRunning();
-    platform::AudioManager::instance().PlayButtonClick();
+    shell::AudioManager::instance().PlayButtonClick();
     DestroyWindow(PopWindow());
     SpawnUIScreen("MainScreen", true);
     return;
@@ -180,7 +180,7 @@ void GameController::OnBackButtonPressed() {
       return;
     }
     if (hooks.shop.isActive()) {
-      platform::AudioManager::instance().PlayButtonClick();
+      shell::AudioManager::instance().PlayButtonClick();
       hooks.shop.close();
       return;
     }
@@ -209,7 +209,7 @@ void GameController::OnBackButtonPressed() {
 // the game, drop the game's window and open the main menu.
 void GameController::leaveGameForMenu() {
   if (hooks.removeBanner) hooks.removeBanner();
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   OnBackButtonPressed();
   DestroyWindow(PopWindow());
   SpawnUIScreen("MainScreen", true);

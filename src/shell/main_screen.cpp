@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <charconv>
 
-#include "persistence/game_data_manager.h"
 #include "persistence/amounts.h"
+#include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
-#include "platform/number_format.h"
-#include "platform/game/audio_manager.h"
 #include "platform/i18n.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
+#include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
 #include "platform/services/analytics.h"
+#include "platform/services/calendar.h"
 #include "platform/services/system_browser.h"
 #include "platform/settings.h"
 #include "platform/tween/tweens.h"
@@ -26,9 +26,10 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
-#include "platform/services/calendar.h"
+#include "shell/audio_manager.h"
 #include "shell/daily_puzzle.h"
 #include "shell/date_time_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/message_banner.h"
@@ -45,23 +46,26 @@ using persistence::Set;
 
 MainScreen* MainScreen::instance = nullptr;
 MainMenuHooks MainScreen::hooks;
-std::string MainScreen::privacyPolicyUrl;
-std::string MainScreen::termsUrl;
-std::string MainScreen::documentsFolder;
 
 namespace {
 
 constexpr float kTipDrop = 300;  // the locked-mode tips and panels drop in from this high
 
-const char* kNoVideo = "Video has no load yet!";
+const char* kNoVideo = N_("Video has no load yet!");
 
 // The daily card's words, one place each.
 namespace text {
-constexpr const char* kDailyPlay = "Play";
+constexpr const char* kDailyPlay = N_("Play");
 std::string DailyStreak(int days) {
-  if (days <= 0) return "A new puzzle every day";
-  return "Streak: " + std::to_string(days) + (days == 1 ? " day" : " days");
+  if (days <= 0) return Tr("A new puzzle every day");
+  if (days == 1) return Tr("Streak: 1 day");
+  std::string words = Tr("Streak: {} days");
+  if (auto at = words.find("{}"); at != std::string::npos) words.replace(at, 2, std::to_string(days));
+  return words;
 }
+// The mode-unlocked tip names the mode that opened, in the player's language.
+constexpr const char* kBombOpen = N_("Bomb mode is now open!");
+constexpr const char* kSurvivalOpen = N_("Survival mode is now open!");
 }  // namespace text
 
 void SendLevel(const char* level) {
@@ -86,12 +90,6 @@ void SetLabel(Object* root, const char* name, const std::string& value) {
   Object* o = root->name() == name ? root : root->findDeep(name);
   if (!o) return;
   if (auto* t = o->getInChildren<Text>()) t->setText(value);
-}
-
-void ReplaceWord(Text* text, const std::string& from, const std::string& to) {
-  if (!text) return;
-  std::string s = text->text();
-  if (auto at = s.find(from); at != std::string::npos) text->setText(s.replace(at, from.size(), to));
 }
 
 // Opens an overlay panel (not pushed) when its layout exists; logs and gives null otherwise.
@@ -267,7 +265,7 @@ void MainScreen::showDailyCard() {
   const daily::Standing s = daily::StandingOn(today);
   SetLabel(card, "txt_day", std::to_string(today.day));
   SetLabel(card, "txt_streak", text::DailyStreak(s.streak));
-  SetLabel(card, "txt_best", s.playedToday ? platform::GroupedNumber(s.todayScore) : text::kDailyPlay);
+  SetLabel(card, "txt_best", s.playedToday ? platform::GroupedNumber(s.todayScore) : Tr(text::kDailyPlay));
 }
 
 void MainScreen::OnPlayDailyPressed() {
@@ -278,12 +276,12 @@ void MainScreen::OnPlayDailyPressed() {
   SetCurrentGameMode(GameMode::classic);
   Spawn("GamePlay");
   showBanner();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::openStatistics() {
   if (!Runtime::current().inputGatePass(0.5f)) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   showStatistics();
 }
 
@@ -326,7 +324,7 @@ void MainScreen::chooseMode(GameMode mode) {
     Set(keys::KeyGotoMode, m.token);
     (this->*m.resumeStep)();
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::resume() {
@@ -405,7 +403,7 @@ void MainScreen::GotoTheBomb() {
     Set(keys::Bomb_playedbefore, 1);
     return;
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   SetCurrentGameMode(GameMode::bomb);
   Spawn("GamePlay");
   showBanner();
@@ -466,7 +464,7 @@ void MainScreen::checkModeLocked() {
     if (P != -1 && P >= G) {
       TurnScript* tip = unlockedTip();
       if (!tip) return;
-      ReplaceWord(tip->tipText(), "Survival", "Bomb");
+      if (Text* words = tip->tipText()) words->setText(Tr(text::kBombOpen));
       tip->object().setActive(true);
       tip->object().setAsLastSibling();
       Set(keys::playTimes, -1);
@@ -488,8 +486,8 @@ void MainScreen::checkModeLocked() {
   }
   if (E == 0 && !justAnnounced && best >= S) {
     TurnScript* tip = unlockedTip();
-    if (Text* text = tip ? tip->tipText() : nullptr) {
-      ReplaceWord(text, "Bomb", "Survival");
+    if (Text* words = tip ? tip->tipText() : nullptr) {
+      words->setText(Tr(text::kSurvivalOpen));
       tip->bindTryNow([] {
         if (instance) instance->OnPlayTimerButtonPressed();
       });
@@ -509,7 +507,7 @@ void MainScreen::closeParentObject() {
     isBombTipFirst = false;
     StartRoutine(timerTipAfterBomb());
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 Routine MainScreen::timerTipAfterBomb() {
@@ -518,8 +516,7 @@ Routine MainScreen::timerTipAfterBomb() {
   tip->bindTryNow([] {
     if (instance) instance->OnPlayTimerButtonPressed();
   });
-  if (Text* text = tip->tipText(); text && text->text().find("Bomb") != std::string::npos)
-    ReplaceWord(text, "Bomb", "Survival");
+  if (Text* words = tip->tipText()) words->setText(Tr(text::kSurvivalOpen));
   Set(keys::ifShowTimeFirst, -1);
   co_await Seconds(0.5f);
   if (TurnScript* again = TurnScript::instance) {
@@ -537,7 +534,7 @@ bool MainScreen::lockedTipShowing() const {
 }
 
 void MainScreen::clickLockedMode(const Object* clicked) {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   checkModeLocked();
   if (!clicked) return;
   Object* tip = nullptr;
@@ -561,7 +558,7 @@ void MainScreen::clickLockedMode(const Object* clicked) {
 }
 
 void MainScreen::hideLockedTip(const Object* clicked) {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   const bool timer = clicked && clicked->parent() && clicked->parent()->name() == "tip_toUnlockTime";
   Object* tip = timer ? lockedTimeTip.get() : lockedBombTip.get();
   if (!tip) return;
@@ -598,7 +595,7 @@ void MainScreen::freeTrailVideo(const Object* clicked) {
       ShowMessage(kNoVideo);
     }
   }
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::freeTrailSuccess(bool isBomb) {
@@ -637,7 +634,7 @@ void MainScreen::checkProto() {
 void MainScreen::acceptProto() {
   Object* panel = protoPanel.get();
   if (!panel) return;
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   Set(keys::protoAccept, 1);
   FadeGroup& group = panel->getOrAdd<FadeGroup>();
   group.setInteractable(false);
@@ -650,20 +647,22 @@ void MainScreen::acceptProto() {
 }
 
 void MainScreen::clickProto(int type) {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   // Until the app hands over its settings, the documents are at their default addresses.
-  if (privacyPolicyUrl.empty() || termsUrl.empty()) {
+  GameConfig& config = Config();
+  if (config.privacyPolicyUrl.empty() || config.termsUrl.empty()) {
     const Settings defaults;
-    if (privacyPolicyUrl.empty()) privacyPolicyUrl = defaults.privacyPolicyUrl;
-    if (termsUrl.empty()) termsUrl = defaults.termsUrl;
+    if (config.privacyPolicyUrl.empty()) config.privacyPolicyUrl = defaults.privacyPolicyUrl;
+    if (config.termsUrl.empty()) config.termsUrl = defaults.termsUrl;
   }
   // The server's copy when it answers; the copy installed with the game otherwise (the
   // local server is often not running), so the link always opens something readable.
-  const std::string url = type != 0 ? privacyPolicyUrl : termsUrl;
-  const std::string installed = documentsFolder + (type != 0 ? "/privacy.txt" : "/tos.txt");
-  platform::net::Http().get(url, [url, installed](const platform::net::HttpResponse& reply) {
+  const std::string url = type != 0 ? config.privacyPolicyUrl : config.termsUrl;
+  const std::string documents = config.documentsFolder;
+  const std::string installed = documents + (type != 0 ? "/privacy.txt" : "/tos.txt");
+  platform::net::Http().get(url, [url, documents, installed](const platform::net::HttpResponse& reply) {
     std::error_code ec;
-    if (reply.ok() || documentsFolder.empty() || !std::filesystem::is_regular_file(installed, ec)) {
+    if (reply.ok() || documents.empty() || !std::filesystem::is_regular_file(installed, ec)) {
       Browser().open(url);
       return;
     }
@@ -706,35 +705,35 @@ void MainScreen::openShop() {
   Object* s = shop.get();
   if (!s) {
     log::info("menu: there is no \"Shop\" panel yet");
-    platform::PlayButtonClick();
+    shell::PlayButtonClick();
     return;
   }
   s->setAsLastSibling();
   s->setActive(true);
   if (Object* content = s->find("content")) dropIn(*content);
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
 }
 
 void MainScreen::openSetting() {
   if (hooks.openSetting) return hooks.openSetting();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   SpawnPanel("Settings");
 }
 
 void MainScreen::ShowMoreGame() {
   if (hooks.showMoreGame) return hooks.showMoreGame();
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   SpawnPanel("MoreGamePanel");
 }
 
 void MainScreen::openRankPanel() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (Object* rank = SpawnPanel("RankScreen"))
     if (Object* panel = rank->find("Panel")) dropIn(*panel);
 }
 
 void MainScreen::clickFaceBook() {
-  platform::PlayButtonClick();
+  shell::PlayButtonClick();
   if (hooks.login) {
     hooks.login();
   } else {
@@ -811,7 +810,7 @@ void MainScreen::clearData() {
   for (GameMode mode : {GameMode::classic, GameMode::plus, GameMode::bomb})
     persistence::Delete(keys::BestFor, persistence::ModeSuffix(mode));
   persistence::Prefs().deleteAll();
-  ShowMessage("clear success");
+  ShowMessage(N_("clear success"));
 }
 
 }  // namespace shell

@@ -1,11 +1,11 @@
 #include "shell/mode_intro.h"
 
-#include "platform/game/audio_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
 #include "platform/widgets/button.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 
 namespace shell {
@@ -56,7 +56,7 @@ void ModeIntro::OnDestroy() {
 
 void ModeIntro::leave() {
   leaving_ = true;
-  platform::AudioManager::instance().PlayButtonClick();
+  shell::AudioManager::instance().PlayButtonClick();
   auto* stack = GameController::instance;
   if (stack && stack->PeekWindow() == &object()) stack->PopWindow();
   object().setActive(false);

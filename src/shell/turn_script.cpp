@@ -1,11 +1,11 @@
 #include "shell/turn_script.h"
 
-#include "platform/game/audio_manager.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/text.h"
+#include "shell/audio_manager.h"
 #include "shell/game_controller.h"
 
 namespace shell {

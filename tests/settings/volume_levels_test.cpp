@@ -9,8 +9,8 @@
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
 #include "platform/audio.h"
-#include "platform/game/audio_manager.h"
 #include "platform/widgets/slider.h"
+#include "shell/audio_manager.h"
 #include "support/game_fixture.h"
 
 namespace keys = persistence::keys;
@@ -67,12 +67,12 @@ TEST_F(VolumeLevelsTest, TheMusicLevelSetsTheLoopsVolumeAndZeroStopsIt) {
   openPanel();
   run(std::string("tap ") + kPanel + "btn_music\n");  // music starts off on a fresh install
   ASSERT_TRUE(audio().musicPlaying());
-  EXPECT_FLOAT_EQ(audio().musicVolume, platform::AudioManager::kMusicVolume);
+  EXPECT_FLOAT_EQ(audio().musicVolume, shell::AudioManager::kMusicVolume);
 
   tapSlider("slider_music", 0.4f);
   EXPECT_EQ(persistence::Get(keys::musicVolume), 40);
   EXPECT_TRUE(audio().musicPlaying());
-  EXPECT_NEAR(audio().musicVolume, platform::AudioManager::kMusicVolume * 0.4f, 1e-4f);
+  EXPECT_NEAR(audio().musicVolume, shell::AudioManager::kMusicVolume * 0.4f, 1e-4f);
 
   tapSlider("slider_music", 0.0f);
   EXPECT_FALSE(audio().musicPlaying()) << "0 behaves like off";
@@ -92,7 +92,7 @@ TEST_F(VolumeLevelsTest, LevelsAreKeptAcrossARestart) {
   tapSlider("slider_sound", 0.7f);
   launch();
   EXPECT_TRUE(audio().musicPlaying());
-  EXPECT_NEAR(audio().musicVolume, platform::AudioManager::kMusicVolume * 0.3f, 1e-4f);
+  EXPECT_NEAR(audio().musicVolume, shell::AudioManager::kMusicVolume * 0.3f, 1e-4f);
   openPanel();
   EXPECT_EQ(level("slider_music"), "30\u00a0%\n");
   auto* slider = runtime().root().findDeep("slider_sound")->get<platform::Slider>();
@@ -105,8 +105,8 @@ TEST_F(VolumeLevelsTest, AStoredLevelOutOfRangeIsReadAsTheNearestLevel) {
   persistence::Set(keys::soundVolume, 250);
   persistence::Set(keys::musicVolume, -5);
   launch();
-  EXPECT_FLOAT_EQ(platform::AudioManager::instance().soundLevel(), 1.0f);
-  EXPECT_FLOAT_EQ(platform::AudioManager::instance().musicLevel(), 0.0f);
+  EXPECT_FLOAT_EQ(shell::AudioManager::instance().soundLevel(), 1.0f);
+  EXPECT_FLOAT_EQ(shell::AudioManager::instance().musicLevel(), 0.0f);
   openPanel();
   EXPECT_EQ(level("slider_music"), "0\u00a0%\n");
 }

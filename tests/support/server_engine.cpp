@@ -55,6 +55,15 @@ void ServerEngine::forgetRanks() const {
   profile_server::RedisConnection redis(profile_server::ParseRedisUrl(redisUrl_));
   for (const char* mode : {"classic", "plus", "bomb", "timer"})
     redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":rank:" + mode});
+  // The daily boards: one set per day, found by their common prefix.
+  std::string cursor = "0";
+  do {
+    profile_server::RedisReply page =
+        redis.command({"SCAN", cursor, "MATCH", "blockpuzzle:" + postgresDatabase_ + ":daily:*", "COUNT", "1000"});
+    if (page.elements.size() != 2) break;
+    cursor = page.elements[0].text;
+    for (const profile_server::RedisReply& key : page.elements[1].elements) redis.command({"DEL", key.text});
+  } while (cursor != "0");
 }
 
 profile_server::Options ServerEngine::options() const {

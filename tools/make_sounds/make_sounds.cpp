@@ -1,4 +1,4 @@
-// Renders the game's sounds (platform::MakeStandardSounds) into WAV files at build time, so the
+// Renders the game's sounds (shell::art::MakeStandardSounds) into WAV files at build time, so the
 // game loads each one on first use instead of synthesizing them all before its window opens.
 // Writes `<out dir>/<name>.wav` for every clip and the music loop, then `<out dir>/made`,
 // which the build uses as its stamp.
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/synth/standard_sounds.h"
 #include "platform/synth/wav_file.h"
+#include "shell/art/standard_sounds.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "blockpuzzle-sounds: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
     return 1;
   }
-  for (const auto& [name, samples] : platform::MakeStandardSounds())
+  for (const auto& [name, samples] : shell::art::MakeStandardSounds())
     if (!platform::WriteWavFile((out / (name + ".wav")).string(), samples)) return 1;
-  std::ofstream(out / "made") << "every sound of platform::MakeStandardSounds\n";
+  std::ofstream(out / "made") << "every sound of shell::art::MakeStandardSounds\n";
   return 0;
 }

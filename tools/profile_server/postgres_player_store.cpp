@@ -15,6 +15,8 @@ namespace {
 // Connections per server process; the serving threads borrow one per request.
 constexpr int kConnections = 16;
 constexpr int kRebuildPage = 50'000;
+// The daily boards are asked far less often than the modes' leaderboards.
+constexpr int kDailyConnections = 4;
 
 // Tables as in the SQLite engine; BIGSERIAL ids follow registration order (a refused
 // registration may leave a gap, never a reuse).
@@ -91,11 +93,13 @@ void Prepare(PgConnection& c) {
   c.prepare("add_refused",
             "INSERT INTO refused_replays (user_id, mode, claimed, reason, at) VALUES ($1, $2, $3, $4, $5)");
   c.prepare("refused", "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY id DESC LIMIT $1");
-  c.prepare("names", "SELECT user_id, user_name FROM players WHERE user_id = ANY($1::bigint[])");
   c.prepare("count", "SELECT count(*) FROM players");
   for (int m = 0; m < kRankModeCount; ++m) {
     const std::string column = kRankColumns[m];
     c.prepare(ModeStatement("score", m), "SELECT user_name, " + column + " FROM players WHERE user_id = $1");
+    // A leaderboard's rows in one statement: the page's names and the asking player's score.
+    c.prepare(ModeStatement("rows", m), "SELECT user_id, user_name, " + column +
+                                            " FROM players WHERE user_id = ANY($1::bigint[])");
     c.prepare(ModeStatement("scores", m), "SELECT user_id, " + column +
                                               " FROM players WHERE user_id > $1 ORDER BY user_id LIMIT $2");
   }
@@ -143,6 +147,13 @@ void AppendCopyText(std::string& out, const std::string& value) {
   }
 }
 
+// A PostgreSQL array literal of ids: "{3,17,5}".
+std::string IdArray(const std::vector<std::int64_t>& ids) {
+  std::string array = "{";
+  for (std::int64_t id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id);
+  return array + "}";
+}
+
 // The Redis keys of a deployment are named after its PostgreSQL database.
 std::string KeyPrefix(PgPool& pool) {
   auto c = pool.borrow();
@@ -161,13 +172,16 @@ PostgresPlayerStore::PostgresPlayerStore(const std::string& databaseUrl, const s
     PgTransaction tx(c);
     c.exec("SELECT pg_advisory_xact_lock(84700001)");
     c.exec(kSchema);
+    CreateDailyTables(c);
     tx.commit();
   }
   db_ = std::make_unique<PgPool>(databaseUrl, kConnections, [](PgConnection& c) {
     Prepare(c);
+    PrepareDaily(c);
     c.prepare("current_database", "SELECT current_database()");
   });
   ranks_ = std::make_unique<RedisRanks>(ranksUrl, KeyPrefix(*db_), kConnections);
+  dailyRanks_ = std::make_unique<RedisDailyRanks>(ranksUrl, KeyPrefix(*db_), kDailyConnections);
   for (int m = 1; m <= kRankModeCount; ++m) ensureRanks(static_cast<RankMode>(m));
 }
 
@@ -305,46 +319,67 @@ std::vector<RefusedReplay> PostgresPlayerStore::refusedReplays(int limit) const 
 }
 
 std::vector<RankEntry> PostgresPlayerStore::top(RankMode mode, int skip, int limit) const {
-  std::vector<RankedId> ids = ranks_->range(mode, skip, limit);
-  if (ids.empty() && skip == 0) {
-    ensureRanks(mode);
-    ids = ranks_->range(mode, skip, limit);
-  }
-  if (ids.empty()) return {};
-  std::string array = "{";
-  for (const RankedId& id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id.userId);
-  array += "}";
-  std::unordered_map<std::int64_t, std::string> names;
-  {
-    auto c = db_->borrow();
-    PgResult r = c->run("names", {PgValue(array)});
-    for (int i = 0; i < r.rows(); ++i) names.emplace(r.integer(i, 0), r.text(i, 1));
-  }
-  std::vector<RankEntry> entries;
-  for (const RankedId& id : ids)
-    entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, names[id.userId], id.score});
-  return entries;
+  return leaderboard(mode, skip, limit, std::nullopt).page;
 }
 
 std::optional<RankEntry> PostgresPlayerStore::rankOf(RankMode mode, std::int64_t userId) const {
-  RankEntry entry;
+  std::string name;
+  std::int64_t score = 0;
   {
     auto c = db_->borrow();
     PgResult r = c->run(ModeStatement("score", static_cast<int>(mode) - 1), {PgValue(userId)});
     if (r.rows() == 0) return std::nullopt;
-    entry.userName = r.text(0, 0);
-    entry.score = r.integer(0, 1);
+    name = r.text(0, 0);
+    score = r.integer(0, 1);
   }
-  std::optional<std::int64_t> place = ranks_->place(mode, userId);
+  return placed(mode, userId, std::move(name), score, ranks_->place(mode, userId));
+}
+
+Leaderboard PostgresPlayerStore::leaderboard(RankMode mode, int skip, int limit,
+                                             std::optional<std::int64_t> userId) const {
+  // Two round trips in all: Redis's page and place in one pipeline, then PostgreSQL's names of
+  // the page and the asking player's row in one statement.
+  RankedPage ranked = ranks_->pageAndPlace(mode, skip, limit, userId);
+  if (ranked.ids.empty() && skip == 0) {
+    ensureRanks(mode);
+    ranked = ranks_->pageAndPlace(mode, skip, limit, userId);
+  }
+  std::vector<std::int64_t> wanted;
+  for (const RankedId& id : ranked.ids) wanted.push_back(id.userId);
+  if (userId) wanted.push_back(*userId);
+  struct Row {
+    std::string name;
+    std::int64_t score = 0;  // the mode's best as PostgreSQL holds it
+  };
+  std::unordered_map<std::int64_t, Row> rows;
+  if (!wanted.empty()) {
+    auto c = db_->borrow();
+    PgResult r = c->run(ModeStatement("rows", static_cast<int>(mode) - 1), {PgValue(IdArray(wanted))});
+    for (int i = 0; i < r.rows(); ++i) rows.emplace(r.integer(i, 0), Row{r.text(i, 1), r.integer(i, 2)});
+  }
+  Leaderboard board;
+  board.page.reserve(ranked.ids.size());
+  for (const RankedId& id : ranked.ids) {
+    auto row = rows.find(id.userId);
+    board.page.push_back({skip + static_cast<std::int64_t>(board.page.size()) + 1,
+                          row != rows.end() ? row->second.name : std::string(), id.score});
+  }
+  if (userId)
+    if (auto row = rows.find(*userId); row != rows.end())
+      board.own = placed(mode, *userId, row->second.name, row->second.score, ranked.place);
+  return board;
+}
+
+RankEntry PostgresPlayerStore::placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
+                                      std::optional<std::int64_t> place) const {
   if (!place) {
     // Redis lost the set, or the server stopped between PostgreSQL and Redis: mend it.
     ensureRanks(mode);
-    ranks_->raise(userId, {{mode, entry.score}});
+    ranks_->raise(userId, {{mode, score}});
     place = ranks_->place(mode, userId);
     if (!place) throw std::runtime_error("Redis: the rank of player " + std::to_string(userId) + " is missing");
   }
-  entry.rank = *place;
-  return entry;
+  return {*place, std::move(name), score};
 }
 
 int PostgresPlayerStore::seedDemoPlayers(int count) {

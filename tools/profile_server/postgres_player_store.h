@@ -14,6 +14,7 @@
 
 #include "profile_server/pg_db.h"
 #include "profile_server/player_store.h"
+#include "profile_server/redis_daily_ranks.h"
 #include "profile_server/redis_ranks.h"
 
 namespace profile_server {
@@ -41,6 +42,10 @@ class PostgresPlayerStore final : public PlayerStore {
   std::vector<RefusedReplay> refusedReplays(int limit) const override;
   std::vector<RankEntry> top(RankMode mode, int skip, int limit) const override;
   std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const override;
+  Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const override;
+  bool recordDailyEntry(const DailyEntry& entry) override;
+  std::vector<RankEntry> dailyTop(const std::string& day, int skip, int limit) const override;
+  std::optional<RankEntry> dailyRankOf(const std::string& day, std::int64_t userId) const override;
   int seedDemoPlayers(int count) override;
 
  private:
@@ -48,8 +53,20 @@ class PostgresPlayerStore final : public PlayerStore {
   void ensureRanks(RankMode mode) const;
   void rebuildRanks(RankMode mode) const;
 
+  // The daily boards (postgres_daily_boards.cpp): their tables and statements, and the
+  // rebuild of a day's set from PostgreSQL when Redis has none.
+  static void CreateDailyTables(PgConnection& c);
+  static void PrepareDaily(PgConnection& c);
+  void rebuildDaily(const std::string& day) const;
+
+  // The player's entry at `place` from Redis; when Redis has no place for them (a lost set, or
+  // a server stopped between the two writes) the set is mended first.
+  RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
+                   std::optional<std::int64_t> place) const;
+
   std::unique_ptr<PgPool> db_;
   std::unique_ptr<RedisRanks> ranks_;
+  std::unique_ptr<RedisDailyRanks> dailyRanks_;
 };
 
 }  // namespace profile_server

@@ -6,32 +6,20 @@
 #include <stdexcept>
 
 #include "profile_server/player_store.h"
+#include "profile_server/redis_members.h"
 
 namespace profile_server {
 
 namespace {
 
-constexpr std::int64_t kMemberBase = 999'999'999'999'999'999;  // 18 digits: any id below it fits
-constexpr int kMemberWidth = 18;
 constexpr int kPairsPerCommand = 1000;
 
 constexpr std::array<const char*, kRankModeCount> kModeNames = {"classic", "plus", "bomb", "timer"};
 
-std::string Member(std::int64_t userId) {
-  std::string digits = std::to_string(kMemberBase - userId);
-  return std::string(kMemberWidth - digits.size(), '0') + digits;
-}
-
-std::int64_t UserId(const std::string& member) {
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(member.data(), member.data() + member.size(), n);
-  if (ec != std::errc() || end != member.data() + member.size()) throw std::runtime_error("Redis: odd member " + member);
-  return kMemberBase - n;
-}
-
-std::int64_t Score(const std::string& text) {
-  double d = std::strtod(text.c_str(), nullptr);
-  return static_cast<std::int64_t>(std::llround(d));
+// ZREVRANK's reply as a place (1 for the best); nil when the member is not in the set.
+std::optional<std::int64_t> PlaceOf(const RedisReply& reply) {
+  if (reply.type != RedisReply::Type::Integer) return std::nullopt;
+  return reply.integer + 1;
 }
 
 std::string ScratchSuffix() {
@@ -51,23 +39,29 @@ std::string RedisRanks::key(RankMode mode) const {
 void RedisRanks::raise(std::int64_t userId, const std::vector<std::pair<RankMode, std::int64_t>>& scores) {
   if (scores.empty()) return;
   std::vector<std::vector<std::string>> commands;
-  for (auto [mode, score] : scores) commands.push_back({"ZADD", key(mode), "GT", std::to_string(score), Member(userId)});
+  for (auto [mode, score] : scores) commands.push_back({"ZADD", key(mode), "GT", std::to_string(score), RankMember(userId)});
   pool_.borrow()->pipeline(commands);
 }
 
 std::vector<RankedId> RedisRanks::range(RankMode mode, int skip, int limit) {
-  RedisReply reply = pool_.borrow()->command(
-      {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"});
-  std::vector<RankedId> out;
-  for (size_t i = 0; i + 1 < reply.elements.size(); i += 2)
-    out.push_back({UserId(reply.elements[i].text), Score(reply.elements[i + 1].text)});
-  return out;
+  return pageAndPlace(mode, skip, limit, std::nullopt).ids;
 }
 
 std::optional<std::int64_t> RedisRanks::place(RankMode mode, std::int64_t userId) {
-  RedisReply reply = pool_.borrow()->command({"ZREVRANK", key(mode), Member(userId)});
-  if (reply.type != RedisReply::Type::Integer) return std::nullopt;
-  return reply.integer + 1;
+  return PlaceOf(pool_.borrow()->command({"ZREVRANK", key(mode), RankMember(userId)}));
+}
+
+RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) {
+  std::vector<std::vector<std::string>> commands = {
+      {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"}};
+  if (userId) commands.push_back({"ZREVRANK", key(mode), RankMember(*userId)});
+  std::vector<RedisReply> replies = pool_.borrow()->pipeline(commands);
+  RankedPage page;
+  const std::vector<RedisReply>& members = replies[0].elements;
+  for (size_t i = 0; i + 1 < members.size(); i += 2)
+    page.ids.push_back({RankMemberUserId(members[i].text), RankScoreOf(members[i + 1].text)});
+  if (userId) page.place = PlaceOf(replies[1]);
+  return page;
 }
 
 bool RedisRanks::exists(RankMode mode) {
@@ -86,7 +80,7 @@ void RedisRanks::rebuild(RankMode mode, const std::function<std::vector<RankedId
         std::vector<std::string> zadd = {"ZADD", scratch};
         for (size_t j = i; j < page.size() && j < i + kPairsPerCommand; ++j) {
           zadd.push_back(std::to_string(page[j].score));
-          zadd.push_back(Member(page[j].userId));
+          zadd.push_back(RankMember(page[j].userId));
         }
         commands.push_back(std::move(zadd));
       }

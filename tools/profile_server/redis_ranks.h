@@ -24,6 +24,12 @@ struct RankedId {
   std::int64_t score = 0;
 };
 
+// A page of a set and one player's place in it, read together.
+struct RankedPage {
+  std::vector<RankedId> ids;
+  std::optional<std::int64_t> place;  // nullopt when no player was asked or they are not in the set
+};
+
 class RedisRanks {
  public:
   // `keyPrefix` names this deployment's sets ("<prefix>:rank:classic", ...).
@@ -36,6 +42,8 @@ class RedisRanks {
   std::vector<RankedId> range(RankMode mode, int skip, int limit);
   // The player's place (1 for the best), nullopt when the player is not in the set.
   std::optional<std::int64_t> place(RankMode mode, std::int64_t userId);
+  // range() and, when `userId` is given, place() in one round trip (a pipeline).
+  RankedPage pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId);
   bool exists(RankMode mode);
 
   // Builds the mode's set anew from `next` (called until it returns an empty page) into a

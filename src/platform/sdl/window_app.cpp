@@ -11,8 +11,6 @@
 
 #include "platform/graphic.h"
 #include "platform/log.h"
-#include "platform/paint/app_icon.h"
-#include "platform/paint/palette.h"
 #include "platform/runtime.h"
 #include "platform/scene_changes.h"
 #include "platform/sdl/renderer.h"
@@ -20,7 +18,8 @@
 namespace platform {
 namespace {
 
-constexpr Color kDefaultBackground = palette::kBackgroundDark;
+// Until the game says otherwise (setBackground, setLetterbox).
+constexpr Color kDefaultBackground = Color::FromRgb(0x121420);
 constexpr Color kDefaultLetterbox = Color::FromRgb(0x121420);
 constexpr int kMousePointer = 0;
 
@@ -168,8 +167,8 @@ WindowPlacement SdlWindowApp::startPlacement() {
 }
 
 void SdlWindowApp::setIcon() {
-  // The same picture as the installed icon files, painted for the title bar and task switcher.
-  Bitmap icon = PaintAppIcon(64);
+  Bitmap& icon = options_.icon;
+  if (icon.empty()) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
                                                             icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {

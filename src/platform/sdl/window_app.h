@@ -21,6 +21,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/math.h"
+#include "platform/sprite.h"
 #include "platform/window_placement.h"
 
 struct SDL_Window;
@@ -42,6 +43,8 @@ class SdlWindowApp {
     std::string placementFile{};
     bool sizeGiven = false;          // width and height are the player's: the kept size is not used
     std::optional<bool> fullscreen{};  // this start's fullscreen state; unset: as it was kept
+    // The title bar's and task switcher's picture; empty: the desktop's default.
+    Bitmap icon{};
   };
 
   explicit SdlWindowApp(Runtime& runtime, Options options);

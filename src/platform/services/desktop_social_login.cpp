@@ -10,7 +10,6 @@
 
 #include "platform/component.h"
 #include "platform/log.h"
-#include "platform/paint/palette.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
@@ -237,7 +236,7 @@ class LoginDialog : public Component {
 void DesktopSocialLogin::Core::openDialog() {
   constexpr Color kDim = Color::FromRgb(0x0B0C14, 0.69f);
   constexpr Color kCard = Color::FromRgb(0x2E3250);
-  constexpr Color kWell = palette::kBackgroundDark;
+  const Color kWell = options.fieldColour;
   constexpr Color kRing = Color::FromRgb(0x3A86FF);
   constexpr Color kBody = Color::FromRgb(0xC9D1F2);
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace platform {
 
 struct SocialLoginResult {
@@ -65,6 +67,8 @@ struct DesktopSocialLoginOptions {
   // The install's random key (made on first use, readable by its owner only); "" keeps a
   // key for this run only, so nobody else's account is reachable from it either.
   std::string keyFile;
+  // The stand-in dialog's name field: the game's background, so it reads as a well.
+  Color fieldColour = Color::FromRgb(0x121420);
 };
 
 // The client of this run: the desktop stand-in, or the client a test put in its place.

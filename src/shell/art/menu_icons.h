@@ -10,13 +10,13 @@
 
 #include "platform/sprite.h"
 
-namespace platform {
+namespace shell::art {
 
 struct IconPainting {
   std::string name;
-  std::function<Bitmap()> make;
+  std::function<platform::Bitmap()> make;
 };
 
 std::vector<IconPainting> MenuIcons();
 
-}  // namespace platform
+}  // namespace shell::art

@@ -1,8 +1,10 @@
-#include "platform/paint/play_icons.h"
+#include "shell/art/play_icons.h"
 
 #include "platform/paint/painter.h"
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 
 namespace {
 
@@ -58,4 +60,4 @@ std::vector<IconPainting> PlayIcons() {
   return {{"ui/calendar", CalendarBitmap}, {"ui/chart", ChartBitmap}, {"ui/flame", FlameBitmap}};
 }
 
-}  // namespace platform
+}  // namespace shell::art

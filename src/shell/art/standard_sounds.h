@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace shell::art {
 
 // 16-bit mono clips at 44100 Hz by name; "music_loop" loops seamlessly end to start.
 std::map<std::string, std::vector<int16_t>> MakeStandardSounds();
 
-}  // namespace platform
+}  // namespace shell::art

@@ -1,12 +1,14 @@
-#include "platform/paint/app_icon.h"
+#include "shell/art/app_icon.h"
 
 #include <algorithm>
 #include <array>
 
 #include "platform/paint/painter.h"
-#include "platform/paint/palette.h"
+#include "shell/art/palette.h"
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 namespace {
 
 constexpr Color kBackground = palette::kBackgroundDark;
@@ -55,4 +57,4 @@ Bitmap PaintAppIcon(int size) {
 }
 
 
-}  // namespace platform
+}  // namespace shell::art

@@ -5,10 +5,10 @@
 
 #include "platform/sprite.h"
 
-namespace platform {
+namespace shell::art {
 
 // A square picture of `size` pixels; drawn on a 256-unit square and scaled, so every size
 // has the same proportions.
-Bitmap PaintAppIcon(int size);
+platform::Bitmap PaintAppIcon(int size);
 
-}  // namespace platform
+}  // namespace shell::art

@@ -1,4 +1,4 @@
-#include "platform/game/window_transition.h"
+#include "platform/widgets/window_transition.h"
 
 #include "platform/motion.h"
 #include "platform/object.h"

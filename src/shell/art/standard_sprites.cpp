@@ -1,17 +1,19 @@
-#include "platform/paint/standard_sprites.h"
+#include "shell/art/standard_sprites.h"
 
 #include <array>
 #include <cmath>
 #include <functional>
 #include <string>
 
-#include "platform/paint/block_symbols.h"
-#include "platform/paint/menu_icons.h"
-#include "platform/paint/play_icons.h"
 #include "platform/paint/painter.h"
-#include "platform/paint/palette.h"
+#include "shell/art/block_symbols.h"
+#include "shell/art/menu_icons.h"
+#include "shell/art/palette.h"
+#include "shell/art/play_icons.h"
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 
 namespace {
 
@@ -563,4 +565,4 @@ void RegisterStandardSprites(SpriteLibrary& lib) {
   for (Entry& e : Entries()) lib.addPainted(e.name, std::move(e.make), e.border);
 }
 
-}  // namespace platform
+}  // namespace shell::art

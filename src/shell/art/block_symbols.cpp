@@ -1,8 +1,10 @@
-#include "platform/paint/block_symbols.h"
+#include "shell/art/block_symbols.h"
 
 #include <vector>
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 
 void PaintBlockSymbol(Painter& p, int index, Vec2 centre, float radius, Color blockColour) {
   // Deep enough to stand out on the lightest colour (yellow), soft enough to stay a mark.
@@ -44,4 +46,4 @@ void PaintBlockSymbol(Painter& p, int index, Vec2 centre, float radius, Color bl
   }
 }
 
-}  // namespace platform
+}  // namespace shell::art

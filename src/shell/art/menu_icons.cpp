@@ -1,8 +1,10 @@
-#include "platform/paint/menu_icons.h"
+#include "shell/art/menu_icons.h"
 
 #include "platform/paint/painter.h"
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 
 namespace {
 
@@ -31,4 +33,4 @@ std::vector<IconPainting> MenuIcons() {
   return {{"ui/menu", MenuBitmap}, {"ui/menu_open", MenuOpenBitmap}};
 }
 
-}  // namespace platform
+}  // namespace shell::art

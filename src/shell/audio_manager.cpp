@@ -1,10 +1,12 @@
-#include "platform/game/audio_manager.h"
+#include "shell/audio_manager.h"
 
 #include <algorithm>
 
 #include "platform/runtime.h"
 
-namespace platform {
+namespace shell {
+
+using platform::Runtime;
 
 AudioManager& AudioManager::instance() {
   static AudioManager manager;
@@ -41,4 +43,4 @@ void AudioManager::followMusic() {
   if (!audible && rt->audio().musicPlaying()) rt->audio().stopMusic();
 }
 
-}  // namespace platform
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "platform/synth/standard_sounds.h"
+#include "shell/art/standard_sounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,9 @@
 
 #include "platform/synth/synth.h"
 
-namespace platform {
+namespace shell::art {
+
+using namespace platform;
 
 namespace {
 
@@ -317,4 +319,4 @@ std::map<std::string, std::vector<int16_t>> MakeStandardSounds() {
   return sounds;
 }
 
-}  // namespace platform
+}  // namespace shell::art

@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "platform/paint/menu_icons.h"
+#include "shell/art/menu_icons.h"
 
-namespace platform {
+namespace shell::art {
 
 std::vector<IconPainting> PlayIcons();
-Bitmap FocusRingBitmap();
+platform::Bitmap FocusRingBitmap();
 
 // The border of "ui/focus_ring" for nine-slicing (the same on every side).
 inline constexpr int kFocusRingBorder = 30;
 
-}  // namespace platform
+}  // namespace shell::art

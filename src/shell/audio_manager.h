@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform {
+namespace shell {
 
 class AudioManager {
  public:
@@ -42,4 +42,4 @@ class AudioManager {
 // The button click, for the many buttons that make one.
 inline void PlayButtonClick() { AudioManager::instance().PlayButtonClick(); }
 
-}  // namespace platform
+}  // namespace shell

@@ -9,17 +9,17 @@
 
 #include "platform/sprite.h"
 
-namespace platform {
+namespace shell::art {
 
 // Registers every standard sprite with the library (replacing any of the same name), each
 // to be painted the first time it is looked up.
-void RegisterStandardSprites(SpriteLibrary& lib);
+void RegisterStandardSprites(platform::SpriteLibrary& lib);
 
 // Paints the block sprites ("GAME-block1" … "GAME-block6", "GAME-hex1" … "GAME-hex6") with
 // their colour's symbol (block_symbols.h) or plain, replacing the ones registered.
-void SetBlockSymbols(SpriteLibrary& lib, bool on);
+void SetBlockSymbols(platform::SpriteLibrary& lib, bool on);
 
 // The names RegisterStandardSprites registers, in a stable order.
 const std::vector<std::string>& StandardSpriteNames();
 
-}  // namespace platform
+}  // namespace shell::art

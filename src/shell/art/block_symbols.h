@@ -7,12 +7,13 @@
 #include "platform/math.h"
 #include "platform/paint/painter.h"
 
-namespace platform {
+namespace shell::art {
 
 inline constexpr int kBlockSymbolCount = 6;
 
 // Paints the symbol of colour `index` (0 to 5) centred at `centre`, `radius` pixels from the
 // centre to its farthest point. Any other index paints nothing.
-void PaintBlockSymbol(Painter& p, int index, Vec2 centre, float radius, Color blockColour);
+void PaintBlockSymbol(platform::Painter& p, int index, platform::Vec2 centre, float radius,
+                      platform::Color blockColour);
 
-}  // namespace platform
+}  // namespace shell::art
