@@ -7,7 +7,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +20,7 @@
 #include "profile_server/profile_server.h"
 #include "shell/daily_puzzle.h"
 #include "support/game_fixture.h"
+#include "support/played_games.h"
 #include "support/server_engine.h"
 
 namespace {
@@ -29,16 +29,6 @@ namespace keys = persistence::keys;
 using nlohmann::json;
 
 constexpr const char* kDay = "2027-03-14";
-
-// Noon of kDay in UTC: the server's clock, so its "today" is the game's.
-std::int64_t NoonOfTheDay() {
-  std::tm tm{};
-  tm.tm_year = 2027 - 1900;
-  tm.tm_mon = 2;
-  tm.tm_mday = 14;
-  tm.tm_hour = 12;
-  return timegm(&tm);
-}
 
 class DailyBoardTest : public testing_support::GameTest {
  protected:
@@ -61,7 +51,7 @@ class DailyBoardTest : public testing_support::GameTest {
   void startServer() {
     profile_server::Options o = engine.options();
     o.port = port;
-    o.clock = [] { return NoonOfTheDay(); };
+    o.clock = [] { return testing_support::UtcNoonOf({2027, 3, 14}); };  // kDay
     o.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex);
       serverLog.push_back(line);
