@@ -198,9 +198,11 @@ def daily_card(y):
     art = [picture("calendar", "ui/calendar", (0, 2), (72, 72), GOLD),
            label("txt_day", "1", 28, (0, -10), (60, 34), "#3D2A00", True)]
     # The trophy opens the day's board (DailyBoard); the texts leave room for it.
-    board = node("btn_dailyBoard", (152, 0), (60, 60), [image("ui/circle", GOLD + "2E", touch=True),
+    # A finger-sized target around a smaller circle.
+    board = node("btn_dailyBoard", (146, 0), (88, 88), [image("ui/white", "#00000000", touch=True),
                                                         {"type": "Button"}],
-                 [picture("icon", "ui/trophy", (0, 0), (36, 36), GOLD)])
+                 [picture("disc", "ui/circle", (0, 0), (60, 60), GOLD + "2E"),
+                  picture("icon", "ui/trophy", (0, 0), (36, 36), GOLD)])
     children = [
         node("tile", (-252, 0), (96, 96), [image("ui/panel", GOLD + "40", sliced=True)], art),
         label("txt_name", "Daily Puzzle", 36, (-30, 20), (300, 48), WHITE, True, "left"),

@@ -7,9 +7,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/game_play.h"
@@ -61,11 +63,23 @@ class DailyBoardTest : public testing_support::GameTest {
     ASSERT_TRUE(server->start(&error)) << error;
     port = server->port();
   }
+  // The uploads the server has logged. The request line is written after the reply has gone
+  // out, so the count is read once it has held still for a moment.
   int uploads() {
-    std::lock_guard lock(logMutex);
-    int n = 0;
-    for (const std::string& line : serverLog) n += line.rfind("POST /dailyupdate ", 0) == 0;
-    return n;
+    auto count = [this] {
+      std::lock_guard lock(logMutex);
+      int n = 0;
+      for (const std::string& line : serverLog) n += line.rfind("POST /dailyupdate ", 0) == 0;
+      return n;
+    };
+    int seen = count();
+    for (int still = 0, waited = 0; still < 10 && waited < 400; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int now = count();
+      still = now == seen ? still + 1 : 0;
+      seen = now;
+    }
+    return seen;
   }
   // The day's first place as the server has it.
   json firstPlace() {
