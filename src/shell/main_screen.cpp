@@ -772,6 +772,8 @@ void MainScreen::showAccountPicture(const std::string& sprite) {
     if (auto* image = img ? img->get<Image>() : nullptr) {
       image->setSprite(sprite);
       image->setColor(Color::White());
+      // The placeholder's person goes; the picture is the player.
+      if (Object* person = img->find("icon")) person->setActive(false);
     }
 }
 
