@@ -13,6 +13,7 @@
 #include "platform/widgets/text.h"
 #include "shell/audio_manager.h"
 #include "shell/daily_puzzle.h"
+#include "shell/game_controller.h"
 
 namespace online {
 
@@ -69,6 +70,10 @@ void DailyBoardPanel::Awake() {
   for (auto& ref : closeButtons)
     if (Object* o = ref.get())
       if (auto* b = o->get<platform::Button>()) b->addListener([this] { close(); });
+  backKey_ = shell::GameController::hooks.closeDailyBoard.connect([this] {
+    close();
+    return true;
+  });
 }
 
 void DailyBoardPanel::Start() {

@@ -8,6 +8,7 @@
 
 #include "online/daily_board.h"
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/weak.h"
 
 namespace platform {
@@ -42,6 +43,7 @@ class DailyBoardPanel : public platform::Component {
   void showLoading(bool shown);
   void showMessage(const std::string& english);
   bool closing_ = false;
+  platform::HookConnection backKey_;  // the back key closes the panel
 };
 
 }  // namespace online

@@ -148,6 +148,10 @@ TEST_F(DailyBoardTest, TheCountedTryGoesUpOnceWhenItEndsAndTheTrophyShowsIt) {
   EXPECT_EQ(boardText("Panel/ownRow/txt_rank"), "1");
   EXPECT_EQ(boardText("Panel/ownRow/txt_name"), "You");
   EXPECT_EQ(boardText("Panel/loadingSymbol"), "<hidden>") << "the spinner shows while loading only";
+  // The back key closes the board, and only the board.
+  run("back\nwait 0.6\n");
+  EXPECT_EQ(runtime().root().findDeep("DailyBoard"), nullptr);
+  EXPECT_EQ(run("print stack\n"), "MainScreen\n");
 }
 
 TEST_F(DailyBoardTest, ATryPlayedWhileTheServerIsDownGoesUpAtTheNextStart) {
