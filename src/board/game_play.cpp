@@ -7,12 +7,12 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/colour_number.h"
+#include "board/drag_look.h"
 #include "board/game_seeds.h"
 #include "board/keyboard_play.h"
 #include "board/model/replay.h"
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
-#include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
 #include "platform/collider.h"
 #include "platform/log.h"
@@ -102,6 +102,7 @@ void GamePlay::load(const platform::Properties& props) {
   chooseLayout = props.object("chooseLayout");
   effectScissor = props.object("effectScissor");
   oneBlockTemplate = props.object("oneBlockTemplate");
+  if (Object* o = props.object("dragLook")) dragLook_ = o->get<DragLook>();
   Timer = props.object("Timer");
   clockBG = props.object("clockBG");
   TimerValue = props.integer("TimerValue", TimerValue);
@@ -233,6 +234,10 @@ platform::Routine GamePlay::EntranceAnimation() {
 
 void GamePlay::Update(float dt) {
   Counttime = std::min(0.2f, Counttime + dt);
+  if (DragLook* look = dragLook_.get(); look && look->shadowShowing()) {
+    if (Object* piece = SelectedObject.get(); piece && holdingPiece()) look->followPiece(*piece);
+    else look->hideShadow();
+  }
   if (!game_) return;
   const bool running = drainRunning();
   if (running && !game_->over() && !statsRow().empty()) unsavedPlaySeconds_ += dt;
@@ -421,7 +426,8 @@ platform::Routine GamePlay::CountMovesNextFrame() {
 }
 
 void GamePlay::countMoves() {
-  for (const auto& [row, lines] : movesToCount_) persistence::CountMove(row, lines);
+  if (hooks.countMove)
+    for (const auto& [row, lines] : movesToCount_) hooks.countMove(row, lines);
   if (!movesToCount_.empty()) countPlayTime();
   movesToCount_.clear();
 }
@@ -429,7 +435,8 @@ void GamePlay::countMoves() {
 void GamePlay::countPlayTime() {
   const double seconds = unsavedPlaySeconds_;
   unsavedPlaySeconds_ = 0;
-  if (const std::string row = statsRow(); !row.empty() && seconds > 0) persistence::CountPlayTime(row, seconds);
+  if (const std::string row = statsRow(); !row.empty() && seconds > 0 && hooks.countPlayTime)
+    hooks.countPlayTime(row, seconds);
 }
 
 void GamePlay::ShowScore() {
@@ -511,6 +518,7 @@ bool GamePlay::pickUp(Object* slot) {
   if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
   platform::tween::KillTweensOf(*piece);
   platform::tween::Scale(*piece, kHeldScale, 0.2f);
+  if (DragLook* look = dragLook_.get()) look->showShadow(*piece);
   IsOnDrag = true;
   for (size_t i = 0; i < slot->childCount(); ++i) {
     Object* anchor = anchorOf(*slot->child(i));
@@ -597,6 +605,7 @@ void GamePlay::ResetBlockColor() {
       img->setColor(platform::Color(1, 1, 1, 0));
     }
   hintColorBlocks.clear();
+  if (DragLook* look = dragLook_.get()) look->unlightLines();
   for (auto& [slot, colour] : hintOutlines_)
     if (platform::Image* img = slot.get()) img->setColor(colour);
   hintOutlines_.clear();

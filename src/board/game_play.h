@@ -34,6 +34,7 @@ class GameDataManager;
 
 namespace board {
 
+class DragLook;
 class TimeBarView;
 
 enum class UpcomingBlockFillMode { AddNewOnAllEmpty = 0, AddNewOnAnyUse = 1 };
@@ -109,6 +110,12 @@ class GamePlay : public platform::Component,
     // The day's counted daily try has ended (its game is over or its screen has gone): the
     // daily board may take it now.
     platform::HookSlot<void()> dailyTryEnded;
+    // The player's stored statistics, by statistics row (the app's wiring connects them to
+    // persistence/play_statistics): the lines a move cleared, seconds played, a finished
+    // game's score.
+    platform::HookSlot<void(const std::string& row, int lines)> countMove;
+    platform::HookSlot<void(const std::string& row, double seconds)> countPlayTime;
+    platform::HookSlot<void(const std::string& row, int score)> countGame;
   };
   static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;
@@ -291,6 +298,8 @@ class GamePlay : public platform::Component,
   void showGame();
   void showTimeBar();
   TimeBarView* timeBarView() const;
+  // The held piece's shadow and the glows of the lines it would complete.
+  platform::Weak<DragLook> dragLook_;
   bool drainRunning() const;
   // The outline (in BoardGrid) behind a board cell, and the outlines the hint has coloured
   // with the colours they had.
