@@ -257,17 +257,31 @@ def game_over_layer():
 
 
 def timer_bar():
-    return {"name": "TimerBar", "active": False, "rect": {"pos": [20, local_y(TIMER_Y)], "size": [420, 48]},
+    """Survival's time bar under the score: the clock, the track with the draining bar
+    (TimeBarView colours it green, amber, red), the seconds it holds, and the "+N s" that
+    rises from the seconds when cleared lines add time."""
+    c = "GamePlay-Content/TimerBar/"
+    seconds = text("txt_seconds", "", 30, [252, 0], [92, 44], "#FFFFFF", True, "left")
+    bonus_label = text("label", "", 30, [0, 0], [100, 44], "#2EC27E", True)
+    bonus_label["components"][0].update({"outline": 3, "outlineColor": "#14141CE6"})
+    bonus = {"name": "timeBonus", "active": False, "rect": {"pos": [246, 34], "size": [100, 44]},
+             "components": [{"type": "RiseAndFade", "rise": 44, "seconds": 1.2, "popScale": 1.3}],
+             "children": [bonus_label]}
+    view = {"type": "TimeBarView", "bar": {"ref": c + "bar"}, "clock": {"ref": c + "clock"},
+            "seconds": {"ref": c + "txt_seconds"}, "bonus": {"ref": c + "timeBonus"}}
+    return {"name": "TimerBar", "active": False, "rect": {"pos": [0, local_y(TIMER_Y)], "size": [560, 52]},
+            "components": [view],
             "children": [
-                {"name": "track", "rect": {"pos": [24, 0], "size": [364, 30]},
+                {"name": "track", "rect": {"pos": [4, 0], "size": [364, 30]},
                  "components": [{"type": "Image", "sprite": "ui/track", "imageType": "sliced",
                                  "color": "#2A2E4A", "raycastTarget": False}]},
-                {"name": "bar", "rect": {"pivot": [0, 0.5], "pos": [-158, 0], "size": [352, 20]},
+                {"name": "bar", "rect": {"pivot": [0, 0.5], "pos": [-172, 0], "size": [352, 20]},
                  "components": [{"type": "Image", "sprite": "ui/track", "imageType": "sliced",
                                  "color": "#2EC27E", "raycastTarget": False}]},
-                {"name": "clock", "rect": {"pos": [-190, 0], "size": [52, 52]},
+                {"name": "clock", "rect": {"pos": [-214, 0], "size": [52, 52]},
                  "components": [{"type": "Image", "sprite": "ui/clock", "color": "#FFD23F",
-                                 "raycastTarget": False}]}]}
+                                 "raycastTarget": False}]},
+                seconds, bonus]}
 
 
 def board_grid(board, blank, well):
@@ -430,8 +444,9 @@ def tutorial_done():
 
 def write(name, doc):
     # The score popup's digits take their colour from the cleared block, a bomb's counter
-    # stays white on the bomb, and the scissor's hint sits on its own dark overlay.
-    themes.apply(doc, skip={"Num", "txt-Bomb", "maskOfScissor"})
+    # stays white on the bomb, the scissor's hint sits on its own dark overlay, and the
+    # time bar's seconds are coloured by TimeBarView.
+    themes.apply(doc, skip={"Num", "txt-Bomb", "maskOfScissor", "txt_seconds", "timeBonus"})
     generated_files.screen(name, doc)
 
 

@@ -4,7 +4,6 @@
 
 #include "app/game_hooks_impl.h"
 #include "app/xdg_move.h"
-#include "board/block_tray_manager.h"
 #include "board/game_seeds.h"
 #include "board/register_components.h"
 #include "board/replay_files.h"
@@ -12,7 +11,6 @@
 #include "economy/play_ad_video.h"
 #include "economy/register_components.h"
 #include "online/fb_controller.h"
-#include "online/online_settings.h"
 #include "online/register_components.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/pref_keys.h"
@@ -30,7 +28,6 @@
 #include "platform/services/analytics.h"
 #include "platform/services/store_listing.h"
 #include "platform/widgets/keyboard_focus.h"
-#include "promotion/gif_cache.h"
 #include "promotion/home_app_ad.h"
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
@@ -38,14 +35,13 @@
 #include "results/register_components.h"
 #include "settings/access_options.h"
 #include "settings/quit_on_close.h"
-#include "settings/rate_panel.h"
 #include "settings/register_components.h"
 #include "settings/theme_camera_handler.h"
 #include "settings/themes.h"
 #include "settings/ui_setting.h"
 #include "shell/art/standard_sprites.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
-#include "shell/main_screen.h"
 #include "shell/register_components.h"
 #include "shell/save_notice.h"
 
@@ -61,6 +57,22 @@ void ApplyPlayerChoices(const platform::Settings& s, platform::Preferences& pref
     prefs.setInt(persistence::keys::isMusicEnabled.name, off);
     prefs.setInt(persistence::keys::isSoundEnabled.name, off);
   }
+}
+
+// What the screens read of the run's settings and folders, in one place.
+void FillGameConfig(const platform::Settings& s, const platform::RunFolders& folders, const std::string& assetsDir) {
+  shell::GameConfig& config = shell::Config();
+  config.privacyPolicyUrl = s.privacyPolicyUrl;
+  config.termsUrl = s.termsUrl;
+  config.documentsFolder = assetsDir + "/protocol";
+  config.profileServer = s.profileServer;
+  while (!config.profileServer.empty() && config.profileServer.back() == '/') config.profileServer.pop_back();
+  config.guestUserId = s.guestUserId;
+  config.onlineFolder = folders.cache;
+  config.appPackageName = s.packageName;
+  config.promotionCacheFolder = folders.cache;
+  config.promotionMediaBase = s.promotionMediaBase;
+  config.developerShortcuts = s.developerShortcuts;
 }
 
 }  // namespace
@@ -115,18 +127,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   promotion::RegisterComponents();
   settings::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
-  online::OnlineSettings& onlineSettings = online::Online();
-  onlineSettings.profileServer = s.profileServer;
-  while (!onlineSettings.profileServer.empty() && onlineSettings.profileServer.back() == '/') onlineSettings.profileServer.pop_back();
-  onlineSettings.guestUserId = s.guestUserId;
-  onlineSettings.dataDir = folders_.cache;
-  settings::ratePanel::appPackageName = s.packageName;
+  FillGameConfig(s, folders_, assetsDir_);
   // Closing the window asks first, as the back key on the menu does.
   settings::ConfirmQuitOnWindowClose(rt);
-  shell::MainScreen::privacyPolicyUrl = s.privacyPolicyUrl;
-  shell::MainScreen::termsUrl = s.termsUrl;
-  shell::MainScreen::documentsFolder = assetsDir_ + "/protocol";
-  board::BlockTrayManager::developerShortcuts = s.developerShortcuts;
   board::SetReplayFolder(s.dataDir.empty() ? "" : s.dataDir + "/replays");
 
   // Tab and Enter reach the buttons of whatever is in front.
@@ -147,8 +150,6 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   std::vector<std::string> installed = s.installedPackages;
   installed.push_back(s.packageName);
   platform::SetDesktopInstalledPackages(std::move(installed));
-  promotion::cacheFolder = folders_.cache;
-  promotion::ParseXML::mediaBase = s.promotionMediaBase;
   promotion::ConnectHomePromotion();
   auto* catalogue = rt.root().add<promotion::ParseXML>();
   catalogue->XMLUrl = s.catalogueUrl;

@@ -20,6 +20,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "shell/audio_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_mode.h"
 
 namespace board {
@@ -28,7 +29,6 @@ using persistence::GameDataManager;
 using platform::Object;
 
 BlockTrayManager* BlockTrayManager::instance = nullptr;
-bool BlockTrayManager::developerShortcuts = false;
 
 namespace {
 
@@ -75,7 +75,7 @@ void BlockTrayManager::OnDestroy() {
 
 void BlockTrayManager::Update(float) {
   // Developer shortcut, off for players: R swaps the tray as the reset prop does, free.
-  if (developerShortcuts && platform::Runtime::current().input().keyDown('r')) ResetGameBlock();
+  if (shell::Config().developerShortcuts && platform::Runtime::current().input().keyDown('r')) ResetGameBlock();
 }
 
 // --- Slots and templates -------------------------------------------------------------

@@ -27,8 +27,6 @@ class BlockTrayManager : public platform::Component {
   const char* typeName() const override { return "BlockTrayManager"; }
 
   static BlockTrayManager* instance;
-  // The developer keys (the settings' developer_shortcuts): R deals three new pieces free.
-  static bool developerShortcuts;
   static constexpr int kSlots = 3;
   // Pieces show in the tray at this scale, or smaller where a long piece would reach
   // closer than kSlotMargin units to its slot's edge.

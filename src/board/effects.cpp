@@ -60,10 +60,22 @@ void RiseAndFade::load(const Properties& props) {
 }
 
 void RiseAndFade::Start() {
+  if (!played_) play();
+}
+
+void RiseAndFade::play() {
   Object& self = object();
-  Vec2 start = self.rect().localPosition();
-  Vec2 scale = self.rect().localScale();
+  if (!played_) {
+    restPosition_ = self.rect().localPosition();
+    restScale_ = self.rect().localScale();
+    played_ = true;
+  }
+  tween::KillTweensOf(self);
+  const Vec2 start = restPosition_, scale = restScale_;
+  self.rect().setLocalPosition(start);
+  self.rect().setLocalScale(scale);
   FadeGroup* group = &self.getOrAdd<FadeGroup>();
+  group->setAlpha(1);
   if (ReducedMotion()) {
     // Shows where it is, reads for the same time, then fades quickly.
     group->setAlpha(0);

@@ -27,9 +27,14 @@ class RiseAndFade : public platform::Component {
   const char* typeName() const override { return "RiseAndFade"; }
   void load(const platform::Properties& props) override;
   void Start() override;
+  // Plays it (again) from where it stood the first time, for a label used more than once;
+  // a play before the first start stands for that start's.
+  void play();
 
  private:
   float rise_ = 90, seconds_ = 0.75f, popScale_ = 1.25f;
+  bool played_ = false;
+  platform::Vec2 restPosition_, restScale_;
 };
 
 }  // namespace board

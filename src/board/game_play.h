@@ -32,6 +32,8 @@ class GameDataManager;
 
 namespace board {
 
+class TimeBarView;
+
 enum class UpcomingBlockFillMode { AddNewOnAllEmpty = 0, AddNewOnAnyUse = 1 };
 
 class GamePlay : public platform::Component,
@@ -273,6 +275,7 @@ class GamePlay : public platform::Component,
   // Mirrors the whole game into the cells, the bombs, the score and the bar.
   void showGame();
   void showTimeBar();
+  TimeBarView* timeBarView() const;
   bool drainRunning() const;
   // The outline (in BoardGrid) behind a board cell, and the outlines the hint has coloured
   // with the colours they had.

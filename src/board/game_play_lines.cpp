@@ -8,6 +8,7 @@
 #include "board/block_manager.h"
 #include "board/colour_number.h"
 #include "board/game_play.h"
+#include "board/time_bar_view.h"
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
 #include "platform/log.h"
@@ -83,8 +84,14 @@ platform::Routine GamePlay::CheckForRowColumn(std::vector<model::Line> lines, in
       SpwanScoreeffect(line.family == model::LineFamily::column ? line.index : -1,
                        line.family == model::LineFamily::row ? line.index : -1);
   }
-  // The bar already holds the seconds the lines gave.
-  if (!lines.empty()) showTimeBar();
+  // The bar already holds the seconds the lines gave; the seconds shown until now are the
+  // bar's before the move.
+  if (!lines.empty()) {
+    const int before = TimerValue;
+    showTimeBar();
+    if (mode == shell::GameMode::timer)
+      if (TimeBarView* view = timeBarView()) view->showBonus(TimerValue - before);
+  }
 
   const int n = int(lines.size());
   XYNum = n;

@@ -1,14 +1,12 @@
 // Timer mode as shown: the time bar follows the game's bar frame by frame, warns when it
-// runs low and ends the game when empty. The drain stops while the game is paused, a
-// panel lies over it or the window is in the back.
+// runs low and ends the game when empty; board/time_bar_view.h draws it. The drain stops
+// while the game is paused, a panel lies over it or the window is in the back.
 
 #include <algorithm>
 
 #include "board/game_play.h"
-#include "platform/motion.h"
+#include "board/time_bar_view.h"
 #include "platform/object.h"
-#include "platform/tween/tweens.h"
-#include "platform/widgets/fade_group.h"
 #include "shell/audio_manager.h"
 
 namespace board {
@@ -29,42 +27,31 @@ void GamePlay::RestartTimer(int v) {
   showTimeBar();
 }
 
-namespace {
-// Ends the clock's shake or pulse and puts it back as it was.
-void StopClockWarning(Object& clock) {
-  platform::tween::KillTweensOf(clock);
-  clock.rect().setLocalRotation(0);
-  if (auto* group = clock.get<platform::FadeGroup>()) group->setAlpha(1);
+TimeBarView* GamePlay::timeBarView() const {
+  Object* bar = Timer.get();
+  return bar && bar->parent() ? bar->parent()->get<TimeBarView>() : nullptr;
 }
-}  // namespace
 
 void GamePlay::BarProgress(float progress) {
   if (IsGameOvers) return;
   if (progress >= 0 && progress <= 80 && !ifShakeClock) {
     ifShakeClock = true;
     shell::AudioManager::instance().PlayOneShot(SFX_timerTip);
-    if (Object* clock = clockBG.get()) {
-      // Reduced motion: the clock pulses instead of shaking.
-      if (platform::ReducedMotion())
-        platform::tween::Fade(clock->getOrAdd<platform::FadeGroup>(), 0.35f, 0.5f).setEase(platform::Ease::InOutSine).setLoops(-1, platform::LoopType::Yoyo);
-      else
-        platform::tween::ShakeRotation(*clock, 1.0f, 50, 10, 90).setLoops(-1);
-    }
+    if (TimeBarView* view = timeBarView()) view->startWarning();
   } else if (progress > 80 && ifShakeClock) {
     // Lines gave the bar its time back: the warning stops.
     ifShakeClock = false;
-    if (Object* clock = clockBG.get()) {
-      StopClockWarning(*clock);
-    }
+    if (TimeBarView* view = timeBarView()) view->stopWarning();
   }
   if (Object* bar = Timer.get()) bar->rect().setSizeDelta({progress, bar->rect().sizeDelta().y});
+  if (TimeBarView* view = timeBarView()) view->show(progress, TimerValue);
 }
 
 void GamePlay::OnBarCompelete() {
   if (hooks.gameOverShowing && hooks.gameOverShowing()) return;
   // A game that already ended (nothing fitted while the bar still ran) ends only once.
   if (IsGameOvers) return;
-  if (Object* clock = clockBG.get()) StopClockWarning(*clock);
+  if (TimeBarView* view = timeBarView()) view->stopWarning();
   ifShakeClock = false;
   StartRoutine(LoadGameOver(model::EndReasonText(model::EndReason::time)));
 }

@@ -8,6 +8,7 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "board/next_blocks_pos.h"
+#include "board/time_bar_view.h"
 #include "platform/component_registry.h"
 
 namespace board {
@@ -24,6 +25,7 @@ void RegisterComponents() {
   registry.add<Block>("Block");
   registry.add<BlockTrayManager>("BlockTrayManager");
   registry.add<NextBlocksPos>("NextBlocksPos");
+  registry.add<TimeBarView>("TimeBarView");
 }
 
 }  // namespace board

@@ -8,7 +8,6 @@
 #include "board/replay_files.h"
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
-#include "online/online_settings.h"
 #include "online/profile_merge.h"
 #include "persistence/prefs_access.h"
 #include "platform/file_bytes.h"
@@ -20,6 +19,7 @@
 #include "platform/weak.h"
 #include "results/game_over.h"
 #include "shell/art/palette.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
 
@@ -73,7 +73,7 @@ std::string fbController::PictureFile(const std::string& fbid) {
     platform::log::error("profile picture: refusing the id \"{}\" as a file name", fbid);
     return "";
   }
-  return Online().dataDir + "/" + fbid + ".png";
+  return shell::Config().onlineFolder + "/" + fbid + ".png";
 }
 
 namespace {
@@ -113,8 +113,8 @@ void fbController::Awake() {
   slots_ = FillSlotsOfEarlierScreens();
 
   platform::DesktopSocialLoginOptions options;
-  options.pictureBase = Online().profileServer + "/picture/";
-  if (!Online().dataDir.empty()) options.keyFile = Online().dataDir + "/social-login.key";
+  options.pictureBase = shell::Config().profileServer + "/picture/";
+  if (!shell::Config().onlineFolder.empty()) options.keyFile = shell::Config().onlineFolder + "/social-login.key";
   options.fieldColour = shell::art::palette::kBackgroundDark;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
@@ -282,7 +282,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
   if (isLoading) return;
   isLoading = true;
   showLoadingOnMenu(true);
-  const std::string url = platform::net::BuildUrl(Online().profileServer, "/third");
+  const std::string url = platform::net::BuildUrl(shell::Config().profileServer, "/third");
   Weak<fbController> self(this);
   platform::net::Http().postForm(
       url, {{"openid", userID}, {"user_name", name}, {"game_id", kGameId}, {"credential", client->serverCredential(userID)}},
@@ -324,7 +324,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
 }
 
 void fbController::requestGameRecord(const std::string& serverCoin) {
-  const std::string url = platform::net::BuildUrl(Online().profileServer, "/user/b2msg", {{"user_id", serverID}});
+  const std::string url = platform::net::BuildUrl(shell::Config().profileServer, "/user/b2msg", {{"user_id", serverID}});
   platform::net::Http().get(url, [serverCoin](const platform::net::HttpResponse& reply) {
     if (!reply.ok() || !reply.hasText()) return;
     const json answer = Parse(reply.body);
@@ -365,7 +365,7 @@ void fbController::updateUserInfo(const UserFields& fields, bool isMore) {
   post.multipart = withReplay;
   if (client && !client->sessionToken().empty())
     post.headers.emplace_back("Authorization", "Bearer " + client->sessionToken());
-  const std::string url = platform::net::BuildUrl(Online().profileServer, isMore ? "/b2update" : "/userupdate");
+  const std::string url = platform::net::BuildUrl(shell::Config().profileServer, isMore ? "/b2update" : "/userupdate");
   platform::net::Http().postForm(
       url, form,
       [](const platform::net::HttpResponse& reply) {

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "online/fb_controller.h"
-#include "online/online_settings.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -21,6 +20,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/text.h"
 #include "shell/audio_manager.h"
+#include "shell/game_config.h"
 
 namespace online {
 
@@ -151,7 +151,7 @@ bool RankPanel::loggedIn() const { return fbController::instance && fbController
 std::string RankPanel::requestUserId() const {
   if (loggedIn())
     if (auto id = fbController::instance->GetServerID()) return *id;
-  return Online().guestUserId;
+  return shell::Config().guestUserId;
 }
 
 void RankPanel::phraseData(rankDataMode mode) {
@@ -166,7 +166,7 @@ void RankPanel::phraseData(rankDataMode mode) {
                                        {"limit", std::to_string(kRequestLimit)},
                                        {"mode", std::to_string(static_cast<int>(mode))}};
   Weak<RankPanel> self(this);
-  platform::net::Http().get(platform::net::BuildUrl(Online().profileServer, "/rank/b2rank", query),
+  platform::net::Http().get(platform::net::BuildUrl(shell::Config().profileServer, "/rank/b2rank", query),
                             [self, serial](const platform::net::HttpResponse& reply) {
                               RankPanel* me = self.get();
                               if (me && serial == me->requestSerial_) me->onReply(reply);

@@ -13,10 +13,10 @@
 #include "platform/weak.h"
 #include "platform/widgets/gif_player.h"
 #include "promotion/package_names.h"
+#include "shell/game_config.h"
 
 namespace promotion {
 
-std::string cacheFolder;
 
 namespace {
 
@@ -29,7 +29,9 @@ platform::GifPlayer& PlayerOn(platform::Object& target) {
   return *target.add<platform::GifPlayer>();
 }
 
-fs::path GifPath(const std::string& packageName) { return fs::path(cacheFolder) / packageName / kGifFile; }
+fs::path GifPath(const std::string& packageName) {
+  return fs::path(shell::Config().promotionCacheFolder) / packageName / kGifFile;
+}
 
 // Writes the GIF whole (see platform::WriteFileWhole); true when it is in place.
 bool WriteGifFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -71,7 +73,7 @@ void LoadGif(platform::Object& target, const std::string& url, bool autoplay, co
   if (!IsSafePackageName(packageName)) {
     platform::log::warn("GIF of package \"{}\" played without the cache: not a safe folder name", packageName);
     cache = false;
-  } else if (cacheFolder.empty()) {
+  } else if (shell::Config().promotionCacheFolder.empty()) {
     platform::log::warn("GIF of {} played without the cache: no cache folder", packageName);
     cache = false;
   }

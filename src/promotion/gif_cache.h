@@ -18,7 +18,6 @@ namespace promotion {
 // the cache, with a log line.
 void LoadGif(platform::Object& target, const std::string& url, bool autoplay, const std::string& packageName);
 
-// The data folder the caches live in (set by the app's wiring).
-extern std::string cacheFolder;
+// The caches live in shell::Config().promotionCacheFolder.
 
 }  // namespace promotion

@@ -20,6 +20,7 @@
 #include "promotion/new_more_game.h"
 #include "promotion/package_names.h"
 #include "promotion/parse_xml.h"
+#include "shell/game_config.h"
 
 namespace promotion {
 
@@ -41,11 +42,11 @@ std::optional<fs::path> IconFilePath(const std::string& packageName) {
     log::warn("home promotion: \"{}\" is not a safe folder name; its icon is not kept on the device", packageName);
     return std::nullopt;
   }
-  if (cacheFolder.empty()) {
+  if (shell::Config().promotionCacheFolder.empty()) {
     log::warn("home promotion: no data folder; the icon of {} is not kept on the device", packageName);
     return std::nullopt;
   }
-  return fs::path(cacheFolder) / packageName / kIconFile;
+  return fs::path(shell::Config().promotionCacheFolder) / packageName / kIconFile;
 }
 
 // Keeps the icon whole (see platform::WriteFileWhole), so a crash never leaves half an
@@ -140,7 +141,7 @@ void homeAppAd::showIcon(ParseXML& parse) {
     return;
   }
   Weak<homeAppAd> self(this);
-  net::Http().get(ParseXML::mediaBase + *iconPath, [self, package, file](const net::HttpResponse& r) {
+  net::Http().get(shell::Config().promotionMediaBase + *iconPath, [self, package, file](const net::HttpResponse& r) {
     if (!r.ok() || !r.hasText()) {
       log::error("home promotion: icon of {} not downloaded: {}", package,
                  r.networkError ? r.error : "status " + std::to_string(r.status));

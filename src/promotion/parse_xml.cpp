@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/services/store_listing.h"
 #include "platform/widgets/image.h"
+#include "shell/game_config.h"
 
 namespace promotion {
 
@@ -21,7 +22,6 @@ namespace attr = economy::catalogue_attribute;
 using platform::Weak;
 using platform::net::HttpResponse;
 
-std::string ParseXML::mediaBase;
 std::function<void()> ParseXML::onCatalogueRead;
 
 namespace {
@@ -135,7 +135,7 @@ std::optional<std::string> ParseXML::GetDataFormDic(const std::string& packageNa
 }
 
 std::string ParseXML::GetAppGifUrl(const std::string& packageName) const {
-  return mediaBase + GetDataFormDic(packageName, attr::icon_gifPath).value_or("");
+  return shell::Config().promotionMediaBase + GetDataFormDic(packageName, attr::icon_gifPath).value_or("");
 }
 
 // ---- pictures --------------------------------------------------------------------------
@@ -201,7 +201,7 @@ void ParseXML::download(PictureRequest request) {
   if (!path) return;
   ++transfers_;
   Weak<ParseXML> self(this);
-  platform::net::Http().get(mediaBase + *path, [self, request = std::move(request)](const HttpResponse& reply) {
+  platform::net::Http().get(shell::Config().promotionMediaBase + *path, [self, request = std::move(request)](const HttpResponse& reply) {
     ParseXML* me = self.get();
     if (!me) return;
     --me->transfers_;

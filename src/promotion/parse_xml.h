@@ -48,7 +48,7 @@ class ParseXML : public platform::Component {
 
   // Addresses: the settings of the run (the app's wiring sets them). `Url`/`Url2` are the
   // addresses actually used; an empty one is filled from `XMLUrl`/`XMLUrl2` on first use.
-  static std::string mediaBase;  // prefix of every media path of the catalogue
+  // Every media path of the catalogue is read after shell::Config().promotionMediaBase.
   // Runs when a catalogue was read whole (after the pre-fetches started): the home
   // promotion marks itself ready and, when it exists, initialises.
   static std::function<void()> onCatalogueRead;

@@ -21,6 +21,7 @@
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
 #include "shell/audio_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 
 namespace settings {
@@ -31,7 +32,6 @@ using promotion::ParseXML;
 using shell::GameController;
 
 ratePanel* ratePanel::_instance = nullptr;
-std::string ratePanel::appPackageName;
 
 namespace {
 
@@ -270,7 +270,7 @@ void ratePanel::GotoHttp() {
   if (submitted_) return;
   submitted_ = true;
   if (auto* pacing = economy::PlayADVideo::_instance) pacing->isFirstRate = false;
-  if (Starnum > 3) newMoreGame::Application_link(appPackageName, promotion::kMarketPackage);
+  if (Starnum > 3) newMoreGame::Application_link(shell::Config().appPackageName, promotion::kMarketPackage);
   if (Slider* s = slider.get()) s->setInteractable(false);
   PlayExit();
   destroyIn(0.3f);

@@ -32,8 +32,7 @@ class ratePanel : public platform::Component {
   const char* typeName() const override { return "ratePanel"; }
 
   static ratePanel* _instance;
-  // The game's own store package (the setting `package_name`); the app's wiring sets it.
-  static std::string appPackageName;
+  // The game's own store package is shell::Config().appPackageName.
 
   // Layout references.
   std::array<platform::Weak<platform::Object>, 5> ShowStar;  // the lit stars, first to fifth

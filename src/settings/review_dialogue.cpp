@@ -9,13 +9,13 @@
 #include "platform/services/system_browser.h"
 #include "platform/widgets/button.h"
 #include "shell/audio_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 
 namespace settings {
 
 using namespace platform;
 
-std::string ReviewDailogue::reviewAddress;
 
 namespace {
 
@@ -30,8 +30,9 @@ void CloseWindow() {
 }  // namespace
 
 void OpenReviewAddress() {
-  if (ReviewDailogue::reviewAddress.empty()) return;
-  Browser().open(ReviewDailogue::reviewAddress);
+  const std::string& address = shell::Config().reviewAddress;
+  if (address.empty()) return;
+  Browser().open(address);
 }
 
 void ReviewDailogue::Awake() {

@@ -17,8 +17,7 @@ class ReviewDailogue : public platform::Component {
  public:
   const char* typeName() const override { return "ReviewDailogue"; }
 
-  // The review address of this version (empty).
-  static std::string reviewAddress;
+  // The review address of this version is shell::Config().reviewAddress (empty: none).
 
   void Yes();
   void NextTime();

@@ -29,6 +29,7 @@
 #include "shell/audio_manager.h"
 #include "shell/daily_puzzle.h"
 #include "shell/date_time_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
 #include "shell/message_banner.h"
@@ -45,9 +46,6 @@ using persistence::Set;
 
 MainScreen* MainScreen::instance = nullptr;
 MainMenuHooks MainScreen::hooks;
-std::string MainScreen::privacyPolicyUrl;
-std::string MainScreen::termsUrl;
-std::string MainScreen::documentsFolder;
 
 namespace {
 
@@ -652,18 +650,20 @@ void MainScreen::acceptProto() {
 void MainScreen::clickProto(int type) {
   shell::PlayButtonClick();
   // Until the app hands over its settings, the documents are at their default addresses.
-  if (privacyPolicyUrl.empty() || termsUrl.empty()) {
+  GameConfig& config = Config();
+  if (config.privacyPolicyUrl.empty() || config.termsUrl.empty()) {
     const Settings defaults;
-    if (privacyPolicyUrl.empty()) privacyPolicyUrl = defaults.privacyPolicyUrl;
-    if (termsUrl.empty()) termsUrl = defaults.termsUrl;
+    if (config.privacyPolicyUrl.empty()) config.privacyPolicyUrl = defaults.privacyPolicyUrl;
+    if (config.termsUrl.empty()) config.termsUrl = defaults.termsUrl;
   }
   // The server's copy when it answers; the copy installed with the game otherwise (the
   // local server is often not running), so the link always opens something readable.
-  const std::string url = type != 0 ? privacyPolicyUrl : termsUrl;
-  const std::string installed = documentsFolder + (type != 0 ? "/privacy.txt" : "/tos.txt");
-  platform::net::Http().get(url, [url, installed](const platform::net::HttpResponse& reply) {
+  const std::string url = type != 0 ? config.privacyPolicyUrl : config.termsUrl;
+  const std::string documents = config.documentsFolder;
+  const std::string installed = documents + (type != 0 ? "/privacy.txt" : "/tos.txt");
+  platform::net::Http().get(url, [url, documents, installed](const platform::net::HttpResponse& reply) {
     std::error_code ec;
-    if (reply.ok() || documentsFolder.empty() || !std::filesystem::is_regular_file(installed, ec)) {
+    if (reply.ok() || documents.empty() || !std::filesystem::is_regular_file(installed, ec)) {
       Browser().open(url);
       return;
     }

@@ -42,13 +42,7 @@ class MainScreen : public platform::Component {
 
   static MainScreen* instance;
   static MainMenuHooks hooks;
-  // Addresses of the two documents of the terms panel: settings of the run, set by the
-  // app's wiring (empty: the defaults of platform::Settings).
-  static std::string privacyPolicyUrl;
-  static std::string termsUrl;
-  // The copies of both documents installed with the game (privacy.txt, tos.txt), opened
-  // when the server at those addresses does not answer.
-  static std::string documentsFolder;
+  // The terms panel's documents are at shell::Config()'s addresses.
 
   static constexpr int ScoreToUnlockedTime = 8000;
   static constexpr int GameTimeToUnlockedBomb = 10;

@@ -1,10 +1,13 @@
-// Timer mode: the time bar, the time a cleared line adds, pausing, and running out.
+// Timer mode: the time bar, the time a cleared line adds, pausing, and running out, and
+// how the bar shows it.
 
 #include <gtest/gtest.h>
 
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
+#include "platform/object.h"
+#include "platform/tween/tweens.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
@@ -96,6 +99,89 @@ TEST_F(TimerTest, EveryRestartGivesAFullBar) {
   frames(1);
   EXPECT_EQ(GamePlay::instance->game().bar().setTo(), 60);
   EXPECT_GT(GamePlay::instance->game().bar().leftUs(), 59'000'000);
+}
+
+// What the player reads off the bar: its colour, its seconds, the clock's warning and the
+// time that cleared lines add.
+class TimeBarLookTest : public TimerTest {
+ protected:
+  platform::Object& bar() { return *GamePlay::instance->Timer.get(); }
+  platform::Color barColour() { return bar().get<platform::Image>()->color(); }
+  std::string secondsText() { return bar().parent()->find("txt_seconds")->get<platform::Text>()->text(); }
+  platform::Object& bonus() { return *bar().parent()->find("timeBonus"); }
+  platform::Object& clock() { return *GamePlay::instance->clockBG.get(); }
+  // Fills row `row` but for column 4 and drops a single cell into the gap.
+  void clearRow(int row) {
+    for (int c = 0; c < 9; ++c)
+      if (c != 4) fillCell(row, c);
+    putPiece(0, "block_1x1");
+    run("drag 0 " + std::to_string(row) + " 4\n");
+  }
+};
+
+TEST_F(TimeBarLookTest, TheBarGoesFromGreenThroughAmberToRedWithItsSecondsBeside) {
+  open("timer", "GamePlay");
+  GamePlay& play = *GamePlay::instance;
+  play.TogglePauseGame(true);
+  play.RestartTimer(60);
+  frames(1);
+  EXPECT_EQ(barColour(), platform::Color::FromRgb(0x2EC27E));
+  EXPECT_EQ(secondsText(), "60 s");
+  play.RestartTimer(20);  // a third of the bar: amber
+  frames(1);
+  const platform::Color amber = barColour();
+  EXPECT_GT(amber.r, 0.9f);
+  EXPECT_GT(amber.g, 0.55f);
+  EXPECT_LT(amber.b, 0.3f);
+  EXPECT_EQ(secondsText(), "20 s");
+  play.RestartTimer(9);
+  frames(1);
+  EXPECT_EQ(barColour(), platform::Color::FromRgb(0xF25F5C));
+  EXPECT_EQ(secondsText(), "9 s");
+}
+
+TEST_F(TimeBarLookTest, ClearedLinesFloatTheSecondsTheyReallyAdded) {
+  open("timer", "GamePlay");
+  GamePlay& play = *GamePlay::instance;
+  play.RestartTimer(58);
+  play.TogglePauseGame(true);
+  frames(1);
+  EXPECT_FALSE(bonus().activeSelf());
+  // Near a full bar only what fits is added, and only that shows.
+  clearRow(4);
+  EXPECT_TRUE(bonus().activeSelf());
+  EXPECT_EQ(bonus().getInChildren<platform::Text>(true)->text(), "+2 s");
+  EXPECT_EQ(secondsText(), "60 s");
+  // Two rows at once, once the bar has drained a while.
+  play.TogglePauseGame(false);
+  seconds(3);
+  play.TogglePauseGame(true);
+  frames(1);
+  const int before = play.TimerValue;
+  for (int row : {6, 7})
+    for (int c = 0; c < 9; ++c)
+      if (c != 4) fillCell(row, c);
+  putPiece(0, "block_line2v");
+  run("drag 0 6 4\n");
+  EXPECT_EQ(play.TimerValue, before + 10);
+  EXPECT_EQ(bonus().getInChildren<platform::Text>(true)->text(), "+10 s");
+}
+
+TEST_F(TimeBarLookTest, TheClockBeatsWhileTimeRunsLowAndRestsWhenLinesGiveItBack) {
+  open("timer", "GamePlay");
+  GamePlay& play = *GamePlay::instance;
+  play.RestartTimer(12);
+  frames(2);
+  ASSERT_TRUE(play.ifShakeClock);
+  seconds(0.4f);
+  EXPECT_TRUE(platform::tween::IsTweening(clock()));
+  EXPECT_NE(clock().rect().localScale().x, 1.0f);
+  play.TogglePauseGame(true);
+  for (int row : {1, 3, 5, 7}) clearRow(row);
+  ASSERT_FALSE(play.ifShakeClock);
+  EXPECT_FALSE(platform::tween::IsTweening(clock()));
+  EXPECT_EQ(clock().rect().localScale().x, 1.0f);
+  EXPECT_EQ(clock().rect().localRotation(), 0.0f);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include "online/fb_controller.h"
-#include "online/online_settings.h"
 #include "online/rank_panel.h"
 #include "online/register_components.h"
 #include "persistence/pref_keys.h"
@@ -32,6 +31,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/text.h"
+#include "shell/game_config.h"
 #include "support/game_fixture.h"
 #include "support/loopback_server.h"
 
@@ -80,11 +80,11 @@ class RankPanelTest : public testing_support::GameTest {
   void SetUp() override {
     online::RegisterComponents();
     launch();
-    online::Online().profileServer = server.url();
+    shell::Config().profileServer = server.url();
     answer([this](const LoopbackServer::Received& r) {
       const int mode = std::stoi(Param(r, "mode"));
       nlohmann::json page = Page(mode);
-      if (Param(r, "user_id") != online::Online().guestUserId && ownPlace)
+      if (Param(r, "user_id") != shell::Config().guestUserId && ownPlace)
         page["data"].push_back({{"rank", ownPlace->first}, {"user_name", "Tester"}, {"score", ownPlace->second}});
       return LoopbackServer::Reply{200, page.dump()};
     });

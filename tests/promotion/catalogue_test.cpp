@@ -31,6 +31,7 @@
 #include "profile_server/profile_server.h"
 #include "profile_server/promotion_demo.h"
 #include "promotion/package_names.h"
+#include "shell/game_config.h"
 #include "support/child_process.h"
 #include "support/loopback_server.h"
 #include "support/runtime_fixture.h"
@@ -63,13 +64,13 @@ class CatalogueTest : public testing_support::RuntimeTest {
   CatalogueTest() {
     runtime.setWaitForWorkers(true);
     platform::SetStoreOverride(store);
-    ParseXML::mediaBase = server.url() + "/media/";
+    shell::Config().promotionMediaBase = server.url() + "/media/";
     ParseXML::onCatalogueRead = [this] { ++catalogueReads; };
   }
   ~CatalogueTest() override {
     platform::SetStoreOverride(nullptr);
     ParseXML::onCatalogueRead = previousHook;
-    ParseXML::mediaBase.clear();
+    shell::Config().promotionMediaBase.clear();
   }
 
   // A catalogue component on an object of its own (it starts in the next frame).
@@ -146,7 +147,7 @@ TEST_F(CatalogueTest, ARepeatedPackageKeepsItsPlaceAndTakesTheLaterValuesKeyByKe
   const promotion::Attributes expectedC = {
       {"title", "Cee & Co"}, {"info", "three"}, {"extra", "kept as text"}, {"packagename", "com.example.c"}};
   EXPECT_EQ(catalogue.Dic_XML.at("com.example.c"), expectedC);
-  EXPECT_EQ(catalogue.GetAppGifUrl("com.example.a"), ParseXML::mediaBase + "gifs/a.gif");
+  EXPECT_EQ(catalogue.GetAppGifUrl("com.example.a"), shell::Config().promotionMediaBase + "gifs/a.gif");
 }
 
 TEST_F(CatalogueTest, AWholeCatalogueStartsThePrefetchesAndTellsTheHomePromotion) {
@@ -319,7 +320,7 @@ TEST_F(CatalogueTest, AttributeNumbersAndLookupsGiveNoneForWhatIsMissing) {
                         Case{"com.example.a", "icon_gifPath"}, Case{"com.example.", "title"}})
     EXPECT_EQ(catalogue.GetDataFormDic(c.package, c.attribute), std::nullopt) << c.package << " / " << c.attribute;
   EXPECT_EQ(catalogue.GetSprite("com.example.aicon_gifPath"), std::nullopt);
-  EXPECT_EQ(catalogue.GetAppGifUrl("com.example.a"), ParseXML::mediaBase);
+  EXPECT_EQ(catalogue.GetAppGifUrl("com.example.a"), shell::Config().promotionMediaBase);
 }
 
 TEST_F(CatalogueTest, ASecondDownloadOfTheSameKeyComesFromTheCacheAtOnce) {
@@ -362,7 +363,7 @@ TEST_F(CatalogueTest, AFailedDownloadLeavesTheImageCachesNothingAndRunsNoCallbac
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ParseXML::mediaBase = c.mediaBase;
+    shell::Config().promotionMediaBase = c.mediaBase;
     serveText("/media/icons/a.png", c.status, c.body);
     ParseXML& catalogue = startedCatalogue("com.example.a", {{"icon_imagePath", "icons/a.png"}});
     auto* image = platform::Object::Create("image")->add<platform::Image>();
@@ -375,7 +376,7 @@ TEST_F(CatalogueTest, AFailedDownloadLeavesTheImageCachesNothingAndRunsNoCallbac
     EXPECT_TRUE(catalogue.Dic_Sprite.empty());
 
     // A later request for the same key tries again.
-    ParseXML::mediaBase = server.url() + "/media/";
+    shell::Config().promotionMediaBase = server.url() + "/media/";
     servePicture("icons/a.png");
     catalogue.DownLoadImage(image, "com.example.a", "icon_imagePath", [&] { ++done; });
     frames(1);
@@ -506,7 +507,7 @@ bool Loops(const GifFileType& gif) {
 TEST_F(CatalogueTest, TheDemoCatalogueReadsWholeAndItsPicturesDecode) {
   profile_server::Server demo;
   ASSERT_TRUE(demo.start());
-  ParseXML::mediaBase = demo.url() + "/promotion/";
+  shell::Config().promotionMediaBase = demo.url() + "/promotion/";
   ParseXML& catalogue = newCatalogue();
   catalogue.XMLUrl = demo.url() + "/promotion/V2/GameAndroid.xml";
   frames(6);  // the catalogue, then its twelve pictures a few at a time

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/widgets/gif_player.h"
+#include "shell/game_config.h"
 #include "support/game_fixture.h"
 #include "support/gif_writer.h"
 #include "support/loopback_server.h"
@@ -57,9 +58,9 @@ class GifCacheTest : public testing_support::GameTest {
   }
   void SetUp() override {
     GameTest::SetUp();
-    promotion::cacheFolder = dataDir();
+    shell::Config().promotionCacheFolder = dataDir();
   }
-  ~GifCacheTest() override { promotion::cacheFolder.clear(); }
+  ~GifCacheTest() override { shell::Config().promotionCacheFolder.clear(); }
 
   std::string dataDir() const { return dir.path() + "/data"; }
   std::string url() const { return server.url() + "/media/ad.gif"; }
@@ -96,7 +97,7 @@ TEST_F(GifCacheTest, FirstRequestDownloadsAndKeepsTheFileNextLaunchPlaysIt) {
   EXPECT_FALSE(fs::exists(cachedFile().string() + ".part")) << "no temporary file is left";
 
   launch();
-  promotion::cacheFolder = dataDir();
+  shell::Config().promotionCacheFolder = dataDir();
   platform::Object* host = platform::Object::Create("HomeAdGif");
   promotion::LoadGif(*host, url(), true, kPackage);
   platform::GifPlayer* again = host->get<platform::GifPlayer>();

@@ -36,6 +36,7 @@
 #include "promotion/new_more_game.h"
 #include "promotion/parse_xml.h"
 #include "promotion/text_roll.h"
+#include "shell/game_config.h"
 #include "support/game_fixture.h"
 #include "support/loopback_server.h"
 
@@ -145,22 +146,22 @@ class PromotionPanelsTest : public testing_support::GameTest {
     frames(5);
     ASSERT_NE(catalogue(), nullptr);
     ASSERT_EQ(catalogue()->GetDicXMLCount(), entries);
-    ASSERT_FALSE(promotion::cacheFolder.empty());
+    ASSERT_FALSE(shell::Config().promotionCacheFolder.empty());
   }
   // The app puts the catalogue and the store link on "Canvas" and connects the home
   // promotion; this does the same where a build does not yet.
   void wireIfMissing() {
     Object& canvas = runtime().root();
     if (!ParseXML::Find()) {
-      ParseXML::mediaBase = server.url() + "/media/";
+      shell::Config().promotionMediaBase = server.url() + "/media/";
       canvas.add<ParseXML>()->XMLUrl = server.url() + "/media/V2/GameAndroid.xml";
     }
     if (!newMoreGame::instance) canvas.add<newMoreGame>();
     if (!ParseXML::onCatalogueRead) promotion::ConnectHomePromotion();
-    if (promotion::cacheFolder.empty()) promotion::cacheFolder = dir.path() + "/data";
+    if (shell::Config().promotionCacheFolder.empty()) shell::Config().promotionCacheFolder = dir.path() + "/data";
   }
   ParseXML* catalogue() { return ParseXML::Find(); }
-  fs::path iconFile(const std::string& package) { return fs::path(promotion::cacheFolder) / package / "ImageData.bytes"; }
+  fs::path iconFile(const std::string& package) { return fs::path(shell::Config().promotionCacheFolder) / package / "ImageData.bytes"; }
   size_t requestsFor(const std::string& path) {
     size_t n = 0;
     for (const auto& r : server.received())

@@ -38,6 +38,7 @@
 #include "settings/quit_on_close.h"
 #include "settings/rate_panel.h"
 #include "settings/review_dialogue.h"
+#include "shell/game_config.h"
 #include "shell/game_controller.h"
 #include "support/game_fixture.h"
 #include "support/gif_writer.h"
@@ -117,7 +118,7 @@ class RatePanelTest : public testing_support::GameTest {
     };
     launch();
     wireIfMissing();
-    ratePanel::appPackageName = kOwnPackage;
+    shell::Config().appPackageName = kOwnPackage;
     persistence::Set(keys::protoAccept, 1);
     persistence::Set(keys::Classic_playedBefore, 1);
     frames(5);
@@ -131,11 +132,11 @@ class RatePanelTest : public testing_support::GameTest {
   void wireIfMissing() {
     Object& canvas = runtime().root();
     if (!promotion::ParseXML::Find()) {
-      promotion::ParseXML::mediaBase = server.url() + "/media/";
+      shell::Config().promotionMediaBase = server.url() + "/media/";
       canvas.add<promotion::ParseXML>()->XMLUrl = server.url() + "/media/V2/GameAndroid.xml";
     }
     if (!promotion::newMoreGame::instance) canvas.add<promotion::newMoreGame>();
-    if (promotion::cacheFolder.empty()) promotion::cacheFolder = dir.path() + "/data";
+    if (shell::Config().promotionCacheFolder.empty()) shell::Config().promotionCacheFolder = dir.path() + "/data";
   }
 
   Object* prompt() { return runtime().root().find("ResUs"); }
@@ -450,9 +451,9 @@ TEST_F(RatePanelTest, ReviewDialogAndRateButtonOpenTheReviewAddressWhenThereIsOn
   EXPECT_EQ(std::count(names.begin(), names.end(), "ReviewDialog"), 0);
 
   seconds(0.6f);
-  settings::ReviewDailogue::reviewAddress = "http://127.0.0.1:1/review";
+  shell::Config().reviewAddress = "http://127.0.0.1:1/review";
   rate->click();
-  settings::ReviewDailogue::reviewAddress.clear();
+  shell::Config().reviewAddress.clear();
   EXPECT_EQ(browser->opened, (std::vector<std::string>{"http://127.0.0.1:1/review"}));
   platform::SetBrowser(std::make_unique<platform::LoggingBrowser>());
 }

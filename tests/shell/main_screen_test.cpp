@@ -20,6 +20,7 @@
 #include "platform/services/calendar.h"
 #include "platform/services/system_browser.h"
 #include "shell/date_time_manager.h"
+#include "shell/game_config.h"
 #include "shell/game_mode.h"
 #include "shell/main_screen.h"
 #include "shell/message_banner.h"
@@ -42,8 +43,8 @@ class MainScreenTest : public testing_support::GameTest {
  protected:
   void TearDown() override {
     MainScreen::hooks = {};
-    MainScreen::privacyPolicyUrl.clear();
-    MainScreen::termsUrl.clear();
+    shell::Config().privacyPolicyUrl.clear();
+    shell::Config().termsUrl.clear();
     platform::SetToday(std::nullopt);
   }
   void set(const std::vector<Pref>& prefs) {
@@ -299,8 +300,8 @@ TEST_F(MainScreenTest, FirstLaunchAsksForTheTermsThenStartsTheTutorial) {
     docs.onGet(path, [](const testing_support::LoopbackServer::Received&) {
       return testing_support::LoopbackServer::Reply{200, "the document", "text/plain"};
     });
-  MainScreen::privacyPolicyUrl = docs.url() + "/protocol/privacy.txt";
-  MainScreen::termsUrl = docs.url() + "/protocol/tos.txt";
+  shell::Config().privacyPolicyUrl = docs.url() + "/protocol/privacy.txt";
+  shell::Config().termsUrl = docs.url() + "/protocol/tos.txt";
 
   run("spawn MainScreen\nwait 0.1\n");
   EXPECT_FALSE(active("protoPanel"));
@@ -310,14 +311,14 @@ TEST_F(MainScreenTest, FirstLaunchAsksForTheTermsThenStartsTheTutorial) {
   EXPECT_EQ(text("txt_countScore"), "0/8000");
   tap("btn_terms");
   tap("btn_privacy");
-  EXPECT_EQ(opened->opened, (std::vector<std::string>{MainScreen::termsUrl, MainScreen::privacyPolicyUrl}));
+  EXPECT_EQ(opened->opened, (std::vector<std::string>{shell::Config().termsUrl, shell::Config().privacyPolicyUrl}));
 
   // With no server at those addresses (the local one is not running), the copies installed
   // with the game open instead.
-  const std::string installed = MainScreen::documentsFolder;
+  const std::string installed = shell::Config().documentsFolder;
   ASSERT_FALSE(installed.empty());
-  MainScreen::privacyPolicyUrl = testing_support::LoopbackServer::RefusedUrl() + "/protocol/privacy.txt";
-  MainScreen::termsUrl = testing_support::LoopbackServer::RefusedUrl() + "/protocol/tos.txt";
+  shell::Config().privacyPolicyUrl = testing_support::LoopbackServer::RefusedUrl() + "/protocol/privacy.txt";
+  shell::Config().termsUrl = testing_support::LoopbackServer::RefusedUrl() + "/protocol/tos.txt";
   opened->opened.clear();
   tap("btn_terms");
   tap("btn_privacy");
