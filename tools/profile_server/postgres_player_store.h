@@ -1,6 +1,8 @@
 #pragma once
 // The engine for several server processes: accounts, records, sessions and the history of
-// bests in PostgreSQL, the ranks in Redis sorted sets (RedisRanks). The process keeps no state
+// bests in PostgreSQL, the ranks in Redis sorted sets (RedisRanks) with a copy of the players'
+// names beside them (RedisNames), so that a leaderboard request is answered by Redis alone in
+// two round trips. The process keeps no state
 // of its own beyond its pools of connections, so any number of servers against the same
 // PostgreSQL and Redis answer the same.
 //
@@ -11,9 +13,12 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "profile_server/pg_db.h"
 #include "profile_server/player_store.h"
+#include "profile_server/redis_names.h"
 #include "profile_server/redis_ranks.h"
 
 namespace profile_server {
@@ -53,8 +58,14 @@ class PostgresPlayerStore final : public PlayerStore {
   RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
                    std::optional<std::int64_t> place) const;
 
+  // The names of `ids` from Redis, those it lacks from PostgreSQL (and then filled in); an id
+  // nobody has is left out.
+  std::unordered_map<std::int64_t, std::string> names(const std::vector<std::int64_t>& ids) const;
+
   std::unique_ptr<PgPool> db_;
+  std::unique_ptr<RedisPool> redis_;
   std::unique_ptr<RedisRanks> ranks_;
+  std::unique_ptr<RedisNames> names_;
 };
 
 }  // namespace profile_server

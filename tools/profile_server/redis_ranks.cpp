@@ -47,8 +47,7 @@ std::string ScratchSuffix() {
 
 }  // namespace
 
-RedisRanks::RedisRanks(const std::string& url, const std::string& keyPrefix, int connections)
-    : prefix_(keyPrefix), pool_(ParseRedisUrl(url), connections) {}
+RedisRanks::RedisRanks(RedisPool& pool, const std::string& keyPrefix) : prefix_(keyPrefix), pool_(pool) {}
 
 std::string RedisRanks::key(RankMode mode) const {
   return prefix_ + ":rank:" + kModeNames[static_cast<int>(mode) - 1];
@@ -72,13 +71,19 @@ std::optional<std::int64_t> RedisRanks::place(RankMode mode, std::int64_t userId
 RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) {
   std::vector<std::vector<std::string>> commands = {
       {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"}};
-  if (userId) commands.push_back({"ZREVRANK", key(mode), Member(*userId)});
+  if (userId) {
+    commands.push_back({"ZREVRANK", key(mode), Member(*userId)});
+    commands.push_back({"ZSCORE", key(mode), Member(*userId)});
+  }
   std::vector<RedisReply> replies = pool_.borrow()->pipeline(commands);
   RankedPage page;
   const std::vector<RedisReply>& members = replies[0].elements;
   for (size_t i = 0; i + 1 < members.size(); i += 2)
     page.ids.push_back({UserId(members[i].text), Score(members[i + 1].text)});
-  if (userId) page.place = PlaceOf(replies[1]);
+  if (userId && PlaceOf(replies[1]) && replies[2].type == RedisReply::Type::Text) {
+    page.place = PlaceOf(replies[1]);
+    page.score = Score(replies[2].text);
+  }
   return page;
 }
 

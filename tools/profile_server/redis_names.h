@@ -1,0 +1,38 @@
+#pragma once
+// The players' display names copied into Redis: one hash per deployment ("<prefix>:names",
+// user id -> name), so a leaderboard page takes its names from Redis beside its places
+// instead of a hundred lookups in PostgreSQL. PostgreSQL keeps the truth: a new or renamed
+// player's name is written there first and then here, and a name this hash lacks (a new or
+// emptied Redis, demo players loaded by COPY, a server stopped between the two writes) is
+// read from PostgreSQL by the caller and filled in.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "profile_server/redis_db.h"
+
+namespace profile_server {
+
+class RedisNames {
+ public:
+  RedisNames(RedisPool& pool, const std::string& keyPrefix);
+
+  // Stores the player's name as PostgreSQL now has it.
+  void set(std::int64_t userId, const std::string& name);
+  // The names of `ids` in order; nullopt where the hash has none. One round trip.
+  std::vector<std::optional<std::string>> get(const std::vector<std::int64_t>& ids);
+  // Fills in names read from PostgreSQL, keeping any the hash got meanwhile (from a rename,
+  // which is newer). One round trip.
+  void fill(const std::vector<std::pair<std::int64_t, std::string>>& names);
+
+  const std::string& key() const { return key_; }
+
+ private:
+  RedisPool& pool_;
+  std::string key_;
+};
+
+}  // namespace profile_server
