@@ -92,6 +92,7 @@ void Prepare(PgConnection& c) {
             "INSERT INTO refused_replays (user_id, mode, claimed, reason, at) VALUES ($1, $2, $3, $4, $5)");
   c.prepare("refused", "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY id DESC LIMIT $1");
   c.prepare("names", "SELECT user_id, user_name FROM players WHERE user_id = ANY($1::bigint[])");
+  c.prepare("names_after", "SELECT user_id, user_name FROM players WHERE user_id > $1 ORDER BY user_id LIMIT $2");
   c.prepare("count", "SELECT count(*) FROM players");
   for (int m = 0; m < kRankModeCount; ++m) {
     const std::string column = kRankColumns[m];
@@ -179,6 +180,7 @@ PostgresPlayerStore::PostgresPlayerStore(const std::string& databaseUrl, const s
   ranks_ = std::make_unique<RedisRanks>(*redis_, prefix);
   names_ = std::make_unique<RedisNames>(*redis_, prefix);
   for (int m = 1; m <= kRankModeCount; ++m) ensureRanks(static_cast<RankMode>(m));
+  if (!names_->exists()) fillNames();
 }
 
 PostgresPlayerStore::~PostgresPlayerStore() = default;
@@ -200,6 +202,20 @@ void PostgresPlayerStore::rebuildRanks(RankMode mode) const {
     if (!page.empty()) after = page.back().userId;
     return page;
   });
+}
+
+void PostgresPlayerStore::fillNames() const {
+  for (std::int64_t after = 0;;) {
+    std::vector<std::pair<std::int64_t, std::string>> page;
+    {
+      auto c = db_->borrow();
+      PgResult r = c->run("names_after", {PgValue(after), PgValue(std::int64_t{kRebuildPage})});
+      for (int i = 0; i < r.rows(); ++i) page.emplace_back(r.integer(i, 0), r.text(i, 1));
+    }
+    if (page.empty()) return;
+    after = page.back().first;
+    names_->fill(page);
+  }
 }
 
 std::optional<std::int64_t> PostgresPlayerStore::registerPlayer(const std::string& openid,
@@ -430,8 +446,10 @@ int PostgresPlayerStore::seedDemoPlayers(int count) {
                 .affected();
     tx.commit();
   }
-  if (added > 0)
+  if (added > 0) {
     for (int m = 1; m <= kRankModeCount; ++m) rebuildRanks(static_cast<RankMode>(m));
+    fillNames();
+  }
   return static_cast<int>(added);
 }
 

@@ -53,6 +53,8 @@ class PostgresPlayerStore final : public PlayerStore {
   // Rebuilds the mode's rank set from PostgreSQL when Redis has none.
   void ensureRanks(RankMode mode) const;
   void rebuildRanks(RankMode mode) const;
+  // Copies every player's name into Redis, keeping those it has.
+  void fillNames() const;
   // The player's entry at `place` from Redis; when Redis has no place for them (a lost set, or
   // a server stopped between the two writes) the set is mended first.
   RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,

@@ -41,15 +41,21 @@ void Rank(RouteContext& context, const httplib::Request& req, httplib::Response&
   auto id = ParseUserId(req.has_param("user_id") ? req.get_param_value("user_id") : "");
   Leaderboard board = context.store.leaderboard(static_cast<RankMode>(*mode), *skip, *limit, id);
   Json data = Json::array();
+  data.get_ref<Json::array_t&>().reserve(static_cast<size_t>(*limit) + 1);
   for (const RankEntry& e : board.page) data.push_back(EntryJson(e));
   // Places nobody holds yet are still sent, empty, so the page always has `limit` entries.
   while (data.size() < static_cast<size_t>(*limit))
     data.push_back(EntryJson({*skip + static_cast<std::int64_t>(data.size()) + 1, "", 0}));
 
-  if (!id) return ReplySuccess(res, {{"data", data}});
-  if (!board.own) return ReplyRefused(context, req, res, "unknown user_id", {{"data", data}});
-  data.push_back(EntryJson(*board.own));
-  ReplySuccess(res, {{"data", data}});
+  // The page moves into the reply (a braced {{"data", data}} would copy its hundred entries).
+  Json body = Json::object();
+  if (id && !board.own) {
+    body["data"] = std::move(data);
+    return ReplyRefused(context, req, res, "unknown user_id", std::move(body));
+  }
+  if (board.own) data.push_back(EntryJson(*board.own));
+  body["data"] = std::move(data);
+  ReplySuccess(res, std::move(body));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ std::vector<std::optional<std::string>> RedisNames::get(const std::vector<std::i
   return names;
 }
 
+bool RedisNames::exists() { return pool_.borrow()->command({"EXISTS", key_}).integer > 0; }
+
 void RedisNames::fill(const std::vector<std::pair<std::int64_t, std::string>>& names) {
   if (names.empty()) return;
   std::vector<std::vector<std::string>> commands;

@@ -4,7 +4,8 @@
 // instead of a hundred lookups in PostgreSQL. PostgreSQL keeps the truth: a new or renamed
 // player's name is written there first and then here, and a name this hash lacks (a new or
 // emptied Redis, demo players loaded by COPY, a server stopped between the two writes) is
-// read from PostgreSQL by the caller and filled in.
+// read from PostgreSQL by the caller and filled in. A server that finds no hash at all fills
+// it from PostgreSQL as it starts, as it does the rank sets.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,8 @@ class RedisNames {
   // Fills in names read from PostgreSQL, keeping any the hash got meanwhile (from a rename,
   // which is newer). One round trip.
   void fill(const std::vector<std::pair<std::int64_t, std::string>>& names);
+
+  bool exists();
 
   const std::string& key() const { return key_; }
 
