@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     for (const char* mode : {"classic", "plus", "bomb", "timer"})
       redis.command({"DEL", "blockpuzzle:" + pgDatabase + ":rank:" + mode});
     redis.command({"DEL", "blockpuzzle:" + pgDatabase + ":names"});
+    redis.command({"DEL", "blockpuzzle:" + pgDatabase + ":names:version"});
   }
   return 0;
 }

@@ -56,6 +56,7 @@ void ServerEngine::forgetRedisData() const {
   for (const char* mode : {"classic", "plus", "bomb", "timer"})
     redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":rank:" + mode});
   redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":names"});
+  redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":names:version"});
 }
 
 profile_server::Options ServerEngine::options() const {

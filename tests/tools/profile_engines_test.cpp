@@ -149,6 +149,18 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
   auto own = ca.Get(("/rank/b2rank?user_id=" + ids[0] + "&skip=0&limit=100&mode=1").c_str());
   ASSERT_TRUE(own);
   EXPECT_EQ(nlohmann::json::parse(own->body)["data"][100]["user_name"], "N0 renamed");
+
+  // A rename through one server shows at once on the other's pages, which it read before.
+  auto renamed = cb.Post("/third", httplib::Params{{"openid", "o1"},
+                                                  {"user_name", "N1 renamed"},
+                                                  {"game_id", profile_server::kGameId},
+                                                  {"credential", "secret-1"}});
+  ASSERT_TRUE(renamed);
+  auto pa = ca.Get("/rank/b2rank?user_id=guest&skip=0&limit=100&mode=1");
+  auto pb = cb.Get("/rank/b2rank?user_id=guest&skip=0&limit=100&mode=1");
+  ASSERT_TRUE(pa && pb);
+  EXPECT_EQ(pa->body, pb->body);
+  EXPECT_NE(pa->body.find("\"N1 renamed\""), std::string::npos) << pa->body;
 }
 
 TEST(ProfileEngineTest, RankSetsLostByRedisAreRebuiltFromTheDatabase) {

@@ -355,17 +355,36 @@ std::optional<RankEntry> PostgresPlayerStore::rankOf(RankMode mode, std::int64_t
 
 Leaderboard PostgresPlayerStore::leaderboard(RankMode mode, int skip, int limit,
                                              std::optional<std::int64_t> userId) const {
-  // Two Redis round trips: the page with the player's place and score, then their names.
-  RankedPage ranked = ranks_->pageAndPlace(mode, skip, limit, userId);
+  // One Redis round trip: the page, the player's place, score and name, and the names version.
+  // The page's names then come from the cache when the version is the one it holds, otherwise
+  // from Redis (a second round trip) and PostgreSQL for any Redis lacks.
+  std::vector<std::vector<std::string>> also = {names_->versionCommand()};
+  if (userId) also.push_back(names_->nameCommand(*userId));
+  RankedPage ranked = ranks_->pageAndPlace(mode, skip, limit, userId, also);
   if (ranked.ids.empty() && skip == 0) {
     ensureRanks(mode);
-    ranked = ranks_->pageAndPlace(mode, skip, limit, userId);
+    ranked = ranks_->pageAndPlace(mode, skip, limit, userId, also);
   }
+  const std::optional<std::int64_t> version = RedisNames::Version(ranked.also[0]);
   std::vector<std::int64_t> ids;
-  ids.reserve(ranked.ids.size() + 1);
+  ids.reserve(ranked.ids.size());
   for (const RankedId& id : ranked.ids) ids.push_back(id.userId);
-  if (ranked.place) ids.push_back(*userId);
-  std::unordered_map<std::int64_t, std::string> known = names(ids);
+  std::unordered_map<std::int64_t, std::string> known;
+  std::vector<std::int64_t> wanted = version ? nameCache_.find(*version, ids, known) : ids;
+  if (ranked.place) {
+    if (ranked.also[1].type == RedisReply::Type::Text)
+      known[*userId] = ranked.also[1].text;
+    else
+      wanted.push_back(*userId);
+  }
+  if (!wanted.empty()) {
+    std::unordered_map<std::int64_t, std::string> fetched = names(wanted);
+    if (version)
+      nameCache_.keep(*version, fetched);
+    else
+      names_->startVersion();
+    known.merge(fetched);
+  }
 
   Leaderboard board;
   board.page.reserve(ranked.ids.size());

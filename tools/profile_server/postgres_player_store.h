@@ -1,8 +1,8 @@
 #pragma once
 // The engine for several server processes: accounts, records, sessions and the history of
 // bests in PostgreSQL, the ranks in Redis sorted sets (RedisRanks) with a copy of the players'
-// names beside them (RedisNames), so that a leaderboard request is answered by Redis alone in
-// two round trips. The process keeps no state
+// names beside them (RedisNames), so that a leaderboard request is answered by Redis alone,
+// mostly in one round trip. The process keeps no state
 // of its own beyond its pools of connections, so any number of servers against the same
 // PostgreSQL and Redis answer the same.
 //
@@ -18,6 +18,7 @@
 
 #include "profile_server/pg_db.h"
 #include "profile_server/player_store.h"
+#include "profile_server/name_cache.h"
 #include "profile_server/redis_names.h"
 #include "profile_server/redis_ranks.h"
 
@@ -68,6 +69,9 @@ class PostgresPlayerStore final : public PlayerStore {
   std::unique_ptr<RedisPool> redis_;
   std::unique_ptr<RedisRanks> ranks_;
   std::unique_ptr<RedisNames> names_;
+  // Names read from Redis, good while its names version stays the same (not state of the
+  // process's own: see name_cache.h).
+  mutable NameCache nameCache_;
 };
 
 }  // namespace profile_server

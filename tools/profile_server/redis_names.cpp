@@ -1,12 +1,48 @@
 #include "profile_server/redis_names.h"
 
+#include <charconv>
+#include <random>
+
 namespace profile_server {
 
-RedisNames::RedisNames(RedisPool& pool, const std::string& keyPrefix) : pool_(pool), key_(keyPrefix + ":names") {}
+namespace {
+
+// A start for the names version, far from any count a Redis that lost it could reach again.
+std::string RandomStart() {
+  std::random_device random;
+  const std::uint64_t high = random(), low = random();
+  return std::to_string(static_cast<std::int64_t>(((high << 32) | low) >> 2));
+}
+
+}  // namespace
+
+RedisNames::RedisNames(RedisPool& pool, const std::string& keyPrefix)
+    : pool_(pool), key_(keyPrefix + ":names"), versionKey_(keyPrefix + ":names:version") {}
 
 void RedisNames::set(std::int64_t userId, const std::string& name) {
-  pool_.borrow()->command({"HSET", key_, std::to_string(userId), name});
+  // The name and the new version become visible together (MULTI ... EXEC).
+  pool_.borrow()->pipeline({{"MULTI"},
+                            {"HSET", key_, std::to_string(userId), name},
+                            {"SET", versionKey_, RandomStart(), "NX"},
+                            {"INCR", versionKey_},
+                            {"EXEC"}});
 }
+
+std::vector<std::string> RedisNames::versionCommand() const { return {"GET", versionKey_}; }
+
+std::optional<std::int64_t> RedisNames::Version(const RedisReply& reply) {
+  if (reply.type != RedisReply::Type::Text) return std::nullopt;
+  std::int64_t version = 0;
+  auto [end, ec] = std::from_chars(reply.text.data(), reply.text.data() + reply.text.size(), version);
+  if (ec != std::errc() || end != reply.text.data() + reply.text.size()) return std::nullopt;
+  return version;
+}
+
+std::vector<std::string> RedisNames::nameCommand(std::int64_t userId) const {
+  return {"HGET", key_, std::to_string(userId)};
+}
+
+void RedisNames::startVersion() { pool_.borrow()->command({"SET", versionKey_, RandomStart(), "NX"}); }
 
 std::vector<std::optional<std::string>> RedisNames::get(const std::vector<std::int64_t>& ids) {
   std::vector<std::optional<std::string>> names;

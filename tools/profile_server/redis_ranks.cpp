@@ -68,13 +68,15 @@ std::optional<std::int64_t> RedisRanks::place(RankMode mode, std::int64_t userId
   return PlaceOf(pool_.borrow()->command({"ZREVRANK", key(mode), Member(userId)}));
 }
 
-RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) {
+RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId,
+                                    const std::vector<std::vector<std::string>>& alsoAsk) {
   std::vector<std::vector<std::string>> commands = {
       {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"}};
   if (userId) {
     commands.push_back({"ZREVRANK", key(mode), Member(*userId)});
     commands.push_back({"ZSCORE", key(mode), Member(*userId)});
   }
+  commands.insert(commands.end(), alsoAsk.begin(), alsoAsk.end());
   std::vector<RedisReply> replies = pool_.borrow()->pipeline(commands);
   RankedPage page;
   const std::vector<RedisReply>& members = replies[0].elements;
@@ -84,6 +86,8 @@ RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::opt
     page.place = PlaceOf(replies[1]);
     page.score = Score(replies[2].text);
   }
+  page.also.assign(std::make_move_iterator(replies.end() - static_cast<std::ptrdiff_t>(alsoAsk.size())),
+                   std::make_move_iterator(replies.end()));
   return page;
 }
 

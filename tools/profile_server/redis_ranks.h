@@ -29,6 +29,7 @@ struct RankedPage {
   std::vector<RankedId> ids;
   // Both nullopt when no player was asked or the player is not in the set.
   std::optional<std::int64_t> place, score;
+  std::vector<RedisReply> also;  // the replies to `alsoAsk`, in order
 };
 
 class RedisRanks {
@@ -44,8 +45,9 @@ class RedisRanks {
   // The player's place (1 for the best), nullopt when the player is not in the set.
   std::optional<std::int64_t> place(RankMode mode, std::int64_t userId);
   // range() and, when `userId` is given, place() and the player's score in one round trip
-  // (a pipeline).
-  RankedPage pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId);
+  // (a pipeline), with the commands of `alsoAsk` after them.
+  RankedPage pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId,
+                          const std::vector<std::vector<std::string>>& alsoAsk = {});
   bool exists(RankMode mode);
 
   // Builds the mode's set anew from `next` (called until it returns an empty page) into a
