@@ -226,11 +226,18 @@ def coins():
     ], anchor="top-right", pivot=(1, 1))
 
 
+def avatar(name, pos, size):
+    """A player's picture: until the profile picture is in, a blue disc with a person on it
+    (the menu hides the person when the picture arrives)."""
+    return node(name, pos, (size, size), [image("ui/circle", BLUE)],
+                [picture("icon", "ui/person", (0, 0), (size * 0.6, size * 0.6))])
+
+
 def login_pill():
     # The social login; once logged in it carries the player's name.
     return node("btn_facebook", (20, -20), (220, 88), [image("ui/button", BUTTON, sliced=True, touch=True),
                                                        {"type": "Button"}], [
-        picture("avatar", "ui/circle", (-70, 0), (56, 56), BLUE),
+        avatar("avatar", (-70, 0), 56),
         label("caption", "Log in", 28, (30, 0), (136, 40), WHITE, True, "left"),
     ], anchor="top-left", pivot=(0, 1))
 
@@ -239,8 +246,13 @@ def home_promotion():
     """The home promotion: a framed game icon under the coin counter. The homeAppAd
     component fills "mask/Image" (the icon) and "mask/Gif" (the game's GIF below it) and
     fades the tile in once the icon is there; until then it is clear and takes no taps."""
+    # The tile is a flat panel, so the corners laid over the square pictures (in the tile's
+    # colour, rounded a little wider than a game icon's own corners, so no edge of what lies
+    # under the icon shows) blend into it in either theme.
+    corners = {"type": "Image", "sprite": "ui/corners", "color": BUTTON, "imageType": "sliced",
+               "borderScale": 0.9}
     return node("homeAppAd", (-28, -106), (112, 112), [
-        image("ui/button", BUTTON, sliced=True, touch=True), {"type": "Button"},
+        image("ui/panel", BUTTON, sliced=True, touch=True), {"type": "Button"},
         {"type": "FadeGroup", "alpha": 0, "interactable": False, "blocksTouches": False},
         {"type": "homeAppAd"},
     ], [
@@ -248,6 +260,7 @@ def home_promotion():
             picture("Gif", "ui/play", (0, 0), (94, 94)),
             picture("Image", "ui/play", (0, 0), (94, 94)),
         ]),
+        node("corners", (0, 0), (96, 96), [corners]),  # a unit past the pictures on every side
     ], anchor="top-right", pivot=(1, 1))
 
 
@@ -315,7 +328,7 @@ def terms_panel():
 
 def facebook_notice():
     return node("facebookPanel", (0, 0), (520, 112), [image("ui/panel", PANEL, sliced=True)], [
-        picture("facebookImg", "ui/circle", (-196, 0), (80, 80), BLUE),
+        avatar("facebookImg", (-196, 0), 80),
         label("txt_hello", "Signed in", 22, (44, 20), (360, 30), MUTED, False, "left"),
         label("facebookName", "Player", 32, (44, -16), (360, 44), WHITE, True, "left"),
     ], active=False, anchor="bottom", pivot=(0.5, 1))

@@ -93,7 +93,7 @@ def mode_bar(y):
     return [
         arrow("btn_left", -236, y, 0, False),
         node("mode", (0, y), (360, 80), [{"type": "Mask"}], [
-            label("txt_mode", "classic mode", 36, (0, 0), (360, 80), WHITE, True, wrap=False),
+            label("txt_mode", "Classic Mode", 36, (0, 0), (360, 80), WHITE, True, wrap=False),
         ]),
         arrow("btn_right", 236, y, 180, True),
     ]
@@ -124,7 +124,8 @@ def list_view():
 def invitation(y):
     return node("facebookPanel", (0, y), (ROW_WIDTH, 116), [image("ui/panel", WELL, sliced=True, touch=True)], [
         picture("icon", "ui/trophy", (-254, 0), (48, 48), GOLD),
-        label("txt_invite", "Log in to see your rank", 28, (-62, 0), (320, 100), SOFT, True, "left"),
+        # Two even lines: left to wrap, the last word stood alone under the rest.
+        label("txt_invite", "Log in to see\nyour rank", 28, (-62, 0), (320, 100), SOFT, True, "left"),
         node("btn_login", (196, 0), (184, 88), [image("ui/button", PRIMARY, sliced=True, touch=True),
                                                  {"type": "Button"}],
              [label("label", "Log in", 30, (0, 2), (160, 88), WHITE, True)]),

@@ -3,12 +3,14 @@
 Settings.json, Quit-Confirm-Play.json and Quit-Confirm-Game.json, in the menu's look and
 with the light theme from themes.py. Run it after changing their look and commit the result.
 """
-from gen_menu_layouts import (BUTTON, WELL, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, button, close_button, image,
+from gen_menu_layouts import (BUTTON, avatar, WELL, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, button, close_button, image,
                               label, node, panel, picture, stretch, text_button, with_rect, write)
 
 DIM = "#0B0C14B0"
 PANEL_SIZE = (480, 1000)
 TRACK = 190  # the level sliders' track, in layout units
+# The track of a sliding switch: green when on, slate when off, in both themes.
+SWITCH_ON, SWITCH_OFF = "#2EC27E", "#5A5F73"
 
 
 def dimmer(extra_height=0):
@@ -75,19 +77,20 @@ def switch_row(row, y, words, button, component):
 
 
 def theme_switch():
+    # On (dark) looks on, as every other switch does.
     return switch_row("theme_row", 110, "Dark theme", "btn_theme",
-                      {"type": "ThemeButton", "onColor": "#3A3F66", "offColor": "#F5B400"})
+                      {"type": "ThemeButton", "onColor": SWITCH_ON, "offColor": SWITCH_OFF})
 
 
 def option_switch(row, y, words, button, option):
-    return switch_row(row, y, words, button, {"type": "OptionSwitch", "option": option, "onColor": "#2EC27E",
-                                              "offColor": "#5A5F73"})
+    return switch_row(row, y, words, button, {"type": "OptionSwitch", "option": option, "onColor": SWITCH_ON,
+                                              "offColor": SWITCH_OFF})
 
 
 def badge():
     # The logged-in badge takes the login button's place.
     return node("facebookPanel", (0, -280), (380, 96), [image("ui/button", BUTTON, sliced=True)], [
-        picture("picture", "ui/circle", (-140, 0), (64, 64), SOFT),
+        avatar("picture", (-140, 0), 64),
         label("name", "", 30, (30, 2), (260, 96), GOLD, True, "left"),
     ], active=False)
 
@@ -112,7 +115,7 @@ def settings():
         option_switch("patterns_row", 20, "Shapes on blocks", "btn_patterns", "blockSymbols"),
         option_switch("motion_row", -70, "Reduced motion", "btn_motion", "reducedMotion"),
         wide_button("btn_rateOrHome", -170, "ui/star", "Rate us"),
-        wide_button("btn_restoreOrLogin", -280, "ui/play", "Log in"),
+        wide_button("btn_restoreOrLogin", -280, "ui/person", "Log in"),
         badge(),
         wide_button("btn_shop", -390, "ui/coin", "Shop", icon_color=WHITE),
     ])
@@ -128,7 +131,7 @@ def settings():
             "ResBut": [{"ref": p + "btn_rateOrHome"}, {"ref": p + "btn_restoreOrLogin"}],
             "restartOrStoreSprite": {"ref": p + "btn_restoreOrLogin/icon"},
             "restoreOrLoginCaption": {"ref": p + "btn_restoreOrLogin/caption"},
-            "restartOrStore": ["ui/play", "ui/reset"],
+            "restartOrStore": ["ui/person", "ui/reset"],
             "shopButton": {"ref": p + "btn_shop"},
             "statsButton": {"ref": p + "btn_stats"},
             "onOff_music": [{"ref": p + "btn_music/on"}, {"ref": p + "btn_music/off"}],

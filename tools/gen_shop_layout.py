@@ -119,11 +119,17 @@ def coins_page():
     ], active=False)
 
 
-def tab(name, pos, icon, words, selected):
-    return button(name, pos, (290, 88), BUTTON, [
-        picture("img_cover", "ui/button", (0, 0), (290, 88), PRIMARY, sliced=True, active=selected),
-        picture("icon", icon, (-80, 0), (40, 40)),
-        label("label", words, 30, (24, 2), (150, 88), WHITE, True),
+def tab(name, pos, icon, icon_colour, words, selected):
+    # The tab of the page showing has its blue cover on and takes no taps. The cover carries
+    # its own white icon and caption, so the other tab can take the theme's plain button
+    # colours without anything dark landing on the blue.
+    def face(label_colour, colour):
+        return [picture("icon", icon, (-80, 0), (40, 40), colour),
+                label("label", words, 30, (24, 2), (150, 88), label_colour, True)]
+
+    return button(name, pos, (290, 88), BUTTON, face(WHITE, icon_colour) + [
+        node("img_cover", (0, 0), (0, 0), [image("ui/button", PRIMARY, sliced=True)], face(WHITE, WHITE),
+             active=selected, anchor="stretch"),
     ], extra=[{"type": "ThemeSpriteHandler", "ThemeColors": [BUTTON, TAB_LIGHT]}], interactable=not selected)
 
 
@@ -138,8 +144,8 @@ def content():
             picture("img_coin", "ui/coin", (COIN_ICON_X, 0), (56, 56)),
             label("txt_coins", "0", 40, (24, 0), (200, 60), GOLD, True),
         ]),
-        tab("btn_tabProps", (-150, 322), "ui/reset", "Props", True),
-        tab("btn_tabCoins", (150, 322), "ui/coin", "Coins", False),
+        tab("btn_tabProps", (-150, 322), "ui/reset", SOFT, "Props", True),
+        tab("btn_tabCoins", (150, 322), "ui/coin", WHITE, "Coins", False),
         props_page(),
         coins_page(),
     ])
@@ -239,15 +245,14 @@ def shop():
 
 
 # In the light theme the shop is a white card, its sections a shade darker and the packs
-# white on them. The page tabs turn slate: their white label must read on the blue cover
-# of the page showing too. The prop tip keeps the prop's own dark colour.
+# white on them. The tab of the other page is a warm grey plain button with dark words; the
+# prop tip keeps the prop's own dark colour.
 LIGHT_SHOP = {PANEL: "#F3EFE7", WELL: "#EFEBE3"}
-TAB_LIGHT = "#5A5F7A"
+TAB_LIGHT = "#E9E4D9"
 
 
 def main():
-    tab_labels = {f"content/{t}/label" for t in ("btn_tabProps", "btn_tabCoins")}
-    save("Shop", themes.apply(shop(), accents=[bg for *_, bg in PROPS], skip=tab_labels, images=LIGHT_SHOP))
+    save("Shop", themes.apply(shop(), accents=[bg for *_, bg in PROPS], images=LIGHT_SHOP))
 
 
 if __name__ == "__main__":

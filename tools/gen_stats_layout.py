@@ -15,7 +15,7 @@ ROWS = [("classic", "Classic", BLUE), ("plus", "Plus", GREEN), ("hexa", "Hexa", 
 FIGURES = [("stat_games", "Games played"), ("stat_best", "Best"), ("stat_average", "Average of last 20"),
            ("stat_lines", "Lines cleared"), ("stat_combo", "Longest combo"), ("stat_time", "Time played")]
 
-PLOT_SIZE = (600, 220)
+PLOT_SIZE = (600, 270)
 
 
 def back_button():
@@ -26,7 +26,7 @@ def back_button():
 def tab(name, words, x):
     # The tab of the row showing has its cover on and takes no taps.
     # The cover carries its own white caption, so the theme's caption colour stays off the blue.
-    return button("tab_" + name, (x, 446), (108, 80), BUTTON, [
+    return button("tab_" + name, (x, 446), (108, 88), BUTTON, [
         one_line(label("label", words, 19, (0, 0), (104, 40), WHITE, True)),
         node("img_cover", (0, 0), (0, 0), [image("ui/button", PRIMARY, sliced=True)],
              [one_line(label("label", words, 19, (0, 0), (104, 40), WHITE, True))], active=False, anchor="stretch"),
@@ -46,11 +46,12 @@ def figure(name, caption, x, y):
 
 
 def plot():
-    return node("plotPanel", (0, -330), (640, 330), [image("ui/panel", CARD, sliced=True)], [
-        label("txt_plotTitle", "Last 30 scores", 24, (0, 136), (600, 34), QUIET, True),
-        label("txt_plotMax", "0", 20, (-250, 104), (120, 28), MUTED, False, "left"),
-        node("plot", (0, -20), PLOT_SIZE, [image("ui/white", WELL)]),
-        label("txt_empty", "No games yet", 26, (0, -20), (560, 40), MUTED),
+    # Down to the same margin above the canvas's bottom as the title keeps below its top.
+    return node("plotPanel", (0, -350), (640, 380), [image("ui/panel", CARD, sliced=True)], [
+        label("txt_plotTitle", "Last 30 scores", 24, (0, 160), (600, 34), QUIET, True),
+        label("txt_plotMax", "0", 20, (-250, 128), (120, 28), MUTED, False, "left"),
+        node("plot", (0, -27), PLOT_SIZE, [image("ui/white", WELL)]),
+        label("txt_empty", "No games yet", 26, (0, -27), (560, 40), MUTED),
     ])
 
 

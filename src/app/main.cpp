@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/replay_command.h"
+#include "platform/i18n.h"
 #include "platform/folder_lock.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
@@ -112,9 +113,13 @@ int main(int argc, char** argv) {
     folderLock = platform::FolderLock::Acquire(options.settings.dataDir, why, heldElsewhere);
     if (!folderLock && heldElsewhere) {
       std::cerr << "blockpuzzle: " << why << "; close it first.\n";
-      if (!cl.headless)
-        platform::ShowErrorMessage("Block Puzzle is already running",
-                                   "The game is already running. Close it before starting it again.\n\n(" + why + ")");
+      if (!cl.headless) {
+        // The box speaks the player's language; the game itself never starts to choose it.
+        platform::SelectLanguage(options.settings.language);
+        platform::ShowErrorMessage(platform::Tr("Block Puzzle is already running"),
+                                   std::string(platform::Tr("The game is already running. Close it before starting it again.")) +
+                                       "\n\n(" + why + ")");
+      }
       return kExitAlreadyRunning;
     }
     // A folder where no lock file can be made (read-only) cannot be written either: the

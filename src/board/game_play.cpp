@@ -145,6 +145,7 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::OnDestroy() {
+  countMoves();
   countPlayTime();
   if (instance != this) return;
   instance = nullptr;
@@ -356,7 +357,7 @@ void GamePlay::writeDocument() {
   std::string undoText;
   if (const auto& undo = g.undoState())
     undoText = writtenState_ && *writtenState_ == *undo ? writtenText_
-                                                        : SavedGameOf(*undo, g.mode(), g.shapes(), best).text();
+                                                        : persistence::SavedGame::TextOf(SavedStateOf(*undo, g.mode(), g.shapes(), best));
   data->game() = SavedGameOf(g.state(), g.mode(), g.shapes(), best);
   data->currentMoveData = data->DocumentText();
   data->lastMoveData = std::move(undoText);
@@ -389,7 +390,7 @@ void GamePlay::saveGame() {
   // The replay goes beside the copy it belongs to, when that copy was stored.
   if (!suffix.empty() && !data->modeCopyText().empty() &&
       persistence::Get(keys::GameDataFor, suffix) == data->modeCopyText()) {
-    if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, model::WriteReplay(model::ReplayOf(g)));
+    if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, replayWriter_.write(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);
   }
 }
@@ -401,6 +402,17 @@ std::string GamePlay::statsRow() const {
   for (shell::GameMode m : shell::kPlayModes)
     if (m == GamePlayMode()) return shell::GameModeName(m);
   return "";
+}
+
+platform::Routine GamePlay::CountMovesNextFrame() {
+  co_await platform::NextFrame();
+  countMoves();
+}
+
+void GamePlay::countMoves() {
+  for (const auto& [row, lines] : movesToCount_) persistence::CountMove(row, lines);
+  if (!movesToCount_.empty()) countPlayTime();
+  movesToCount_.clear();
 }
 
 void GamePlay::countPlayTime() {
@@ -652,9 +664,10 @@ platform::Routine GamePlay::PlaceObject(platform::Weak<Object> cellRef) {
   // The move is decided: it is saved at once, as it will stand when its lines have
   // cleared, whatever happens to the program while they do.
   saveGame();
-  if (const std::string row = statsRow(); !row.empty()) {
-    persistence::CountMove(row, int(placed->lines.size()));
-    countPlayTime();
+  if (std::string row = statsRow(); !row.empty()) {
+    // The statistics wait for the next frame: this one already saves the move.
+    movesToCount_.emplace_back(std::move(row), int(placed->lines.size()));
+    StartRoutine(CountMovesNextFrame());
   }
   BlockManager* board = BlockManager::instance;
   const std::string sprite = SpriteOfColour(placed->colour);

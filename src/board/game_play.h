@@ -9,10 +9,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/block_data.h"
 #include "board/model/game.h"
+#include "board/model/replay.h"
 #include "platform/routine.h"
 #include "platform/services/calendar.h"
 #include "platform/component.h"
@@ -264,6 +266,11 @@ class GamePlay : public platform::Component,
   platform::Date dailyDay_;
   double unsavedPlaySeconds_ = 0;  // play time not yet added to the statistics
   void countPlayTime();
+  // Moves placed (statistics row, lines cleared) and not yet counted in the statistics.
+  std::vector<std::pair<std::string, int>> movesToCount_;
+  platform::Routine CountMovesNextFrame();
+  void countMoves();
+  model::ReplayWriter replayWriter_;
   std::optional<model::Game> game_;
   // The state written last and its document's text.
   std::optional<model::Snapshot> writtenState_;

@@ -67,6 +67,9 @@ void KeyboardPlay::Update(float) {
   GamePlay* p = play();
   if (!p) return;
   platform::Input& input = platform::Runtime::current().input();
+  // No piece held by keyboard and no key down: nothing to do, and the hit test of inFront()
+  // (a walk over the whole scene) is left out of the frame.
+  if (!cell_ && !input.anyKeyDown()) return;
   if (!inFront()) {
     if (cell_) putBack();
     return;

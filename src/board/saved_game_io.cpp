@@ -8,22 +8,30 @@ namespace board {
 
 std::string PieceName(const model::Shape& shape) { return shape.name + "(Clone)"; }
 
-persistence::SavedGame SavedGameOf(const model::Snapshot& state, shell::GameMode mode, const model::ShapeSet& shapes,
-                                   int best) {
-  persistence::SavedGame doc = persistence::SavedGame::New();
-  doc.setScores(best, state.score);
-  doc.setTime(state.bar.shownSeconds());
-  doc.setMode(mode);
-  for (int s = 0; s < int(state.tray.size()); ++s) {
-    const auto& piece = state.tray[size_t(s)];
-    doc.setTray(s, piece && size_t(*piece) < shapes.size() ? PieceName(shapes[size_t(*piece)]) : "");
+persistence::SavedGameState SavedStateOf(const model::Snapshot& state, shell::GameMode mode,
+                                         const model::ShapeSet& shapes, int best) {
+  persistence::SavedGameState s;
+  s.best = best;
+  s.currentScore = state.score;
+  s.hasTimerValue = true;
+  s.timeLeft = state.bar.shownSeconds();
+  s.mode = mode;
+  for (size_t slot = 0; slot < state.tray.size() && slot < s.tray.size(); ++slot) {
+    const auto& piece = state.tray[slot];
+    s.tray[slot] = piece && size_t(*piece) < shapes.size() ? PieceName(shapes[size_t(*piece)]) : "";
   }
+  s.cells.reserve(size_t(model::Grid::kSize * model::Grid::kSize));
   for (model::CellPos p : state.grid.cells()) {
     const model::Cell& cell = state.grid.at(p);
-    doc.appendCell(p.row, p.column, cell.filled ? cell.colour : -1);
+    s.cells.push_back({p.row, p.column, cell.filled ? cell.colour : -1});
   }
-  for (model::CellPos p : model::Bombs(state.grid)) doc.setBomb(p.row, p.column, state.grid.at(p).bomb);
-  return doc;
+  for (model::CellPos p : model::Bombs(state.grid)) s.bombs.push_back({p.row, p.column, state.grid.at(p).bomb, {}});
+  return s;
+}
+
+persistence::SavedGame SavedGameOf(const model::Snapshot& state, shell::GameMode mode, const model::ShapeSet& shapes,
+                                   int best) {
+  return persistence::SavedGame::Of(SavedStateOf(state, mode, shapes, best));
 }
 
 model::Snapshot SnapshotOf(const persistence::SavedGameState& saved, shell::GameMode mode, int colours) {

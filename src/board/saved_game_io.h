@@ -9,7 +9,11 @@
 
 namespace board {
 
-// The document of a state: the header, every cell of the board row by row, the bombs.
+// What the document of a state says: the header, every cell of the board row by row, the
+// bombs.
+persistence::SavedGameState SavedStateOf(const model::Snapshot& state, shell::GameMode mode,
+                                         const model::ShapeSet& shapes, int best);
+// The document of a state.
 persistence::SavedGame SavedGameOf(const model::Snapshot& state, shell::GameMode mode, const model::ShapeSet& shapes,
                                    int best);
 

@@ -160,7 +160,7 @@ void PlayADVideo::RequestRewardVideo(std::function<void()> reward) {
   if (auto* ads = adsManager::instance) {
     ads->showRewardVideo(std::move(reward));
   } else {
-    ShowErrorTatel("Video has no load yet!");
+    ShowErrorTatel(platform::N_("Video has no load yet!"));
   }
 }
 

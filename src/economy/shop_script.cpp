@@ -1,6 +1,7 @@
 #include "economy/shop_script.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/game_play.h"
 #include "persistence/amounts.h"
@@ -108,6 +109,7 @@ void ShopScript::Awake() {
     Object::Destroy(&instance->object());
   }
   instance = this;
+  if (Object* pop = pop_tip.get()) popRest_ = pop->rect().localPosition();
 
   using Operation = void (ShopScript::*)(const Object&);
   const std::map<std::string, Operation> operations = {
@@ -159,6 +161,16 @@ void ShopScript::Start() {
 
   CountOfResetProp = persistence::GetAmount(strpp_CountReset);
   CountOfScissorProp = persistence::GetAmount(strpp_CountScissor);
+}
+
+void ShopScript::OnEnable() {
+  // Coins may have changed while the shop was away (a login's merge), and a count cut off
+  // by closing it stopped with it: it opens on the stored balance.
+  coinCount_ = 0;
+  if (platform::Text* label = txt_coins.get()) {
+    label->object().rect().setLocalScale(1.0f);
+    label->setText(platform::GroupedNumber(persistence::GetAmount(strpp_MyCoins)));
+  }
 }
 
 void ShopScript::OnDestroy() {
@@ -230,7 +242,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     (pack->scissor ? CountOfScissorProp : CountOfResetProp) = owned;
     popTipFunction(pack->scissor ? kScissor : kReset, amount);
     platform::Analytics().purchase(ItemName(pack->scissor), amount, price);
-    SetLabel(txt_coins.get(), platform::GroupedNumber(balance));
+    countCoinsTo(balance);
     refreshGameplayBadges();
   }
   shell::PlayButtonClick();
@@ -347,6 +359,8 @@ void ShopScript::popTipFunction(int type, int count) {
   if (Object* o = part("txt_count"))
     if (auto* label = o->get<platform::Text>()) label->setText("x" + std::to_string(count));
 
+  placePopup(type);
+
   auto* group = pop->get<platform::FadeGroup>();
   if (!group) return;
   // A popup still showing ends at once, so the new one runs its whole course.
@@ -358,6 +372,18 @@ void ShopScript::popTipFunction(int type, int count) {
   popFade_.append(tween::Fade(*group, 1, kPopFadeSeconds))
       .appendInterval(kPopHoldSeconds)
       .append(tween::Fade(*group, 0, kPopFadeSeconds));
+}
+
+void ShopScript::placePopup(int type) {
+  Object* pop = pop_tip.get();
+  if (!pop) return;
+  pop->rect().setLocalPosition(popRest_);
+  if (type != kReset && type != kScissor) return;
+  platform::Button* offer = (type == kScissor ? btn_firstItemScissor : btn_firstItemReset).get();
+  Object* section = offer ? offer->object().parent() : nullptr;
+  if (!section || !section->activeInHierarchy()) return;
+  const platform::RectTransform& r = section->rect();
+  pop->rect().setCanvasPosition(r.localToCanvas().apply(r.localRect().center()));
 }
 
 void ShopScript::playaudio() { shell::AudioManager::instance().PlayOneShot(SFX_PurchaseSuccess); }
@@ -448,6 +474,28 @@ platform::Routine ShopScript::coinsAdd(int coinsNum) {
   }
   label->setText(platform::GroupedNumber(coinsNum));
   label->object().rect().setLocalScale(1.0f);
+}
+
+void ShopScript::countCoinsTo(int coins) {
+  if (coinCount_) StopRoutine(coinCount_);
+  coinCount_ = StartRoutine(countCoins(coins));
+}
+
+platform::Routine ShopScript::countCoins(int coins) {
+  platform::Text* label = txt_coins.get();
+  if (!label) co_return;
+  // From what the label shows, so a count cut short by the next purchase goes on smoothly.
+  const int start = int(platform::ReadGroupedNumber(label->text()).value_or(coins));
+  label->object().rect().setLocalScale(1.1f);
+  for (int value : platform::CountingValues(start, coins, std::abs(coins - start) / 10)) {
+    label->setText(platform::GroupedNumber(value));
+    co_await platform::NextFrame();
+    label = txt_coins.get();
+    if (!label) co_return;
+  }
+  label->setText(platform::GroupedNumber(coins));
+  label->object().rect().setLocalScale(1.0f);
+  coinCount_ = 0;
 }
 
 void ShopScript::showCoinsAction() {

@@ -11,6 +11,7 @@
 #include "online/profile_merge.h"
 #include "persistence/prefs_access.h"
 #include "platform/file_bytes.h"
+#include "platform/i18n.h"
 #include "platform/image_codec.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -179,11 +180,11 @@ void fbController::onLoginResult(bool loggedIn, bool cancelled, const std::strin
   } else {
     platform::log::info("Login has been cancelled");
     isLogging = false;
-    economy::PlayADVideo::ShowErrorTatel("Login has been cancelled!");
+    economy::PlayADVideo::ShowErrorTatel(platform::N_("Login has been cancelled!"));
   }
   if (cancelled) {
     isLogging = false;
-    economy::PlayADVideo::ShowErrorTatel("Login has been failed");
+    economy::PlayADVideo::ShowErrorTatel(platform::N_("Login has been failed"));
   }
 }
 
@@ -291,7 +292,7 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
         if (!me) return;
         // An error status is no answer, whatever its body says.
         if (!reply.ok() || !reply.hasText()) {
-          economy::PlayADVideo::ShowErrorTatel("Error,please check your network");
+          economy::PlayADVideo::ShowErrorTatel(platform::N_("Error,please check your network"));
           me->isLoading = false;
           me->showLoadingOnMenu(false);
           return;

@@ -10,6 +10,7 @@
 #include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
+#include "platform/number_format.h"
 #include "platform/number_text.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -47,6 +48,12 @@ std::string TextOf(const json* entry, const char* key) {
   auto it = entry->find(key);
   if (it == entry->end()) return "";
   return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// A score as the list shows it: grouped ("31,375") when it is a whole number.
+std::string ShownScore(const std::string& score) {
+  const std::optional<long long> value = platform::ReadGroupedNumber(score);
+  return value ? platform::GroupedNumber(*value) : score;
 }
 
 platform::Text* LabelAt(const Object& from, const char* path) {
@@ -237,7 +244,7 @@ void RankPanel::showEntry(Object& row, const std::string& rank, int entryIndex) 
   const json* entry = entryAt(entryIndex);
   SetLabel(row, "txt_rank", rank);
   SetLabel(row, "txt_name", ShownName(TextOf(entry, "user_name")));
-  SetLabel(row, "txt_points", TextOf(entry, "score"));
+  SetLabel(row, "txt_points", ShownScore(TextOf(entry, "score")));
 }
 
 void RankPanel::showMedal(Object& row, int rank, const char* path) {
@@ -399,7 +406,7 @@ void RankPanel::initMyRank() {
     showMedal(*own, myRankIndex, "item_Rank/img_sign");
   }
   const std::string score = TextOf(entry, "score");
-  SetLabel(*own, "item_Rank/txt_points", score);
+  SetLabel(*own, "item_Rank/txt_points", ShownScore(score));
   SetLabel(*own, "item_Rank/txt_rank", score == "0" ? "null" : std::to_string(myRankIndex));
   if (auto name = fbController::instance->GetUserName(); name && !name->empty())
     SetLabel(*own, "item_Rank/txt_name", ShownName(*name));

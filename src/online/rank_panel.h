@@ -44,9 +44,9 @@ class RankPanel : public platform::Component {
  public:
   const char* typeName() const override { return "RankPanel"; }
 
-  // Titles of the four tabs, by tab index.
-  static constexpr const char* kModeTitles[4] = {platform::N_("classic mode"), platform::N_("plus mode"),
-                                                    platform::N_("bomb mode"), platform::N_("survival mode")};
+  // Titles of the four tabs, by tab index, in title case as the panel's other titles.
+  static constexpr const char* kModeTitles[4] = {platform::N_("Classic Mode"), platform::N_("Plus Mode"),
+                                                    platform::N_("Bomb Mode"), platform::N_("Survival Mode")};
   static constexpr int kTabCount = 4;
   // Where the own row sits while pinned: anchored in the middle of "Panel".
   static constexpr platform::Vec2 kPinnedPosition{0, -248};

@@ -56,8 +56,8 @@ std::optional<XmlDocument> GameDataManager::ReadStoredDocument(const std::string
   return std::move(saved->document());
 }
 
-XmlElement GameDataManager::findBlock(int row, int col) const { return FindRecord(GameDoc, "block", row, col); }
-XmlElement GameDataManager::findBomb(int row, int col) const { return FindRecord(GameDoc, "bomb", row, col); }
+XmlElement GameDataManager::findBlock(int row, int col) const { return FindRecord(game_.document(), "block", row, col); }
+XmlElement GameDataManager::findBomb(int row, int col) const { return FindRecord(game_.document(), "bomb", row, col); }
 
 XmlElement GameDataManager::createBlockElement(int rowId, int columnId, int Type) {
   game_.setCell(rowId, columnId, Type);
@@ -87,7 +87,7 @@ std::optional<LiveScores> GameDataManager::showingGame() const {
 }
 
 std::string GameDataManager::persistGeneric(const LiveScores& live) {
-  if (!GameDoc.root()) return DocumentText();
+  if (!game_.hasRoot()) return DocumentText();
   game_.setBest(live.best);
   game_.setMode(shell::CurrentGameMode());
   game_.setTime(live.timeLeft);

@@ -23,7 +23,7 @@ struct LiveScores {
 };
 
 class GameDataManager : public platform::Component {
-  SavedGame game_;  // declared first: GameDoc refers into it
+  SavedGame game_;
 
  public:
   // The one manager of the run; a second manager destroys its own object.
@@ -34,9 +34,6 @@ class GameDataManager : public platform::Component {
   // The saved game of the current game.
   SavedGame& game() { return game_; }
   const SavedGame& game() const { return game_; }
-  // The same document as an XML tree, for code that still walks it; assigning it
-  // replaces the saved game. New code uses game().
-  platform::XmlDocument& GameDoc = game_.document();
   int isHelpRunning = 0;            // 1 while the tutorial board runs
   bool PlayFromLastStatus = false;  // a resume was decided and the board is not rebuilt yet
   std::string lastMoveData;         // text before the last completed move (undo target)
@@ -83,7 +80,7 @@ class GameDataManager : public platform::Component {
   // A document with the declaration, the root and the seven header elements at their
   // initial values, and no records.
   static platform::XmlDocument NewDocument();
-  // The text form of GameDoc, as stored and snapshotted.
+  // The text form of the saved game, as stored and snapshotted.
   std::string DocumentText() const;
   // Reads a stored text. A text that is not well-formed or whose root is not
   // "resources" is logged and gives nullopt, to be treated as no saved game. Missing

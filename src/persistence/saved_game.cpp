@@ -1,6 +1,9 @@
 #include "persistence/saved_game.h"
 
+#include <algorithm>
+#include <charconv>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "platform/log.h"
@@ -35,9 +38,31 @@ constexpr HeaderElement kHeader[] = {kTotalScore, kCurrentScore, kTimerValue, kC
 
 void SetDeclaration(XmlDocument& doc) { doc.setDeclaration("1.0", "UTF-16", "no"); }
 
-// A stored document may lack header elements; it is written as it stands, without them.
-void SetHeader(XmlDocument& doc, const HeaderElement& h, const std::string& value) {
-  doc.root().child(h.element).setAttribute(h.attribute, value);
+// Attribute values that print as they are (pugixml escapes the rest); the names of
+// pieces and numbers always do.
+bool PrintsAsItIs(const std::string& value) {
+  return std::all_of(value.begin(), value.end(), [](char c) {
+    return c >= 0x20 && c < 0x7f && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  });
+}
+
+bool AllPrintAsTheyAre(const SavedGameState& s) {
+  return std::all_of(s.tray.begin(), s.tray.end(), PrintsAsItIs) &&
+         std::all_of(s.bombs.begin(), s.bombs.end(), [](const SavedBomb& b) { return !b.rawCounter || PrintsAsItIs(*b.rawCounter); });
+}
+
+std::string HeaderValue(const std::optional<int>& n) { return n ? std::to_string(*n) : std::string(); }
+std::string BombNumber(const SavedBomb& b) { return b.rawCounter ? *b.rawCounter : std::to_string(b.counter); }
+
+// The value a header element has in the text TextOf writes for the state.
+std::string HeaderText(const SavedGameState& s, std::string_view element) {
+  if (element == kTotalScore.element) return HeaderValue(s.best);
+  if (element == kCurrentScore.element) return std::to_string(s.currentScore);
+  if (element == kTimerValue.element) return HeaderValue(s.timeLeft);
+  if (element == kCurrentMode.element) return std::to_string(int(s.mode));
+  for (size_t slot = 0; slot < std::size(kTraySlots); ++slot)
+    if (element == kTraySlots[slot].element) return s.tray[slot];
+  return {};
 }
 
 // The attribute as a whole number the way every reader of the document takes it
@@ -138,25 +163,109 @@ std::optional<SavedGame> SavedGame::Parse(const std::string& text) {
   return SavedGame(std::move(*doc));
 }
 
-std::string SavedGame::text() const { return doc_.text(); }
+SavedGame SavedGame::Built(const SavedGameState& s) {
+  SavedGame game = New();
+  game.setHeader(kTotalScore.element, kTotalScore.attribute, HeaderValue(s.best));
+  game.setCurrentScore(s.currentScore);
+  game.setHeader(kTimerValue.element, kTimerValue.attribute, HeaderValue(s.timeLeft));
+  game.setMode(s.mode);
+  for (int slot = 0; slot < int(s.tray.size()); ++slot) game.setTray(slot, s.tray[size_t(slot)]);
+  for (const SavedCell& c : s.cells) game.appendCell(c.row, c.col, c.colour);
+  for (const SavedBomb& b : s.bombs) game.writeBomb(b.row, b.col, BombNumber(b));
+  return game;
+}
+
+std::string SavedGame::TextOf(const SavedGameState& s) {
+  // Values pugixml would escape are left to it.
+  if (!AllPrintAsTheyAre(s)) return Built(s).text();
+  // The layout XmlDocument::text() prints: tab indents, " />" for an empty element.
+  std::string out;
+  out.reserve(400 + 56 * s.cells.size() + 48 * s.bombs.size());
+  auto number = [&out](int n) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  };
+  auto header = [&out](const HeaderElement& h, const std::string& value) {
+    out.append("\t<").append(h.element).append(" ").append(h.attribute).append("=\"").append(value).append("\" />\n");
+  };
+  out += "<resources>\n";
+  header(kTotalScore, HeaderValue(s.best));
+  header(kCurrentScore, std::to_string(s.currentScore));
+  header(kTimerValue, HeaderValue(s.timeLeft));
+  header(kCurrentMode, std::to_string(int(s.mode)));
+  for (size_t slot = 0; slot < s.tray.size(); ++slot) header(kTraySlots[slot], s.tray[slot]);
+  for (const SavedCell& c : s.cells) {
+    out += "\t<block row=\"";
+    number(c.row);
+    out += "\" col=\"";
+    number(c.col);
+    out += "\">\n\t\t<Type t=\"";
+    number(c.colour);
+    out += "\" />\n\t</block>\n";
+  }
+  for (const SavedBomb& b : s.bombs) {
+    out += "\t<bomb row=\"";
+    number(b.row);
+    out += "\" col=\"";
+    number(b.col);
+    out.append("\" number=\"").append(BombNumber(b)).append("\" />\n");
+  }
+  out += "</resources>\n";
+  return out;
+}
+
+SavedGame SavedGame::Of(const SavedGameState& state) {
+  SavedGame game;
+  game.writtenText_ = TextOf(state);
+  game.unbuilt_ = state;
+  return game;
+}
+
+std::string SavedGame::text() const { return writtenText_.empty() ? tree().text() : writtenText_; }
+
+bool SavedGame::hasRoot() const { return unbuilt_ || tree().root(); }
+
+XmlDocument& SavedGame::tree() const {
+  if (unbuilt_) {
+    // Built element by element: the same document as the kept text, which stays.
+    SavedGameState state = std::move(*unbuilt_);
+    unbuilt_.reset();
+    doc_ = std::move(Built(state).doc_);
+  }
+  return doc_;
+}
 
 // --- Header --------------------------------------------------------------------------
+
+// A stored document may lack header elements; it is written as it stands, without them.
+// Setting the value it already has keeps the document (and its kept text) as it is.
+void SavedGame::setHeader(const char* element, const char* attribute, const std::string& value) {
+  if (unbuilt_ && HeaderText(*unbuilt_, element) == value) return;
+  XmlElement e = tree().root().child(element);
+  if (e && e.hasAttribute(attribute) && e.attribute(attribute) == value) return;
+  writtenText_.clear();
+  e.setAttribute(attribute, value);
+}
 
 void SavedGame::setScores(int best, int current) {
   setBest(best);
   setCurrentScore(current);
 }
-void SavedGame::setBest(int best) { SetHeader(doc_, kTotalScore, std::to_string(best)); }
-void SavedGame::setCurrentScore(int current) { SetHeader(doc_, kCurrentScore, std::to_string(current)); }
-void SavedGame::setTime(int seconds) { SetHeader(doc_, kTimerValue, std::to_string(seconds)); }
-void SavedGame::setMode(shell::GameMode mode) { SetHeader(doc_, kCurrentMode, std::to_string(int(mode))); }
+void SavedGame::setBest(int best) { setHeader(kTotalScore.element, kTotalScore.attribute, std::to_string(best)); }
+void SavedGame::setCurrentScore(int current) {
+  setHeader(kCurrentScore.element, kCurrentScore.attribute, std::to_string(current));
+}
+void SavedGame::setTime(int seconds) { setHeader(kTimerValue.element, kTimerValue.attribute, std::to_string(seconds)); }
+void SavedGame::setMode(shell::GameMode mode) {
+  setHeader(kCurrentMode.element, kCurrentMode.attribute, std::to_string(int(mode)));
+}
 
 void SavedGame::setTray(int slot, const std::string& objectName) {
   if (slot < 0 || slot >= int(std::size(kTraySlots))) {
     platform::log::error("Saved game has no tray slot {}; the piece \"{}\" is not recorded", slot, objectName);
     return;
   }
-  SetHeader(doc_, kTraySlots[slot], objectName);
+  setHeader(kTraySlots[slot].element, kTraySlots[slot].attribute, objectName);
 }
 
 // --- Records -------------------------------------------------------------------------
@@ -166,12 +275,13 @@ void SavedGame::setCell(int row, int col, int colour) { writeCell(row, col, colo
 void SavedGame::appendCell(int row, int col, int colour) { writeCell(row, col, colour, false); }
 
 void SavedGame::writeCell(int row, int col, int colour, bool lookUp) {
-  XmlElement root = doc_.root();
+  writtenText_.clear();
+  XmlElement root = tree().root();
   if (!root) {
     platform::log::error("Saved game has no document to write the cell ({}, {}) to", row, col);
     return;
   }
-  XmlElement block = lookUp ? FindRecord(doc_, "block", row, col) : XmlElement{};
+  XmlElement block = lookUp ? FindRecord(tree(), "block", row, col) : XmlElement{};
   if (!block) {
     block = root.appendChild("block");
     block.setAttribute("row", std::to_string(row));
@@ -182,31 +292,36 @@ void SavedGame::writeCell(int row, int col, int colour, bool lookUp) {
   type.setAttribute("t", std::to_string(colour));
 }
 
-void SavedGame::setBomb(int row, int col, int counter) {
-  XmlElement root = doc_.root();
+void SavedGame::setBomb(int row, int col, int counter) { writeBomb(row, col, std::to_string(counter)); }
+
+void SavedGame::writeBomb(int row, int col, const std::string& number) {
+  writtenText_.clear();
+  XmlElement root = tree().root();
   if (!root) {
     platform::log::error("Saved game has no document to write the bomb ({}, {}) to", row, col);
     return;
   }
-  XmlElement record = FindRecord(doc_, "bomb", row, col);
+  XmlElement record = FindRecord(tree(), "bomb", row, col);
   if (!record) {
     record = root.appendChild("bomb");
     record.setAttribute("row", std::to_string(row));
     record.setAttribute("col", std::to_string(col));
   }
-  record.setAttribute("number", std::to_string(counter));
+  record.setAttribute("number", number);
 }
 
 void SavedGame::removeBomb(int row, int col) {
   const std::string rowText = std::to_string(row);
   const std::string colText = std::to_string(col);
-  XmlElement root = doc_.root();
+  writtenText_.clear();
+  XmlElement root = tree().root();
   for (XmlElement bomb : root.children("bomb"))
     if (bomb.attribute("row") == rowText && bomb.attribute("col") == colText) root.removeChild(bomb);
 }
 
 void SavedGame::removeAll(const char* name) {
-  XmlElement root = doc_.root();
+  writtenText_.clear();
+  XmlElement root = tree().root();
   for (XmlElement e : root.children(name)) root.removeChild(e);
 }
 
@@ -217,14 +332,14 @@ void SavedGame::removeAllCells() { removeAll("block"); }
 
 SavedGameState SavedGame::state() const {
   SavedGameState s;
-  XmlElement root = doc_.root();
+  XmlElement root = tree().root();
   s.best = WholeNumber(root.child(kTotalScore.element), kTotalScore.attribute);
   s.currentScore = root.child(kCurrentScore.element).intAttribute(kCurrentScore.attribute, 0);
   if (XmlElement timer = root.child(kTimerValue.element)) {
     s.hasTimerValue = true;
     s.timeLeft = WholeNumber(timer, kTimerValue.attribute);
   }
-  s.mode = ModeOf(doc_);
+  s.mode = ModeOf(tree());
   for (size_t slot = 0; slot < s.tray.size(); ++slot)
     s.tray[slot] = root.child(kTraySlots[slot].element).attribute(kTraySlots[slot].attribute);
 

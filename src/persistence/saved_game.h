@@ -70,9 +70,20 @@ class SavedGame {
   // nullopt, to be treated as no saved game. Missing header elements
   // or attributes are left to the readers' defaults.
   static std::optional<SavedGame> Parse(const std::string& text);
+  // A whole game written afresh, as a move's save writes it: the seven header elements
+  // (no best or no time left writes ""; the timer element is always there, as in a new
+  // document), then one block record per cell and one bomb record per bomb, in the
+  // state's order. The same text as New() followed by the setters and appendCell, made in
+  // one pass instead of element by element (it is most of the frame that drops a piece).
+  static std::string TextOf(const SavedGameState& state);
+  // The document of that text, which keeps the text for text() until it is changed; its
+  // tree is built only when something reads or changes it.
+  static SavedGame Of(const SavedGameState& state);
 
   // The text form: tab-indented, no declaration; Parse gives the same text back.
   std::string text() const;
+  // Whether there is a document (a root) to write to; the default-made one has none.
+  bool hasRoot() const;
 
   // Header values. A header element missing from a stored document stays missing.
   void setScores(int best, int current);
@@ -99,16 +110,32 @@ class SavedGame {
   static shell::GameMode ModeOf(const platform::XmlDocument& doc);
 
   // The document itself, for the manager's element-level operations. Only persistence
-  // code walks it.
-  platform::XmlDocument& document() { return doc_; }
-  const platform::XmlDocument& document() const { return doc_; }
+  // code walks it. Changes made through it must go through this accessor (not a handle
+  // kept from before a text() call), so that the kept text is dropped.
+  platform::XmlDocument& document() {
+    writtenText_.clear();
+    return tree();
+  }
+  const platform::XmlDocument& document() const { return tree(); }
 
  private:
   explicit SavedGame(platform::XmlDocument doc) : doc_(std::move(doc)) {}
+  // The document of a state made element by element (what TextOf's text equals).
+  static SavedGame Built(const SavedGameState& state);
   void removeAll(const char* name);
   void writeCell(int row, int col, int colour, bool lookUp);
+  void writeBomb(int row, int col, const std::string& number);
+  void setHeader(const char* element, const char* attribute, const std::string& value);
 
-  platform::XmlDocument doc_;
+  // The tree, built when first needed for a document made by Of().
+  platform::XmlDocument& tree() const;
+
+  // A move's save makes a document with Of() and needs only its text: the tree is built
+  // from unbuilt_ when something reads or changes it (mutable: reading builds it).
+  mutable platform::XmlDocument doc_;
+  mutable std::optional<SavedGameState> unbuilt_;
+  // The text Of() wrote, while nothing has changed the document; else "".
+  std::string writtenText_;
 };
 
 // First record named `name` ("block", "bomb") of that cell, or null.

@@ -13,8 +13,8 @@ void Component::setEnabled(bool enabled) {
   SceneChanges::note();
   if (!object_ || !object_->activeInHierarchy()) return;
   if (enabled && !enabledCalled_) {
-    if (!awoken_) {
-      awoken_ = true;
+    if (stage_ == Stage::created) {
+      stage_ = Stage::awake;
       Awake();
     }
     enabledCalled_ = true;
@@ -28,7 +28,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+  return enabled_ && stage_ != Stage::destroyed && object_ && object_->activeInHierarchy();
 }
 
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
@@ -44,7 +44,7 @@ void Component::CancelInvoke() { Runtime::current().cancelTimedCalls(this, nullp
 bool Component::IsInvoking(const std::string& name) const { return Runtime::current().hasTimedCall(this, name); }
 
 RoutineId Component::StartRoutine(Routine routine) {
-  if (destroyed_ || !object_ || !object_->activeInHierarchy()) {
+  if (stage_ == Stage::destroyed || !object_ || !object_->activeInHierarchy()) {
     log::warn("routine not started: \"{}\" is inactive", object_ ? object_->name() : std::string("?"));
     return 0;
   }

@@ -73,14 +73,24 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Runtime;
+  // Where the component stands in its life, in this order: each step is taken once
+  // (queued goes back to awake when the start pass finds it inactive; it is queued again
+  // when it comes back), and destroyed ends it from any of them.
+  enum class Stage {
+    created,  // not yet in an active object: no Awake yet
+    awake,    // Awake has run; not started, not in the start queue
+    queued,   // in the runtime's start queue
+    started,  // Start has run: Update runs while it is active and enabled
+    destroyed,
+  };
+  bool awoken() const { return stage_ == Stage::awake || stage_ == Stage::queued || stage_ == Stage::started; }
+
   Object* object_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool waitingToStart_ = false;  // in the runtime's start queue
+  bool enabled_ = true;          // the switch setEnabled sets
+  bool enabledCalled_ = false;   // OnEnable has run without a matching OnDisable; flips with
+                                 // the switch and the object's activity, in any stage from awake
+  Stage stage_ = Stage::created;
   uint64_t registration_ = 0;    // the runtime's count of components when this one came
-  bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
-  bool destroyed_ = false;
   std::shared_ptr<const Properties> layoutProps_;
 };
 

@@ -59,7 +59,10 @@ std::optional<long long> ReadGroupedNumber(std::string_view text) {
 std::vector<int> CountingValues(int from, int to, int step) {
   std::vector<int> values;
   if (step < 1) return values;
-  for (long long v = from; v <= to; v += step) values.push_back(int(v));
+  if (to >= from)
+    for (long long v = from; v <= to; v += step) values.push_back(int(v));
+  else
+    for (long long v = from; v >= to; v -= step) values.push_back(int(v));
   return values;
 }
 

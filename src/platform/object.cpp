@@ -24,7 +24,7 @@ Object::~Object() {
   // attached) leaves the runtime's lists here, so no frame reaches its freed components.
   if (rt)
     for (auto& c : components_)
-      if (!c->destroyed_) rt->componentRemoved(c.get());
+      if (c->stage_ != Component::Stage::destroyed) rt->componentRemoved(c.get());
   components_.clear();
   if (rt) rt->objectDeleted();
 }
@@ -65,8 +65,8 @@ void Object::updateActiveInHierarchy() {
     // Awake every component of this object first, then enable them, then the children.
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (!c->awoken_) {
-        c->awoken_ = true;
+      if (c->stage_ == Component::Stage::created) {
+        c->stage_ = Component::Stage::awake;
         c->Awake();
       }
     }
@@ -195,7 +195,7 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
   SceneChanges::note();
   if (auto* rt = Runtime::currentOrNull()) rt->componentAdded(c);
   if (activeInHierarchy_) {
-    c->awoken_ = true;
+    c->stage_ = Component::Stage::awake;
     c->Awake();
     if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_) {
       c->enabledCalled_ = true;
@@ -223,9 +223,10 @@ void Object::destroyNow() {
     o.destroyRequested_ = true;
     for (auto& ch : o.children_) finish(*ch);
     for (auto& c : o.components_) {
-      if (c->destroyed_) continue;
-      c->destroyed_ = true;
-      if (c->awoken_) c->OnDestroy();
+      if (c->stage_ == Component::Stage::destroyed) continue;
+      const bool awoken = c->awoken();
+      c->stage_ = Component::Stage::destroyed;
+      if (awoken) c->OnDestroy();
       if (auto* rt = Runtime::currentOrNull()) {
         rt->cancelTimedCalls(c.get(), nullptr);
         rt->stopRoutines(c.get());

@@ -129,8 +129,8 @@ void Runtime::componentAdded(Component* c) {
 }
 
 void Runtime::queueStart(Component* c) {
-  if (c->started_ || c->waitingToStart_ || c->registration_ == 0 || !c->isActiveAndEnabled()) return;
-  c->waitingToStart_ = true;
+  if (c->stage_ != Component::Stage::awake || c->registration_ == 0 || !c->isActiveAndEnabled()) return;
+  c->stage_ = Component::Stage::queued;
   // Starts go in registration order: one that becomes ready during the starts, registered
   // before they began and after the one starting now, starts in this pass at its place.
   bool joinsBatch = runningStarts_ && c->registration_ < startPassEnd_ &&
@@ -188,10 +188,11 @@ void Runtime::runStarts() {
   for (startingAt_ = 0; startingAt_ < startBatch_.size(); ++startingAt_) {
     Component* c = startBatch_[startingAt_];
     if (!c) continue;
-    c->waitingToStart_ = false;
+    if (c->stage_ != Component::Stage::queued) continue;
     // One that went inactive again since it was queued is queued once more when it comes back.
-    if (c->started_ || !c->isActiveAndEnabled()) continue;
-    c->started_ = true;
+    c->stage_ = Component::Stage::awake;
+    if (!c->isActiveAndEnabled()) continue;
+    c->stage_ = Component::Stage::started;
     startingRegistration_ = c->registration_;
     SceneChanges::note();
     c->Start();
@@ -205,7 +206,7 @@ void Runtime::runUpdates(float dt) {
   size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update(dt);
+    if (c && c->stage_ == Component::Stage::started && c->isActiveAndEnabled()) c->Update(dt);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/xml.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -46,10 +47,24 @@ pugi::xml_node nextBelow(pugi::xml_node node, pugi::xml_node top) {
 std::optional<Problem> repeatedAttribute(pugi::xml_node top) {
   for (pugi::xml_node node = top; node; node = nextBelow(node, top)) {
     if (node.type() != pugi::node_element) continue;
-    std::set<std::string_view> names;
-    for (pugi::xml_attribute a : node.attributes())
-      if (!names.insert(a.name()).second)
-        return Problem{fmt::format("Attribute '{}' repeated", a.name()), node.offset_debug()};
+    // Most elements have a few attributes: each is compared with the ones before it, which
+    // allocates nothing; a long list goes through a set.
+    constexpr size_t kFew = 8;
+    std::string_view few[kFew];
+    size_t count = 0;
+    std::set<std::string_view> many;
+    for (pugi::xml_attribute a : node.attributes()) {
+      const std::string_view name = a.name();
+      bool repeated;
+      if (count < kFew) {
+        repeated = std::find(few, few + count, name) != few + count;
+        few[count++] = name;
+      } else {
+        if (many.empty()) many.insert(few, few + kFew);
+        repeated = !many.insert(name).second;
+      }
+      if (repeated) return Problem{fmt::format("Attribute '{}' repeated", a.name()), node.offset_debug()};
+    }
   }
   return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "promotion/more_game_panel.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/properties.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr float kTileStep = 200;  // layout units between tiles, across and down
 constexpr int kPerRow = 3;
 constexpr int kEntriesWithoutScrolling = 8;  // a catalogue this long fits without scrolling
+constexpr int kRowsInLayout = 3;             // the rows the layout's viewport holds
 
 }  // namespace
 
@@ -79,6 +82,29 @@ void MoreGamePanel::AutoFit() {
   // The height follows all entries of the catalogue, the tiles only the games not installed.
   if (all > kEntriesWithoutScrolling)
     grid->rect().setSizeDelta(grid->rect().sizeDelta() + Vec2{0, kTileStep * float(all / kPerRow) - 400});
+  else
+    fitCardToRows(std::max(1, (tiles + kPerRow - 1) / kPerRow));
+}
+
+void MoreGamePanel::fitCardToRows(int rows) {
+  Object* view = scrollView ? &scrollView->object() : object().find("Scroll View");
+  Object* card = view ? view->parent() : nullptr;
+  if (!card || rows >= kRowsInLayout) return;
+  const float cut = kTileStep * float(kRowsInLayout - rows);
+  const float cardHeight = card->rect().size().y, viewY = view->rect().localPosition().y;
+  for (size_t i = 0; i < card->childCount(); ++i) {
+    Object& part = *card->child(i);
+    RectTransform& r = part.rect();
+    if (&part == view || r.size().y >= cardHeight) {
+      // The viewport keeps its centre; the card's picture and shadow shrink with the card.
+      r.setSize(r.size() - Vec2{0, cut});
+    } else if (r.localPosition().y > viewY) {
+      // The title, its line, the divider and the close button keep their place at the top.
+      r.setLocalPosition(r.localPosition() - Vec2{0, cut / 2});
+    }
+  }
+  card->rect().setSize(card->rect().size() - Vec2{0, cut});
+  if (Object* grid = content.get()) grid->rect().setSize(grid->rect().size() - Vec2{0, cut});
 }
 
 void MoreGamePanel::fill(Object& tile, const std::string& packageName) {

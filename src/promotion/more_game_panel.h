@@ -40,6 +40,9 @@ class MoreGamePanel : public platform::Component {
 
  private:
   void fill(platform::Object& tile, const std::string& packageName);
+  // Without scrolling, the card shrinks around the rows it shows (the layout has room for
+  // three), keeping its centre, so no empty band is left under the tiles.
+  void fitCardToRows(int rows);
 };
 
 }  // namespace promotion

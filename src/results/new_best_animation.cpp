@@ -1,13 +1,14 @@
 #include "results/new_best_animation.h"
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
 
 #include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
+#include "platform/runtime.h"
 #include "platform/tween/tweens.h"
 #include "platform/widgets/image.h"
+#include "shell/art/palette.h"
 
 namespace results {
 
@@ -16,47 +17,73 @@ using platform::LoopType;
 using platform::Object;
 namespace tween = platform::tween;
 
+namespace {
+// The card around the ribbon, in the ribbon's units: confetti starts just inside the card's
+// top edge behind the ribbon, keeps off the card's sides and falls no lower than the
+// best-score pill.
+constexpr float kHalfWidth = 270, kStart = -30, kLowest = -470, kHighest = -60;
+constexpr float kRibbonPop = 0.3f;
+}  // namespace
+
 void NewBestAnimation::load(const platform::Properties& props) {
   rays = props.object("rays");
   glow = props.object("glow");
-  sparkle = props.object("sparkle");
-  sparkles = props.integer("sparkles", sparkles);
-  distance = props.number("distance", distance);
+  confetti = props.object("confetti");
+  pieces = props.integer("pieces", pieces);
 }
 
 void NewBestAnimation::OnEnable() {
-  // Reduced motion: the badge stands still, with neither spin, throb nor burst.
+  Object* r = rays.get();
+  Object* g = glow.get();
+  if (r) r->setActive(true);
+  if (g) g->setActive(true);
+  // Reduced motion: the rays and the glow stand still, and no confetti falls.
   if (platform::ReducedMotion()) return;
-  if (Object* r = rays.get()) {
+  if (r) {
     r->rect().setLocalRotation(0);
-    tween::Rotate(*r, -360, 9.0f).setEase(Ease::Linear).setLoops(-1, LoopType::Restart);
+    r->rect().setLocalScale(0.6f);
+    tween::Scale(*r, 1.0f, 0.4f).setEase(Ease::OutBack);
+    tween::Rotate(*r, -360, 14.0f).setEase(Ease::Linear).setLoops(-1, LoopType::Restart);
   }
-  if (Object* g = glow.get()) {
+  if (g) {
     g->rect().setLocalScale(0.9f);
     tween::Scale(*g, 1.08f, 0.9f).setEase(Ease::InOutSine).setLoops(-1, LoopType::Yoyo);
   }
-  burst();
+  // Once the ribbon has popped in (GameOver::showNewScoreFlag), so that its growing scale
+  // never carries a piece out of the card.
+  tween::DelayedCall(kRibbonPop, [this] { throwConfetti(); }, &object());
 }
 
 void NewBestAnimation::OnDisable() {
-  if (Object* r = rays.get()) tween::KillTweensOf(*r);
-  if (Object* g = glow.get()) tween::KillTweensOf(*g);
+  for (Object* o : {rays.get(), glow.get()})
+    if (o) {
+      tween::KillTweensOf(*o);
+      o->setActive(false);
+    }
 }
 
-void NewBestAnimation::burst() {
-  Object* templ = sparkle.get();
+void NewBestAnimation::throwConfetti() {
+  Object* templ = confetti.get();
   if (!templ || !templ->parent()) return;
-  for (int i = 0; i < sparkles; ++i) {
-    // Evenly round the badge, every other one a little further out so the ring looks loose.
-    float angle = 2 * std::numbers::pi_v<float> * (float(i) + 0.5f) / float(sparkles);
-    float reach = distance * (i % 2 ? 0.8f : 1.0f);
-    Object* s = Object::Instantiate(*templ, templ->parent());
-    s->rect().setLocalPosition({0, 0});
-    s->rect().setLocalScale(0.4f);
-    s->setActive(true);
-    tween::Move(*s, {std::cos(angle) * reach, std::sin(angle) * reach}, 0.6f).setEase(Ease::OutCubic);
-    tween::Scale(*s, 1.0f, 0.3f).setEase(Ease::OutBack);
-    if (auto* img = s->get<platform::Image>()) tween::Fade(*img, 0, 0.35f).setDelay(0.4f).setEase(Ease::InQuad);
+  platform::Random& rnd = platform::Runtime::current().random();
+  const auto& colours = shell::art::palette::kBlocks;
+  for (int i = 0; i < pieces; ++i) {
+    Object* piece = Object::Instantiate(*templ, templ->parent());
+    const float startX = rnd.range(-150.0f, 150.0f);
+    const float endX = std::clamp(startX * 1.7f + rnd.range(-60.0f, 60.0f), -kHalfWidth, kHalfWidth);
+    const float endY = rnd.range(kLowest, kHighest);
+    const float seconds = rnd.range(1.0f, 1.6f);
+    piece->rect().setLocalPosition({startX, kStart});
+    piece->rect().setLocalRotation(rnd.range(0.0f, 180.0f));
+    piece->rect().setLocalScale(rnd.range(0.8f, 1.3f));
+    if (auto* img = piece->get<platform::Image>()) {
+      img->setColor(platform::Color::FromRgb(colours[size_t(i) % colours.size()]));
+      tween::Fade(*img, 0, 0.35f).setDelay(seconds - 0.35f).setEase(Ease::InQuad);
+    }
+    piece->setActive(true);
+    tween::Move(*piece, {endX, endY}, seconds).setEase(Ease::OutCubic);
+    tween::Rotate(*piece, piece->rect().localRotation() + rnd.range(-540.0f, 540.0f), seconds).setEase(Ease::OutQuad);
+    Object::Destroy(piece, seconds);
   }
 }
 

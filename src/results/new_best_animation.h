@@ -1,10 +1,12 @@
 #pragma once
-// The celebration behind the new-best badge: while switched on, a ray burst turns slowly
-// and a glow breathes behind the badge; each time it comes on it throws out a ring of
-// sparkles (clones of a hidden template, each removed by its DestroyBlock).
+// The celebration of a new best, all of it inside the game-over card: while switched on, a
+// soft ray burst turns slowly behind the score with a glow breathing under it, and each
+// time it comes on a shower of confetti in the block colours falls from the ribbon into the
+// card (clones of a hidden template, each removed when it has faded).
 //
-// Layout values: rays {"ref"}, glow {"ref"}, sparkle {"ref"} (an inactive template
-// carrying DestroyBlock), sparkles (count, default 10), distance (units, default 190).
+// Layout values: rays {"ref"}, glow {"ref"} (inactive objects of the card, shown while the
+// celebration is on), confetti {"ref"} (an inactive template beside the ribbon), pieces
+// (count, default 36).
 
 #include "platform/component.h"
 #include "platform/weak.h"
@@ -19,16 +21,15 @@ class NewBestAnimation : public platform::Component {
  public:
   const char* typeName() const override { return "NewBestAnimation"; }
 
-  platform::Weak<platform::Object> rays, glow, sparkle;
-  int sparkles = 10;
-  float distance = 190;
+  platform::Weak<platform::Object> rays, glow, confetti;
+  int pieces = 36;
 
   void load(const platform::Properties& props) override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
-  void burst();
+  void throwConfetti();
 };
 
 }  // namespace results

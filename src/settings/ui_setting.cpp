@@ -195,7 +195,12 @@ void UISetting::showSwitches() {
 void UISetting::setFBDetails(const std::string& userName, const std::string& sp) {
   if (inGame_) return;
   if (Text* t = facebookName.get()) t->setText(userName);
-  if (Image* img = facebookImg.get(); img && !sp.empty()) img->setSprite(sp);
+  if (Image* img = facebookImg.get(); img && !sp.empty()) {
+    // The picture shows as it is, without the placeholder's tint or its person.
+    img->setSprite(sp);
+    img->setColor(platform::Color::White());
+    if (Object* person = img->object().find("icon")) person->setActive(false);
+  }
   SetActive(ResBut[1], false);
   SetActive(facebookPanel, true);
 }

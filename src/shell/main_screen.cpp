@@ -51,15 +51,21 @@ namespace {
 
 constexpr float kTipDrop = 300;  // the locked-mode tips and panels drop in from this high
 
-const char* kNoVideo = "Video has no load yet!";
+const char* kNoVideo = N_("Video has no load yet!");
 
 // The daily card's words, one place each.
 namespace text {
-constexpr const char* kDailyPlay = "Play";
+constexpr const char* kDailyPlay = N_("Play");
 std::string DailyStreak(int days) {
-  if (days <= 0) return "A new puzzle every day";
-  return "Streak: " + std::to_string(days) + (days == 1 ? " day" : " days");
+  if (days <= 0) return Tr("A new puzzle every day");
+  if (days == 1) return Tr("Streak: 1 day");
+  std::string words = Tr("Streak: {} days");
+  if (auto at = words.find("{}"); at != std::string::npos) words.replace(at, 2, std::to_string(days));
+  return words;
 }
+// The mode-unlocked tip names the mode that opened, in the player's language.
+constexpr const char* kBombOpen = N_("Bomb mode is now open!");
+constexpr const char* kSurvivalOpen = N_("Survival mode is now open!");
 }  // namespace text
 
 void SendLevel(const char* level) {
@@ -84,12 +90,6 @@ void SetLabel(Object* root, const char* name, const std::string& value) {
   Object* o = root->name() == name ? root : root->findDeep(name);
   if (!o) return;
   if (auto* t = o->getInChildren<Text>()) t->setText(value);
-}
-
-void ReplaceWord(Text* text, const std::string& from, const std::string& to) {
-  if (!text) return;
-  std::string s = text->text();
-  if (auto at = s.find(from); at != std::string::npos) text->setText(s.replace(at, from.size(), to));
 }
 
 // Opens an overlay panel (not pushed) when its layout exists; logs and gives null otherwise.
@@ -265,7 +265,7 @@ void MainScreen::showDailyCard() {
   const daily::Standing s = daily::StandingOn(today);
   SetLabel(card, "txt_day", std::to_string(today.day));
   SetLabel(card, "txt_streak", text::DailyStreak(s.streak));
-  SetLabel(card, "txt_best", s.playedToday ? platform::GroupedNumber(s.todayScore) : text::kDailyPlay);
+  SetLabel(card, "txt_best", s.playedToday ? platform::GroupedNumber(s.todayScore) : Tr(text::kDailyPlay));
 }
 
 void MainScreen::OnPlayDailyPressed() {
@@ -464,7 +464,7 @@ void MainScreen::checkModeLocked() {
     if (P != -1 && P >= G) {
       TurnScript* tip = unlockedTip();
       if (!tip) return;
-      ReplaceWord(tip->tipText(), "Survival", "Bomb");
+      if (Text* words = tip->tipText()) words->setText(Tr(text::kBombOpen));
       tip->object().setActive(true);
       tip->object().setAsLastSibling();
       Set(keys::playTimes, -1);
@@ -486,8 +486,8 @@ void MainScreen::checkModeLocked() {
   }
   if (E == 0 && !justAnnounced && best >= S) {
     TurnScript* tip = unlockedTip();
-    if (Text* text = tip ? tip->tipText() : nullptr) {
-      ReplaceWord(text, "Bomb", "Survival");
+    if (Text* words = tip ? tip->tipText() : nullptr) {
+      words->setText(Tr(text::kSurvivalOpen));
       tip->bindTryNow([] {
         if (instance) instance->OnPlayTimerButtonPressed();
       });
@@ -516,8 +516,7 @@ Routine MainScreen::timerTipAfterBomb() {
   tip->bindTryNow([] {
     if (instance) instance->OnPlayTimerButtonPressed();
   });
-  if (Text* text = tip->tipText(); text && text->text().find("Bomb") != std::string::npos)
-    ReplaceWord(text, "Bomb", "Survival");
+  if (Text* words = tip->tipText()) words->setText(Tr(text::kSurvivalOpen));
   Set(keys::ifShowTimeFirst, -1);
   co_await Seconds(0.5f);
   if (TurnScript* again = TurnScript::instance) {
@@ -766,6 +765,8 @@ void MainScreen::showAccountPicture(const std::string& sprite) {
     if (auto* image = img ? img->get<Image>() : nullptr) {
       image->setSprite(sprite);
       image->setColor(Color::White());
+      // The placeholder's person goes; the picture is the player.
+      if (Object* person = img->find("icon")) person->setActive(false);
     }
 }
 
@@ -811,7 +812,7 @@ void MainScreen::clearData() {
   for (GameMode mode : {GameMode::classic, GameMode::plus, GameMode::bomb})
     persistence::Delete(keys::BestFor, persistence::ModeSuffix(mode));
   persistence::Prefs().deleteAll();
-  ShowMessage("clear success");
+  ShowMessage(N_("clear success"));
 }
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 #pragma once
 // The mode-unlocked tip ("Tip_turnTomode"): announces that bomb or timer ("Survival")
-// mode has opened. Its text "txt_tip" names the mode; the menu swaps the word and binds
+// mode has opened. Its text "txt_tip" names the mode; the menu sets it (translated) and binds
 // the try-now button to the mode. The close button hands over to the menu, which may
 // chain the next announcement. A newer tip takes over and destroys the older one.
 

@@ -1,11 +1,13 @@
-// Every screen and panel, in both themes, looked over as a demanding player would: no label
-// wraps unless its box was made for several lines, no text leaves its box or gets cut, no
-// touch target is under 88 units on its short side, and nothing of the game lies under the
-// banner advert while it shows.
+// Every screen and panel, in both themes and on a standard, a tall and a wide window, looked
+// over as a demanding player would: no label wraps unless its box was made for several lines,
+// no text leaves its box or gets cut, no touch target is under 88 units on its short side,
+// nothing of the game lies under the banner advert while it shows, and every switch looks
+// on when it is on.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/automation/canvas_rect.h"
@@ -18,6 +20,7 @@
 #include "platform/widgets/fade_group.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/toggle_switch.h"
 #include "shell/game_mode.h"
 #include "shell/main_screen.h"
 #include "support/game_fixture.h"
@@ -114,7 +117,12 @@ const Scene kScenes[] = {
     {"menu settings", "tap bottomBar/btn_setting\nwait 1\n", false},
     {"shop, props", "tap bottomBar/btn_shop\nwait 1\n", false},
     {"shop, coins", "tap bottomBar/btn_shop\nwait 1\ntap btn_tabCoins\nwait 1\n", false},
+    {"shop, scissors bought", "tap bottomBar/btn_shop\nwait 1\ntap scissor10\nwait 0.8\n", false},
+    {"shop, prop tip", "tap bottomBar/btn_shop\nwait 1\ntap ScissorParts/btn_info\nwait 1\n", false},
     {"more games", "tap btn_moreGame\nwait 1\n", false},
+    {"statistics", "tap bottomBar/btn_stats\nwait 1.5\n", false},
+    {"statistics, daily", "tap bottomBar/btn_stats\nwait 1.5\ntap tab_daily\nwait 1\n", false},
+    {"daily game", "tap btn_daily\nwait 1.5\n", true},
     {"leaderboard", "tap btn_rank\nwait 1.5\n", false},
     {"rating prompt", "back\nwait 1\n", false},
     {"classic", "tap btn_classic\nwait 1.5\n", true},
@@ -136,10 +144,19 @@ const Scene kScenes[] = {
     {"quit confirmation", "spawn Quit-Confirm-Game\nwait 1\n", false},
 };
 
-class EveryScene : public ScreenLayoutTest, public ::testing::WithParamInterface<bool> {};
+struct Window {
+  const char* name;
+  int width, height;
+};
+// The standard portrait window, a tall phone and a wide desktop window.
+const Window kWindows[] = {{"720x1280", 720, 1280}, {"1080x2340", 1080, 2340}, {"1920x1080", 1920, 1080}};
+
+class EveryScene : public ScreenLayoutTest, public ::testing::WithParamInterface<std::tuple<bool, Window>> {};
 
 TEST_P(EveryScene, FitsItsBoxesTouchTargetsAndTheBanner) {
-  const bool dark = GetParam();
+  const auto [dark, window] = GetParam();
+  screenWidth = window.width;
+  screenHeight = window.height;
   for (const Scene& s : kScenes) {
     SCOPED_TRACE(s.name);
     launchIn(dark);
@@ -155,8 +172,47 @@ TEST_P(EveryScene, FitsItsBoxesTouchTargetsAndTheBanner) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, EveryScene, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(ThemesAndWindows, EveryScene, ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kWindows)),
+                         [](const auto& info) {
+                           const Window& w = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param) ? "Dark_" : "Light_") +
+                                  std::to_string(w.width) + "x" + std::to_string(w.height);
+                         });
+
+// Every switch of the settings panel, on the menu and in a game, in both themes: its track
+// shows its on colour when it is on and its off colour when it is off, and all of them share
+// one on colour and one off colour, so that on reads as on everywhere (the theme switch is
+// on in the dark theme).
+TEST_F(ScreenLayoutTest, EverySwitchLooksOnWhenItIsOn) {
+  for (bool dark : {true, false}) {
+    for (const char* opening : {"tap bottomBar/btn_setting\nwait 1\n",
+                                "tap btn_classic\nwait 1.5\ntap head/btn_setting\nwait 1\n"}) {
+      SCOPED_TRACE(std::string(dark ? "dark, " : "light, ") + opening);
+      launchIn(dark);
+      startMenu();
+      seconds(1.0f);
+      run(opening);
+      std::vector<platform::ToggleSwitch*> switches;
+      runtime().root().visit([&](const Object& o) {
+        if (!o.activeInHierarchy()) return false;
+        if (auto* toggle = o.get<platform::ToggleSwitch>()) switches.push_back(toggle);
+        return true;
+      });
+      ASSERT_GE(switches.size(), 3u);
+      for (platform::ToggleSwitch* toggle : switches) {
+        SCOPED_TRACE(toggle->object().path());
+        EXPECT_EQ(toggle->onColor(), switches.front()->onColor());
+        EXPECT_EQ(toggle->offColor(), switches.front()->offColor());
+        EXPECT_NE(toggle->onColor(), toggle->offColor());
+        const platform::Color track = toggle->object().get<platform::Image>()->color();
+        EXPECT_EQ(track, toggle->isOn() ? toggle->onColor() : toggle->offColor());
+        if (toggle->object().name() == "btn_theme") {
+          EXPECT_EQ(toggle->isOn(), dark);
+        }
+      }
+    }
+  }
+}
 
 TEST_F(ScreenLayoutTest, TheGameOverCardAndTheTutorialFitInBothThemes) {
   for (bool dark : {true, false}) {

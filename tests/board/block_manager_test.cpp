@@ -30,8 +30,8 @@ class BoardTest : public testing_support::GameTest {
     std::string text = GameDataManager::NewDocument().text();
     auto doc = GameDataManager::ReadStoredDocument(text);
     ASSERT_TRUE(doc);
-    data().GameDoc = *doc;
-    auto root = data().GameDoc.root();
+    data().game().document() = *doc;
+    auto root = data().game().document().root();
     root.child("currentScore").setAttribute("score", "340");
     root.child("timerValue").setAttribute("time", "42");
     for (int r = 0; r < 9; ++r)
@@ -53,14 +53,14 @@ class BoardTest : public testing_support::GameTest {
 TEST_F(BoardTest, NewGameRecordsEveryExistingCellEmptyInRowMajorOrder) {
   struct Case { const char* mode; const char* screen; size_t cells; const char* firstRow; };
   for (const Case& c : {Case{"classic", "GamePlay", 81, "........."}, Case{"hexa", "GamePlay_hex", 61, "    ....."}}) {
-    data().GameDoc = GameDataManager::NewDocument();
+    data().game().document() = GameDataManager::NewDocument();
     open(c.mode, c.screen);
     auto rows = board();
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0], c.firstRow) << c.mode;
     EXPECT_EQ(BlockManager::instance->BlockList.size(), c.cells);
 
-    auto records = data().GameDoc.root().children("block");
+    auto records = data().game().document().root().children("block");
     ASSERT_EQ(records.size(), c.cells) << c.mode;
     int lastKey = -1;
     for (auto& rec : records) {
@@ -69,7 +69,7 @@ TEST_F(BoardTest, NewGameRecordsEveryExistingCellEmptyInRowMajorOrder) {
       lastKey = key;
       EXPECT_EQ(rec.child("Type").intAttribute("t", 99), -1);
     }
-    EXPECT_EQ(data().GameDoc.root().children().size(), c.cells + 7) << "seven header elements first";
+    EXPECT_EQ(data().game().document().root().children().size(), c.cells + 7) << "seven header elements first";
     seconds(1.1f);  // the tray writes its first deal into the snapshot a second after it starts
     EXPECT_EQ(data().currentMoveData, data().DocumentText()) << "the first move snapshot of a new game";
   }
@@ -118,7 +118,7 @@ TEST_F(BoardTest, ANewGameOnTheScreenClearsCellsAndEveryBombRecord) {
   board::BlockTrayManager::instance->ResetGame();
   frames(1);
   for (auto& c : BlockManager::instance->BlockList) EXPECT_FALSE(c.isFilled);
-  EXPECT_TRUE(data().GameDoc.root().children("bomb").empty());
+  EXPECT_TRUE(data().game().document().root().children("bomb").empty());
   EXPECT_TRUE(GamePlay::instance->bombPlacingDetails.empty());
   EXPECT_EQ(cell(4, 5)->object().childCount(), 0u);
   EXPECT_TRUE(cell(4, 5)->enabled());

@@ -26,7 +26,7 @@ class BombUndoTest : public testing_support::GameTest {
     for (auto& row : board()) n += int(std::count(row.begin(), row.end(), '*'));
     return n;
   }
-  size_t bombRecords() { return GameDataManager::instance->GameDoc.root().children("bomb").size(); }
+  size_t bombRecords() { return GameDataManager::instance->game().document().root().children("bomb").size(); }
   std::vector<std::string> tray() {
     std::string error;
     return hooks().tray(error).value_or(std::vector<std::string>{});

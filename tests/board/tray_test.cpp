@@ -241,7 +241,7 @@ TEST_F(TrayTest, ResetGameStartsAFreshGameOnTheSameScreen) {
   EXPECT_EQ(play.TotalMoves, 0);
   EXPECT_EQ(play.txtScore->text(), "0");
   EXPECT_TRUE(play.bombPlacingDetails.empty());
-  for (const auto& record : data().GameDoc.root().children("block"))
+  for (const auto& record : data().game().document().root().children("block"))
     EXPECT_EQ(record.child("Type").intAttribute("t", 99), -1);
   for (const auto& row : board()) EXPECT_EQ(row.find('#'), std::string::npos) << row;
 

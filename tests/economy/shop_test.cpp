@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -60,6 +61,21 @@ class ShopTest : public testing_support::GameTest {
   }
   bool active(const char* path) { return shopObject().find(path)->activeInHierarchy(); }
   std::string text(const std::string& path) { return run("print text " + path + "\n"); }
+  struct Rect {
+    float x, y, w, h;
+  };
+  Rect rect(const std::string& path) {
+    std::istringstream in(run("print rect " + path + "\n"));
+    Rect r{};
+    in >> r.x >> r.y >> r.w >> r.h;
+    return r;
+  }
+  static bool Inside(const Rect& a, const Rect& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+  }
+  static bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  }
 };
 
 // --- Buying packs ------------------------------------------------------------------------
@@ -72,11 +88,15 @@ TEST_F(ShopTest, APackWithEnoughCoinsAddsThePropsTakesThePriceAndShowsThePopup) 
     int added;
     const char* picture;
     const char* badge;  // the gameplay screen's counter of that prop
+    const char* section, *otherSection;  // the popup lies over the first, clear of the second
   };
   const Case cases[] = {
-      {"scissor20", 600, 0, keys::currentCountScissor, 20, "pop_tip/img_scissor", "Btn_Scissor/txt_count"},
-      {"reset10", 1000, 650, keys::currentCountReset, 10, "pop_tip/img_reset", "Btn_Reset/txt_count"},
-      {"reset5", 200, 0, keys::currentCountReset, 5, "pop_tip/img_reset", "Btn_Reset/txt_count"},
+      {"scissor20", 600, 0, keys::currentCountScissor, 20, "pop_tip/img_scissor", "Btn_Scissor/txt_count",
+       "ScissorParts", "ResetParts"},
+      {"reset10", 1000, 650, keys::currentCountReset, 10, "pop_tip/img_reset", "Btn_Reset/txt_count", "ResetParts",
+       "ScissorParts"},
+      {"reset5", 200, 0, keys::currentCountReset, 5, "pop_tip/img_reset", "Btn_Reset/txt_count", "ResetParts",
+       "ScissorParts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -95,7 +115,18 @@ TEST_F(ShopTest, APackWithEnoughCoinsAddsThePropsTakesThePriceAndShowsThePopup) 
 
     EXPECT_EQ(pref(keys::MyCoins), c.balanceAfter);
     EXPECT_EQ(pref(c.stock), 3 + c.added);
-    EXPECT_EQ(text("coins_bar/txt_coins"), std::to_string(c.balanceAfter) + "\n");
+    // The balance counts down to what is left, as the score counts, rather than jumping.
+    frames(3);
+    const std::string counting = text("coins_bar/txt_coins");
+    const auto shown = platform::ReadGroupedNumber(counting.substr(0, counting.find('\n')));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_GT(*shown, c.balanceAfter);
+    EXPECT_LT(*shown, c.coins);
+    seconds(0.3f);
+    EXPECT_EQ(text("coins_bar/txt_coins"), platform::GroupedNumber(c.balanceAfter) + "\n");
+    const Rect popup = rect("pop_tip/bg"), over = rect(c.section), clear = rect(c.otherSection);
+    EXPECT_TRUE(Inside(popup, over)) << c.section;
+    EXPECT_FALSE(Overlap(popup, clear)) << c.otherSection;
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0], (std::map<std::string, int>{{"coin", c.balanceAfter}}));
     EXPECT_EQ(text(c.badge), std::to_string(3 + c.added) + "\n");
@@ -161,6 +192,7 @@ TEST_F(ShopTest, StoredAmountsOutOfRangeAreReadSaneAndAPurchaseNeverWrapsOrPaysF
     open("classic", "GamePlay");
     openShop();
     run("tap reset5\n");
+    seconds(0.3f);
 
     EXPECT_EQ(pref(keys::MyCoins), c.coinsAfter);
     EXPECT_EQ(pref(keys::currentCountReset), c.resetsAfter);

@@ -17,6 +17,7 @@
 #include "board/model/rules.h"
 #include "online/fb_controller.h"
 #include "persistence/pref_keys.h"
+#include "platform/number_format.h"
 #include "platform/preferences.h"
 #include "platform/widgets/image.h"
 #include "profile_server/profile_server.h"
@@ -346,7 +347,7 @@ TEST_F(AccountTest, TheLeaderboardShowsTheLoggedInPlayerAtTheServersRankWithTheM
 
   run("tap btn_rank\nwait 2\n");
   EXPECT_EQ(run("print text myRank/item_Rank/txt_rank\n"), "2\n");
-  EXPECT_EQ(run("print text myRank/item_Rank/txt_points\n"), std::to_string(played) + "\n");
+  EXPECT_EQ(run("print text myRank/item_Rank/txt_points\n"), platform::GroupedNumber(played) + "\n");
   EXPECT_EQ(run("print active myRank/item_Rank/img_sign\n"), "true\n");
   platform::Object* medal = runtime().root().findDeep("item_Rank")->find("img_sign");
   EXPECT_EQ(medal->get<platform::Image>()->sprite(), "ui/medal_silver");

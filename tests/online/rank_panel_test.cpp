@@ -23,6 +23,7 @@
 #include "online/register_components.h"
 #include "persistence/pref_keys.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -177,7 +178,7 @@ class RankPanelTest : public testing_support::GameTest {
       if (previous) { EXPECT_EQ(rank, previous + 1); }
       previous = rank;
       EXPECT_EQ(text(row, "txt_name"), NameOf(rank, mode));
-      EXPECT_EQ(text(row, "txt_points"), std::to_string(ScoreOf(rank)));
+      EXPECT_EQ(text(row, "txt_points"), platform::GroupedNumber(ScoreOf(rank)));
       EXPECT_FLOAT_EQ(row.rect().localPosition().y, -(rank - 1) * p.gapY);
       EXPECT_EQ(row.find("img_sign")->activeSelf(), rank <= 3);
     }
@@ -225,7 +226,7 @@ TEST_F(RankPanelTest, LoggedOutOpensWithTheGuestIdAndFillsTheRowsWithMedals) {
   EXPECT_TRUE(p.theScrollView->enabled());
   EXPECT_FALSE(p.loadingSymbol->activeSelf());
   EXPECT_TRUE(p.facebookPanel->activeSelf());
-  EXPECT_EQ(text(panelObject(), "mode/txt_mode"), "classic mode");
+  EXPECT_EQ(text(panelObject(), "mode/txt_mode"), "Classic Mode");
 
   // Logged out, the own row never shows, also not while scrolling.
   scrollTo(3000);
@@ -279,7 +280,7 @@ TEST_F(RankPanelTest, OwnRowIsDockedOrPinnedByRank) {
     EXPECT_EQ(p.myRankIndex, c.rank);
     EXPECT_FLOAT_EQ(own().rect().localScale().x, 1);
     EXPECT_EQ(text(own(), "item_Rank/txt_rank"), c.rankText);
-    EXPECT_EQ(text(own(), "item_Rank/txt_points"), std::to_string(c.score));
+    EXPECT_EQ(text(own(), "item_Rank/txt_points"), platform::GroupedNumber(c.score));
     EXPECT_EQ(text(own(), "item_Rank/txt_name"), "Tester");
     Object* medal = own().find("item_Rank/img_sign");
     EXPECT_EQ(medal->activeSelf(), c.medal != nullptr);
@@ -384,14 +385,14 @@ TEST_F(RankPanelTest, ArrowsSwitchModesIgnorePressesWhileTheTitleMovesAndStopAtT
   EXPECT_FALSE(p.isSwitching);
   seconds(1);
   EXPECT_EQ(p.modeTextIndex, 1);
-  EXPECT_EQ(text(panelObject(), "mode/txt_mode"), "plus mode");
+  EXPECT_EQ(text(panelObject(), "mode/txt_mode"), "Plus Mode");
   EXPECT_NEAR(p.modeTextTrans->object().rect().localPosition().x, 0, 0.01f);
   EXPECT_TRUE(logged("change Data to 1"));
   EXPECT_EQ(Param(requests().back(), "mode"), "2");
   EXPECT_TRUE(left.interactable());
   expectRowsConsistent(2);
 
-  const char* titles[] = {"classic mode", "plus mode", "bomb mode", "survival mode"};
+  const char* titles[] = {"Classic Mode", "Plus Mode", "Bomb Mode", "Survival Mode"};
   for (int tab : {2, 3}) {
     run("tap Panel/btn_right\n");
     seconds(1.5f);
@@ -436,7 +437,7 @@ TEST_F(RankPanelTest, LoginFromTheInvitationResetsThePanelOnceTheServerIdIsKnown
 
   EXPECT_FALSE(p.facebookPanel->activeSelf());
   EXPECT_EQ(p.modeTextIndex, 0);
-  EXPECT_EQ(text(panelObject(), "mode/txt_mode"), "classic mode");
+  EXPECT_EQ(text(panelObject(), "mode/txt_mode"), "Classic Mode");
   EXPECT_FALSE(p.leftBtn->interactable());
   EXPECT_EQ(requests().back().params,
             (LoopbackServer::Params{{"user_id", "42"}, {"skip", "0"}, {"limit", "100"}, {"mode", "1"}}));

@@ -60,9 +60,9 @@ TEST_F(GameDataManagerTest, StartsWithANewDocumentAndEmptySnapshots) {
   GameDataManager* manager = makeManager();
   EXPECT_EQ(GameDataManager::instance, manager);
   EXPECT_EQ(manager->DocumentText(), documentWith(""));
-  EXPECT_EQ(manager->GameDoc.declarationAttribute("version"), "1.0");
-  EXPECT_EQ(manager->GameDoc.declarationAttribute("encoding"), "UTF-16");
-  EXPECT_EQ(manager->GameDoc.declarationAttribute("standalone"), "no");
+  EXPECT_EQ(manager->game().document().declarationAttribute("version"), "1.0");
+  EXPECT_EQ(manager->game().document().declarationAttribute("encoding"), "UTF-16");
+  EXPECT_EQ(manager->game().document().declarationAttribute("standalone"), "no");
   EXPECT_EQ(manager->lastMoveData, "");
   EXPECT_EQ(manager->currentMoveData, "");
   EXPECT_EQ(manager->isHelpRunning, 0);
@@ -137,7 +137,7 @@ TEST_F(GameDataManagerTest, StoredRecordsAreMatchedByTheirTextsFirstMatchFirst) 
   EXPECT_FALSE(GameDataManager::ReadStoredDocument(text));
   std::optional<XmlDocument> stored = XmlDocument::Parse(text);
   ASSERT_TRUE(stored);
-  manager->GameDoc = *stored;
+  manager->game().document() = *stored;
 
   EXPECT_EQ(manager->findBlock(3, 3).child("Type").attribute("t"), "1");
   EXPECT_EQ(manager->findBomb(3, 3).attribute("number"), "5");
@@ -208,14 +208,14 @@ TEST_F(GameDataManagerTest, StoredTextsThatAreNoSavedGameAreRefusedWhole) {
 
   // A header-less stored game still takes records.
   GameDataManager* manager = makeManager();
-  manager->GameDoc = *GameDataManager::ReadStoredDocument("<resources />");
+  manager->game().document() = *GameDataManager::ReadStoredDocument("<resources />");
   manager->createBombElement(2, 2, 4);
   EXPECT_EQ(manager->DocumentText(), "<resources>\n" + bombText(2, 2, 4) + "</resources>\n");
 }
 
 TEST_F(GameDataManagerTest, WritingWithoutADocumentIsLoggedNotFatal) {
   GameDataManager* manager = makeManager();
-  manager->GameDoc = XmlDocument();
+  manager->game().document() = XmlDocument();
   EXPECT_FALSE(manager->createBlockElement(0, 0, 1));
   EXPECT_FALSE(manager->createBombElement(0, 0, 1));
   manager->removeBombNode(0, 0);

@@ -209,7 +209,7 @@ TEST_F(SaveResumeTest, RefusedResumesStartANewGameSayWhyAndKeepTheRest) {
     EXPECT_EQ(newGamesAsked, 1);
     EXPECT_FALSE(GameDataManager::instance->ActivingLastSession);
     EXPECT_EQ(prefs().getString("Key_Date", ""), "Null");
-    EXPECT_EQ(GameDataManager::instance->GameDoc.root().children().size(), 7u);
+    EXPECT_EQ(GameDataManager::instance->game().document().root().children().size(), 7u);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const std::string& line) { return line.find(c.why) != std::string::npos; }))
         << "no log line says " << c.why;
@@ -257,7 +257,7 @@ TEST_F(SaveResumeTest, ResetGameDataKeepsOnlyTheHeader) {
   open("classic", "GamePlay");
   play(1);
   GameDataManager::instance->ResetGameData();
-  EXPECT_EQ(GameDataManager::instance->GameDoc.root().children().size(), 7u);
+  EXPECT_EQ(GameDataManager::instance->game().document().root().children().size(), 7u);
   EXPECT_FALSE(prefs().hasKey("GameData"));
   EXPECT_FALSE(prefs().hasKey("lastMoveData"));
   EXPECT_EQ(prefs().getString("Key_Date", ""), "Null");

@@ -128,6 +128,63 @@ TEST_F(SavedGameTest, ANewGameReadsAsNoBestNoTimeAndAnEmptyBoard) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A state written the slow way, element by element through the setters.
+SavedGame WrittenBySetters(const SavedGameState& s) {
+  SavedGame game = SavedGame::New();
+  if (s.best) game.setBest(*s.best);
+  game.setCurrentScore(s.currentScore);
+  if (s.timeLeft) game.setTime(*s.timeLeft);
+  game.setMode(s.mode);
+  for (int slot = 0; slot < 3; ++slot) game.setTray(slot, s.tray[size_t(slot)]);
+  for (const SavedCell& c : s.cells) game.appendCell(c.row, c.col, c.colour);
+  for (const SavedBomb& b : s.bombs) game.setBomb(b.row, b.col, b.counter);
+  return game;
+}
+
+TEST_F(SavedGameTest, AGameWrittenInOnePassIsTheTextTheSettersWrite) {
+  SavedGameState fullBoard;
+  fullBoard.best = 12345;
+  fullBoard.currentScore = 9870;
+  fullBoard.hasTimerValue = true;
+  fullBoard.timeLeft = 0;
+  fullBoard.mode = shell::GameMode::hexa;
+  fullBoard.tray = {"block_line5v(Clone)", "block_square3(Clone)", ""};
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) fullBoard.cells.push_back({r, c, (r * 9 + c) % 7 - 1});
+  fullBoard.bombs = {{0, 0, 9, std::nullopt}, {8, 8, 1, std::nullopt}};
+  SavedGameState fresh;  // no best, no time: both written as ""
+  fresh.hasTimerValue = true;
+  fresh.mode = shell::GameMode::classic;
+  SavedGameState escaped = StoredGameState();  // a name pugixml escapes
+  escaped.tray[1] = "a&b<\"c'>\td";
+
+  for (const SavedGameState& state : {StoredGameState(), fullBoard, fresh, escaped}) {
+    const std::string expected = WrittenBySetters(state).text();
+    EXPECT_EQ(SavedGame::TextOf(state), expected);
+    SavedGame game = SavedGame::Of(state);
+    EXPECT_EQ(game.text(), expected);
+    EXPECT_EQ(game.state(), state);
+    EXPECT_EQ(SavedGame::Parse(expected)->text(), expected);
+    // Its kept text follows every change: none for a header value it already has.
+    game.setCurrentScore(state.currentScore);
+    EXPECT_EQ(game.text(), expected);
+    game.setCurrentScore(state.currentScore + 1);
+    EXPECT_EQ(game.text(), WrittenBySetters([&] { auto s = state; ++s.currentScore; return s; }()).text());
+    SavedGame changedThroughTheTree = SavedGame::Of(state);
+    changedThroughTheTree.document().root().appendChild("block").setAttribute("row", "3");
+    EXPECT_NE(changedThroughTheTree.text(), expected);
+    SavedGame cellChanged = SavedGame::Of(state);
+    cellChanged.setCell(8, 8, 4);
+    EXPECT_EQ(cellChanged.state().cells.back(), (SavedCell{8, 8, 4}));
+    EXPECT_NE(cellChanged.text(), expected);
+  }
+  // A bomb counter kept as its stored text goes out as that text.
+  SavedGameState rawCounter = StoredGameState();
+  rawCounter.bombs[0] = {2, 7, 0, "x&y"};
+  EXPECT_NE(SavedGame::TextOf(rawCounter).find("number=\"x&amp;y\""), std::string::npos);
+  EXPECT_EQ(SavedGame::Of(rawCounter).state(), rawCounter);
+}
+
 TEST_F(SavedGameTest, TextsTheGameDidNotWriteReadAsTheSafeFallbackWithALogLine) {
   struct Case {
     const char* what;

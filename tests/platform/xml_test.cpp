@@ -111,6 +111,9 @@ TEST(XmlParse, RejectsWhatIsNotWellFormed) {
       {"<a/><![CDATA[x]]>", "Text outside the root element"},
       {"<a/><?xml version=\"1.0\"?>", "Declaration after the start of the document"},
       {"<a><b x=\"1\" y=\"2\" x=\"3\"/></a>", "Attribute 'x' repeated at offset 4"},
+      // Past the first eight attributes, against the first ones and against each other.
+      {"<a a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" a7=\"\" a8=\"\" a9=\"\" a2=\"\"/>", "Attribute 'a2' repeated"},
+      {"<a a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" a7=\"\" a8=\"\" a9=\"\" b=\"\" b=\"\"/>", "Attribute 'b' repeated"},
   };
   for (const Case& c : cases) {
     std::string error;

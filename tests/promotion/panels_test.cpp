@@ -210,7 +210,9 @@ TEST_F(PromotionPanelsTest, MoreGamesGridShowsTheGamesNotInstalledThreeARow) {
     float grown;
   };
   // The height follows all entries (200 per row of three, less 400), the tiles the rest.
-  for (const Case& c : {Case{12, {0, 3, 4, 9}, true, 400}, Case{8, {1, 6}, false, 0}}) {
+  // Without scrolling the viewport and the card fit the rows shown (the layout holds three).
+  for (const Case& c : {Case{12, {0, 3, 4, 9}, true, 400}, Case{8, {1, 6}, false, -200},
+                        Case{5, {0, 2, 3}, false, -400}}) {
     SCOPED_TRACE(c.entries);
     logLines.clear();
     startWith(c.entries, c.installed);
@@ -240,6 +242,16 @@ TEST_F(PromotionPanelsTest, MoreGamesGridShowsTheGamesNotInstalledThreeARow) {
     EXPECT_EQ(panel()->find("card/Scroll View")->get<platform::ScrollView>()->vertical(), c.scrolls);
     EXPECT_FLOAT_EQ(content->rect().sizeDelta().y, 616 + c.grown);  // laid out 616 high
     EXPECT_FALSE(panel()->find("card/txt_empty")->activeSelf());
+    if (!c.scrolls) {
+      // The card shrank by as much, and its last row ends the same 16 units above the
+      // viewport's bottom as the first starts below its top: no empty band under the tiles.
+      EXPECT_FLOAT_EQ(panel()->find("card")->rect().size().y, 808 + c.grown);
+      const Object* view = panel()->find("card/Scroll View");
+      const float viewBottom = view->rect().localToCanvas().apply(view->rect().localRect().min()).y;
+      const Object* last = grid.back();
+      const float lastBottom = last->rect().localToCanvas().apply(last->rect().localRect().min()).y;
+      EXPECT_NEAR(lastBottom - viewBottom, 16, 0.5f);
+    }
   }
 }
 

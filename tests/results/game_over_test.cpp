@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/automation/canvas_rect.h"
 #include "board/block_manager.h"
 #include "board/game_play.h"
 #include "persistence/pref_keys.h"
@@ -15,6 +16,7 @@
 #include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/preferences.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "results/game_over.h"
 #include "results/new_best_animation.h"
@@ -229,18 +231,49 @@ TEST_F(GameOverTest, ANewerWindowTakesOverFromTheOlderOne) {
 }
 
 TEST_F(GameOverTest, ShortLivedEffectsRemoveThemselves) {
-  endGame("classic", 200, 0, "GamePlay", 2.9f);  // the badge has just popped in with its sparkles
-  auto sparkles = [&] {
+  endGame("classic", 200, 0, "GamePlay", 3.3f);  // the badge has just popped in and thrown its confetti
+  auto confetti = [&] {
     int n = 0;
     runtime().root().visit([&](const Object& o) {
-      n += o.name() == "sparkle(Clone)";
+      n += o.name() == "confetti(Clone)";
       return true;
     });
     return n;
   };
-  EXPECT_GT(sparkles(), 0);
-  seconds(0.9f);
-  EXPECT_EQ(sparkles(), 0);
+  EXPECT_GT(confetti(), 0);
+  seconds(1.7f);
+  EXPECT_EQ(confetti(), 0);
+}
+
+// The celebration of a new best stays inside the card, so nothing see-through of it lies
+// over the game's top bar with the score showing through. Only the opaque ribbon and its
+// star rise above the card's edge.
+TEST_F(GameOverTest, TheNewBestCelebrationStaysInsideTheCard) {
+  endGame("classic", 200, 0, "GamePlay", 2.6f);
+  Object* card = GameOver::instance->object().findDeep("Card");
+  ASSERT_NE(card, nullptr);
+  const platform::Rect inside = app::CanvasRect(*card);
+  int looked = 0;
+  for (int frame = 0; frame < 120; frame += 4) {
+    card->visit([&](const Object& o) {
+      auto* image = o.get<platform::Image>();
+      if (!o.activeInHierarchy() || !image || image->color().a <= 0.01f) return true;
+      const platform::Rect r = app::CanvasRect(o);
+      // A rotated piece's bounding box may poke out by half its diagonal.
+      const float slack = o.name() == "confetti(Clone)" ? 10 : 0.5f;
+      const bool within = r.x >= inside.x - slack && r.y >= inside.y - slack &&
+                          r.x + r.w <= inside.x + inside.w + slack && r.y + r.h <= inside.y + inside.h + slack;
+      if (!within) {
+        EXPECT_EQ(image->color().a, 1.0f) << o.path() << " is see-through outside the card";
+        EXPECT_TRUE(o.name() != "confetti(Clone)") << o.path() << " left the card";
+      }
+      ++looked;
+      return true;
+    });
+    frames(4);
+  }
+  EXPECT_GT(looked, 0);
+  EXPECT_TRUE(card->find("newBestRays")->activeSelf());
 }
 
 }  // namespace

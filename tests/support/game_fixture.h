@@ -43,6 +43,8 @@ class GameTest : public ::testing::Test {
   std::shared_ptr<platform::FakeSocialLogin> social = std::make_shared<platform::FakeSocialLogin>();
   // Lets a test change the settings of the next launches (a profile server address, ...).
   std::function<void(platform::Settings&)> configure;
+  // The pixels of the screen the canvas is letterboxed into, for the next launches.
+  int screenWidth = 1080, screenHeight = 1920;
   std::unique_ptr<app::GameApp> game;
 
   void SetUp() override { launch(); }
@@ -60,6 +62,8 @@ class GameTest : public ::testing::Test {
     platform::SetSocialLoginClientOverride(social);
     app::GameApp::Options options;
     options.headless = true;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
     options.settings.dataDir = dir.path() + "/data";
     options.settings.seed = seed;
     // No test reaches a profile server unless it starts one: port 1 refuses at once.

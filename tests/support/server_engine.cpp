@@ -57,6 +57,15 @@ void ServerEngine::forgetRedisData() const {
     redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":rank:" + mode});
   redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":names"});
   redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":names:version"});
+  // The daily boards: one set per day, found by their common prefix.
+  std::string cursor = "0";
+  do {
+    profile_server::RedisReply page =
+        redis.command({"SCAN", cursor, "MATCH", "blockpuzzle:" + postgresDatabase_ + ":daily:*", "COUNT", "1000"});
+    if (page.elements.size() != 2) break;
+    cursor = page.elements[0].text;
+    for (const profile_server::RedisReply& key : page.elements[1].elements) redis.command({"DEL", key.text});
+  } while (cursor != "0");
 }
 
 profile_server::Options ServerEngine::options() const {

@@ -29,23 +29,6 @@ std::optional<std::string> Required(const httplib::Request& req, const char* nam
   return req.get_param_value(name);
 }
 
-// The known player named by the request's user_id, or the reason to refuse.
-std::optional<Player> RequestPlayer(const RouteContext& context, const httplib::Request& req, std::string& reason) {
-  auto text = Required(req, "user_id");
-  if (!text) {
-    reason = "missing user_id";
-    return std::nullopt;
-  }
-  auto id = ParseUserId(*text);
-  if (!id) {
-    reason = "user_id is not a server id";
-    return std::nullopt;
-  }
-  auto player = context.store.find(*id);
-  if (!player) reason = "unknown user_id";
-  return player;
-}
-
 // The credential a match proves the account with: the social-login adapter's secret.
 constexpr size_t kMaxCredentialBytes = 512;
 
@@ -154,13 +137,13 @@ std::string CheckRaisedBests(RouteContext& context, const httplib::Request& req,
     std::string why = CheckBestReplay(replay, *f.bestOf, claimed);
     if (!why.empty()) {
       const char* mode = shell::GameModeName(*f.bestOf);
-      context.store.recordRefusedReplay({player.userId, mode, claimed, why, std::time(nullptr)});
+      context.store.recordRefusedReplay({player.userId, mode, claimed, why, Now(context)});
       if (context.log)
         context.log("refused the " + std::string(mode) + " replay of user " + std::to_string(player.userId) +
                     " claiming " + std::to_string(claimed) + ": " + why);
       return std::string(f.name) + " refused: " + why;
     }
-    proved.push_back({player.userId, shell::GameModeName(*f.bestOf), claimed, replay, std::time(nullptr)});
+    proved.push_back({player.userId, shell::GameModeName(*f.bestOf), claimed, replay, Now(context)});
   }
   return "";
 }
@@ -206,6 +189,24 @@ void Upload(RouteContext& context, const httplib::Request& req, httplib::Respons
 }
 
 }  // namespace
+
+std::optional<Player> RequestPlayer(const RouteContext& context, const httplib::Request& req, std::string& reason) {
+  auto text = Required(req, "user_id");
+  if (!text) {
+    reason = "missing user_id";
+    return std::nullopt;
+  }
+  auto id = ParseUserId(*text);
+  if (!id) {
+    reason = "user_id is not a server id";
+    return std::nullopt;
+  }
+  auto player = context.store.find(*id);
+  if (!player) reason = "unknown user_id";
+  return player;
+}
+
+std::int64_t Now(const RouteContext& context) { return context.clock ? context.clock() : std::time(nullptr); }
 
 void AddAccountRoutes(httplib::Server& http, RouteContext& context) {
   http.Post("/third",

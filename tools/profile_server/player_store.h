@@ -63,6 +63,15 @@ struct RefusedReplay {
   std::int64_t at = 0;       // seconds since 1970 (UTC)
 };
 
+// A player's counted try at one day's daily puzzle, with the replay that proved it.
+struct DailyEntry {
+  std::int64_t userId = 0;
+  std::string day;       // "2026-12-26"
+  std::int64_t score = 0;
+  std::string replay;    // the replay's text as uploaded
+  std::int64_t at = 0;   // seconds since 1970 (UTC)
+};
+
 class PlayerStore {
  public:
   virtual ~PlayerStore() = default;
@@ -123,6 +132,17 @@ class PlayerStore {
   virtual Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const {
     return {top(mode, skip, limit), userId ? rankOf(mode, *userId) : std::nullopt};
   }
+
+  // --- the daily puzzle's boards (one per day) ---
+
+  // Keeps the player's entry of `entry.day` when they have none that day yet: true when it
+  // was kept now, false when they already had one (kept as it was: the first try counts).
+  virtual bool recordDailyEntry(const DailyEntry& entry) = 0;
+  // The day's `limit` entries from place `skip` + 1 on, best first; ties go to the earlier
+  // registration. Empty for a day nobody played.
+  virtual std::vector<RankEntry> dailyTop(const std::string& day, int skip, int limit) const = 0;
+  // The player's place on the day's board; nullopt when they have no entry that day.
+  virtual std::optional<RankEntry> dailyRankOf(const std::string& day, std::int64_t userId) const = 0;
 
   // Adds the generated demo players 1..count that are not there yet, each with a credential
   // hash of a random secret nobody holds; returns how many it added.

@@ -15,6 +15,8 @@ namespace {
 // Connections per server process; the serving threads borrow one per request.
 constexpr int kConnections = 16;
 constexpr int kRebuildPage = 50'000;
+// The daily boards are asked far less often than the modes' leaderboards.
+constexpr int kDailyConnections = 4;
 
 // Tables as in the SQLite engine; BIGSERIAL ids follow registration order (a refused
 // registration may leave a gap, never a reuse).
@@ -169,16 +171,19 @@ PostgresPlayerStore::PostgresPlayerStore(const std::string& databaseUrl, const s
     PgTransaction tx(c);
     c.exec("SELECT pg_advisory_xact_lock(84700001)");
     c.exec(kSchema);
+    CreateDailyTables(c);
     tx.commit();
   }
   db_ = std::make_unique<PgPool>(databaseUrl, kConnections, [](PgConnection& c) {
     Prepare(c);
+    PrepareDaily(c);
     c.prepare("current_database", "SELECT current_database()");
   });
   redis_ = std::make_unique<RedisPool>(ParseRedisUrl(ranksUrl), kConnections);
   const std::string prefix = KeyPrefix(*db_);
   ranks_ = std::make_unique<RedisRanks>(*redis_, prefix);
   names_ = std::make_unique<RedisNames>(*redis_, prefix);
+  dailyRanks_ = std::make_unique<RedisDailyRanks>(ranksUrl, prefix, kDailyConnections);
   for (int m = 1; m <= kRankModeCount; ++m) ensureRanks(static_cast<RankMode>(m));
   if (!names_->exists()) fillNames();
 }

@@ -20,6 +20,7 @@
 #include "profile_server/player_store.h"
 #include "profile_server/name_cache.h"
 #include "profile_server/redis_names.h"
+#include "profile_server/redis_daily_ranks.h"
 #include "profile_server/redis_ranks.h"
 
 namespace profile_server {
@@ -48,6 +49,9 @@ class PostgresPlayerStore final : public PlayerStore {
   std::vector<RankEntry> top(RankMode mode, int skip, int limit) const override;
   std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const override;
   Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const override;
+  bool recordDailyEntry(const DailyEntry& entry) override;
+  std::vector<RankEntry> dailyTop(const std::string& day, int skip, int limit) const override;
+  std::optional<RankEntry> dailyRankOf(const std::string& day, std::int64_t userId) const override;
   int seedDemoPlayers(int count) override;
 
  private:
@@ -56,6 +60,13 @@ class PostgresPlayerStore final : public PlayerStore {
   void rebuildRanks(RankMode mode) const;
   // Copies every player's name into Redis, keeping those it has.
   void fillNames() const;
+
+  // The daily boards (postgres_daily_boards.cpp): their tables and statements, and the
+  // rebuild of a day's set from PostgreSQL when Redis has none.
+  static void CreateDailyTables(PgConnection& c);
+  static void PrepareDaily(PgConnection& c);
+  void rebuildDaily(const std::string& day) const;
+
   // The player's entry at `place` from Redis; when Redis has no place for them (a lost set, or
   // a server stopped between the two writes) the set is mended first.
   RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
@@ -72,6 +83,7 @@ class PostgresPlayerStore final : public PlayerStore {
   // Names read from Redis, good while its names version stays the same (not state of the
   // process's own: see name_cache.h).
   mutable NameCache nameCache_;
+  std::unique_ptr<RedisDailyRanks> dailyRanks_;
 };
 
 }  // namespace profile_server

@@ -54,6 +54,9 @@ struct Options {
   ConnectionLimits limits;
   // Receives one line per request and one per refused request; empty: quiet.
   std::function<void(const std::string& line)> log;
+  // The server's clock in seconds since 1970 (UTC), which decides the daily puzzle's day;
+  // empty: the system clock. Tests set it.
+  std::function<std::int64_t()> clock;
 };
 
 // One row of the players table. Scores and coins are 64-bit; the server accepts values from

@@ -115,7 +115,7 @@ Canvas GifFrame(const DemoGame& game, int frame) {
 
 const std::vector<DemoGame>& DemoGames() {
   static const std::vector<DemoGame> games = {
-      {"tilegarden", "Tile Garden", "Grow a garden by matching tiles of the same flower.", 2, {".#.", "###", ".#."}},
+      {"tilegarden", "Tile Garden", "Grow a garden by matching tiles of the same flower.", 2, {"#..", "##.", ".##"}},
       {"marbledrift", "Marble Drift", "Tilt the board and guide every marble home.", 0, {"##", "##"}},
       {"skystacker", "Sky Stacker", "Stack floating blocks as high as the clouds allow.", 3, {"#.", "#.", "##"}},
       {"lanternloop", "Lantern Loop", "Light every lantern on the path in one unbroken loop.", 1, {"###", "#.#", "###"}},

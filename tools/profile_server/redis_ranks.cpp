@@ -6,33 +6,15 @@
 #include <stdexcept>
 
 #include "profile_server/player_store.h"
+#include "profile_server/redis_members.h"
 
 namespace profile_server {
 
 namespace {
 
-constexpr std::int64_t kMemberBase = 999'999'999'999'999'999;  // 18 digits: any id below it fits
-constexpr int kMemberWidth = 18;
 constexpr int kPairsPerCommand = 1000;
 
 constexpr std::array<const char*, kRankModeCount> kModeNames = {"classic", "plus", "bomb", "timer"};
-
-std::string Member(std::int64_t userId) {
-  std::string digits = std::to_string(kMemberBase - userId);
-  return std::string(kMemberWidth - digits.size(), '0') + digits;
-}
-
-std::int64_t UserId(const std::string& member) {
-  std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(member.data(), member.data() + member.size(), n);
-  if (ec != std::errc() || end != member.data() + member.size()) throw std::runtime_error("Redis: odd member " + member);
-  return kMemberBase - n;
-}
-
-std::int64_t Score(const std::string& text) {
-  double d = std::strtod(text.c_str(), nullptr);
-  return static_cast<std::int64_t>(std::llround(d));
-}
 
 // ZREVRANK's reply as a place (1 for the best); nil when the member is not in the set.
 std::optional<std::int64_t> PlaceOf(const RedisReply& reply) {
@@ -56,7 +38,7 @@ std::string RedisRanks::key(RankMode mode) const {
 void RedisRanks::raise(std::int64_t userId, const std::vector<std::pair<RankMode, std::int64_t>>& scores) {
   if (scores.empty()) return;
   std::vector<std::vector<std::string>> commands;
-  for (auto [mode, score] : scores) commands.push_back({"ZADD", key(mode), "GT", std::to_string(score), Member(userId)});
+  for (auto [mode, score] : scores) commands.push_back({"ZADD", key(mode), "GT", std::to_string(score), RankMember(userId)});
   pool_.borrow()->pipeline(commands);
 }
 
@@ -65,7 +47,7 @@ std::vector<RankedId> RedisRanks::range(RankMode mode, int skip, int limit) {
 }
 
 std::optional<std::int64_t> RedisRanks::place(RankMode mode, std::int64_t userId) {
-  return PlaceOf(pool_.borrow()->command({"ZREVRANK", key(mode), Member(userId)}));
+  return PlaceOf(pool_.borrow()->command({"ZREVRANK", key(mode), RankMember(userId)}));
 }
 
 RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId,
@@ -73,18 +55,18 @@ RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::opt
   std::vector<std::vector<std::string>> commands = {
       {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"}};
   if (userId) {
-    commands.push_back({"ZREVRANK", key(mode), Member(*userId)});
-    commands.push_back({"ZSCORE", key(mode), Member(*userId)});
+    commands.push_back({"ZREVRANK", key(mode), RankMember(*userId)});
+    commands.push_back({"ZSCORE", key(mode), RankMember(*userId)});
   }
   commands.insert(commands.end(), alsoAsk.begin(), alsoAsk.end());
   std::vector<RedisReply> replies = pool_.borrow()->pipeline(commands);
   RankedPage page;
   const std::vector<RedisReply>& members = replies[0].elements;
   for (size_t i = 0; i + 1 < members.size(); i += 2)
-    page.ids.push_back({UserId(members[i].text), Score(members[i + 1].text)});
+    page.ids.push_back({RankMemberUserId(members[i].text), RankScoreOf(members[i + 1].text)});
   if (userId && PlaceOf(replies[1]) && replies[2].type == RedisReply::Type::Text) {
     page.place = PlaceOf(replies[1]);
-    page.score = Score(replies[2].text);
+    page.score = RankScoreOf(replies[2].text);
   }
   page.also.assign(std::make_move_iterator(replies.end() - static_cast<std::ptrdiff_t>(alsoAsk.size())),
                    std::make_move_iterator(replies.end()));
@@ -107,7 +89,7 @@ void RedisRanks::rebuild(RankMode mode, const std::function<std::vector<RankedId
         std::vector<std::string> zadd = {"ZADD", scratch};
         for (size_t j = i; j < page.size() && j < i + kPairsPerCommand; ++j) {
           zadd.push_back(std::to_string(page[j].score));
-          zadd.push_back(Member(page[j].userId));
+          zadd.push_back(RankMember(page[j].userId));
         }
         commands.push_back(std::move(zadd));
       }

@@ -14,4 +14,10 @@ namespace profile_server {
 // Why `replayText` does not prove a best of `score` in `mode`; "" when it does.
 std::string CheckBestReplay(const std::string& replayText, shell::GameMode mode, std::int64_t score);
 
+// Why `replayText` does not prove a daily puzzle's try of `score` on the day whose deal
+// comes from `daySeed` (shell::daily::SeedOf); "" when it does. The try is a classic game of
+// that deal whose inputs play through the rules to exactly that score. It need not have
+// ended: a try the player left half-way counts with what it scored.
+std::string CheckDailyReplay(const std::string& replayText, std::uint64_t daySeed, std::int64_t score);
+
 }  // namespace profile_server

@@ -3,8 +3,11 @@
 // on the HTTP server; Server::start calls them all. A new concern adds its function here and
 // one call in server.cpp.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +15,8 @@
 namespace profile_server {
 
 class PlayerStore;
+struct Player;
+struct RankEntry;
 
 // Replies keep their keys in the order written ("head" first), as the protocol shows them.
 using Json = nlohmann::ordered_json;
@@ -20,13 +25,35 @@ using Json = nlohmann::ordered_json;
 struct RouteContext {
   PlayerStore& store;
   std::function<void(const std::string& line)> log;  // may be empty
+  std::function<std::int64_t()> clock;               // seconds since 1970 (UTC); empty: the system's
 };
+
+// The route context's clock: seconds since 1970 (UTC).
+std::int64_t Now(const RouteContext& context);
 
 void AddAccountRoutes(httplib::Server& http, RouteContext& context);  // /third, /user/b2msg, uploads
 void AddRankRoutes(httplib::Server& http, RouteContext& context);     // /rank/b2rank
+void AddDailyRoutes(httplib::Server& http, RouteContext& context);   // /dailyupdate, /rank/daily
 void AddPictureRoutes(httplib::Server& http, RouteContext& context);  // /picture/<id>.png
 // /promotion/V2/GameAndroid.xml and its media, /protocol/privacy.txt, /protocol/tos.txt
 void AddPromotionRoutes(httplib::Server& http, RouteContext& context);
+
+// A leaderboard page holds this many places at most and goes this deep at most: an offset
+// costs its depth in rows read, and the game only ever asks for the first page (each player
+// also gets their own place, at any depth).
+inline constexpr int kRankPageSize = 100;
+inline constexpr int kMaxRankSkip = 10'000;
+
+// Request helpers.
+// The known player named by the request's user_id; nullopt with the reason to refuse.
+std::optional<Player> RequestPlayer(const RouteContext& context, const httplib::Request& req, std::string& reason);
+// A query number: `fallback` when absent; nullopt when present and not an integer in [min, max].
+std::optional<int> QueryNumber(const httplib::Request& req, const char* name, int fallback, int min, int max);
+
+// A leaderboard page as the game reads it: `entries` (places skip + 1 on) followed by empty
+// places up to `limit` entries in all.
+Json RankPage(const std::vector<RankEntry>& entries, int skip, int limit);
+Json RankEntryJson(const RankEntry& entry);
 
 // Reply helpers.
 // {"head":{"msg":"success"}} followed by the members of `body`.

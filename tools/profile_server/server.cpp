@@ -39,11 +39,12 @@ bool Server::start(std::string* error) {
   };
   if (listener_) return fail("already serving on port " + std::to_string(listener_->port));
 
-  auto listener = std::make_unique<Listener>(RouteContext{*store_, options_.log}, options_.limits);
+  auto listener = std::make_unique<Listener>(RouteContext{*store_, options_.log, options_.clock}, options_.limits);
   GuardedHttpServer& http = listener->http;
   RouteContext& context = listener->context;
   AddAccountRoutes(http, context);
   AddRankRoutes(http, context);
+  AddDailyRoutes(http, context);
   AddPictureRoutes(http, context);
   AddPromotionRoutes(http, context);
 

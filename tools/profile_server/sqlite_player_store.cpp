@@ -61,6 +61,20 @@ CREATE TABLE IF NOT EXISTS refused_replays (
 PRAGMA user_version = 2;
 )sql";
 
+// Version 3 adds the daily puzzle's boards: one entry per player and day.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS daily_entries (
+  day     TEXT NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES players (user_id),
+  score   INTEGER NOT NULL,
+  replay  TEXT NOT NULL,
+  at      INTEGER NOT NULL,
+  PRIMARY KEY (day, user_id)
+);
+CREATE INDEX IF NOT EXISTS daily_entries_rank ON daily_entries (day, score DESC, user_id);
+PRAGMA user_version = 3;
+)sql";
+
 Player ReadPlayer(const Statement& s) {
   Player p;
   p.userId = s.integer(0);
@@ -109,6 +123,7 @@ struct SqlitePlayerStore::Statements {
   Statement byId, byOpenid, rename, insertNew, insertFull, update, claim;
   Statement addSession, trimSessions, sessions;
   Statement addBest, bests, addRefused, refused, namesOf;
+  Statement addDaily, dailyTop, dailyOwn;
   std::array<std::unique_ptr<Statement>, kRankModeCount> rankOrder;
 
   explicit Statements(sqlite3* db)
@@ -144,7 +159,18 @@ struct SqlitePlayerStore::Statements {
         refused(db,
                 "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY rowid DESC LIMIT ?1"),
         // One statement for a page's names: the ids arrive as one JSON array text.
-        namesOf(db, "SELECT user_id, user_name FROM players WHERE user_id IN (SELECT value FROM json_each(?1))") {
+        namesOf(db, "SELECT user_id, user_name FROM players WHERE user_id IN (SELECT value FROM json_each(?1))"),
+        addDaily(db,
+                 "INSERT INTO daily_entries (day, user_id, score, replay, at) VALUES (?1, ?2, ?3, ?4, ?5) "
+                 "ON CONFLICT (day, user_id) DO NOTHING"),
+        dailyTop(db,
+                 "SELECT d.score, p.user_name FROM daily_entries d JOIN players p ON p.user_id = d.user_id "
+                 "WHERE d.day = ?1 ORDER BY d.score DESC, d.user_id LIMIT ?3 OFFSET ?2"),
+        // A day's board holds that day's players only: counting those ahead is cheap.
+        dailyOwn(db,
+                 "SELECT d.score, p.user_name, (SELECT count(*) FROM daily_entries o WHERE o.day = d.day AND "
+                 "(o.score > d.score OR (o.score = d.score AND o.user_id < d.user_id))) "
+                 "FROM daily_entries d JOIN players p ON p.user_id = d.user_id WHERE d.day = ?1 AND d.user_id = ?2") {
     for (int m = 0; m < kRankModeCount; ++m)
       rankOrder[m] = std::make_unique<Statement>(db, RankOrderSql(kRankColumns[m]));
   }
@@ -193,6 +219,7 @@ SqlitePlayerStore::SqlitePlayerStore(const std::string& path)
     if (UserVersion(db) < 2 && !HasColumn(db, "players", "credential_hash"))
       db.exec("ALTER TABLE players ADD COLUMN credential_hash TEXT NOT NULL DEFAULT ''");
     db.exec(kSchemaV2);
+    db.exec(kSchemaV3);
     tx.commit();
   }
   writer_->sql = std::make_unique<Statements>(db.handle());
@@ -428,6 +455,30 @@ std::optional<RankEntry> SqlitePlayerStore::rankOf(RankMode mode, std::int64_t u
   std::int64_t score = RankScore(*p, m);
   std::shared_lock lock(ranksMutex_);
   return RankEntry{ranks_[m].placeOf({score, userId}), p->userName, score};
+}
+
+bool SqlitePlayerStore::recordDailyEntry(const DailyEntry& e) {
+  std::lock_guard lock(writeMutex_);
+  StatementUse s(writer_->sql->addDaily);
+  s->bind(1, e.day).bind(2, e.userId).bind(3, e.score).bind(4, e.replay).bind(5, e.at).step();
+  return writer_->db->changes() > 0;
+}
+
+std::vector<RankEntry> SqlitePlayerStore::dailyTop(const std::string& day, int skip, int limit) const {
+  Reader reader(*this);
+  StatementUse s(reader.sql().dailyTop);
+  s->bind(1, day).bind(2, std::int64_t{skip}).bind(3, std::int64_t{limit});
+  std::vector<RankEntry> entries;
+  while (s->step()) entries.push_back({skip + static_cast<std::int64_t>(entries.size()) + 1, s->text(1), s->integer(0)});
+  return entries;
+}
+
+std::optional<RankEntry> SqlitePlayerStore::dailyRankOf(const std::string& day, std::int64_t userId) const {
+  Reader reader(*this);
+  StatementUse s(reader.sql().dailyOwn);
+  s->bind(1, day).bind(2, userId);
+  if (!s->step()) return std::nullopt;
+  return RankEntry{s->integer(2) + 1, s->text(1), s->integer(0)};
 }
 
 int SqlitePlayerStore::seedDemoPlayers(int count) {

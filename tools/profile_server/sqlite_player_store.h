@@ -42,6 +42,9 @@ class SqlitePlayerStore final : public PlayerStore {
   std::vector<RankEntry> top(RankMode mode, int skip, int limit) const override;
   std::optional<RankEntry> rankOf(RankMode mode, std::int64_t userId) const override;
   Leaderboard leaderboard(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) const override;
+  bool recordDailyEntry(const DailyEntry& entry) override;
+  std::vector<RankEntry> dailyTop(const std::string& day, int skip, int limit) const override;
+  std::optional<RankEntry> dailyRankOf(const std::string& day, std::int64_t userId) const override;
   int seedDemoPlayers(int count) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "board/model/replay.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/json.h"
 
@@ -49,19 +50,23 @@ Replay ReplayOf(const Game& game) {
   return r;
 }
 
-std::string WriteReplay(const Replay& replay) {
-  platform::Json events = platform::Json::array();
-  for (const Event& e : replay.events) {
-    platform::Json one = {EventKindName(e.kind), e.frame, e.timeUs};
-    if (e.kind == Event::Kind::place) {
-      one.push_back(e.slot);
-      one.push_back(e.at.row);
-      one.push_back(e.at.column);
-    } else if (e.kind == Event::Kind::scissor) {
-      one.push_back(e.slot);
-    }
-    events.push_back(std::move(one));
+namespace {
+
+platform::Json EventJson(const Event& e) {
+  platform::Json one = {EventKindName(e.kind), e.frame, e.timeUs};
+  if (e.kind == Event::Kind::place) {
+    one.push_back(e.slot);
+    one.push_back(e.at.row);
+    one.push_back(e.at.column);
+  } else if (e.kind == Event::Kind::scissor) {
+    one.push_back(e.slot);
   }
+  return one;
+}
+
+// The whole text around the events' text (their JSON arrays joined by commas): the
+// object's keys are in name order, so the events come right after "bar" and "end".
+std::string ReplayText(const Replay& replay, const std::string& eventsText) {
   platform::Json doc = {
       {"format", kFormat},
       {"version", Replay::kVersion},
@@ -69,12 +74,35 @@ std::string WriteReplay(const Replay& replay) {
       // As text: a 64-bit seed does not survive every JSON reader as a number.
       {"seed", std::to_string(replay.seed)},
       {"bar", replay.startingBar},
-      {"events", std::move(events)},
+      {"events", platform::Json::array()},
       {"end", {replay.endFrame, replay.endTimeUs}},
   };
   if (replay.score) doc["score"] = *replay.score;
   if (replay.moves) doc["moves"] = *replay.moves;
-  return doc.dump() + "\n";
+  std::string text = doc.dump();
+  constexpr std::string_view kEvents = "\"events\":[";
+  text.insert(text.find(kEvents) + kEvents.size(), eventsText);
+  return text + "\n";
+}
+
+}  // namespace
+
+std::string WriteReplay(const Replay& replay) { return ReplayWriter().write(replay); }
+
+std::string ReplayWriter::write(const Replay& replay) {
+  // The events written before that are still the replay's first ones keep their text.
+  size_t kept = 0;
+  while (kept < events_.size() && kept < replay.events.size() && events_[kept] == replay.events[kept]) ++kept;
+  events_.resize(kept);
+  ends_.resize(kept);
+  eventsText_.resize(kept == 0 ? 0 : ends_.back());
+  for (size_t i = kept; i < replay.events.size(); ++i) {
+    if (i > 0) eventsText_ += ',';
+    eventsText_ += EventJson(replay.events[i]).dump();
+    events_.push_back(replay.events[i]);
+    ends_.push_back(eventsText_.size());
+  }
+  return ReplayText(replay, eventsText_);
 }
 
 std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {

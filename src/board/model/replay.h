@@ -28,6 +28,19 @@ struct Replay {
 Replay ReplayOf(const Game& game);
 
 std::string WriteReplay(const Replay& replay);
+
+// Writes the replays of one game as it goes, each the text WriteReplay gives. The events
+// already written keep their text, so a move's save writes only the new ones: the log
+// grows with the game, and the save is part of the frame that drops the piece.
+class ReplayWriter {
+ public:
+  std::string write(const Replay& replay);
+
+ private:
+  std::vector<Event> events_;  // the events written last time
+  std::string eventsText_;     // their texts, joined by commas
+  std::vector<size_t> ends_;   // where each one's text ends in eventsText_
+};
 // Reads a replay text; nullopt with the reason in `error` when it is not one.
 std::optional<Replay> ReadReplay(const std::string& text, std::string& error);
 

@@ -77,7 +77,7 @@ class PropertyTween final : public TweenEntry {
   bool useFrom(Value v) {
     from_ = v;
     mode_ = Mode::From;
-    if (started) start_ = v;
+    if (started()) start_ = v;
     if (Subject* s = subject_.get()) set_(*s, v);
     return true;
   }

@@ -12,7 +12,7 @@ detail::SequenceEntry* Sequence::editable(const char* what) {
     log::error("tween: {} on a handle that is not a sequence", what);
     return nullptr;
   }
-  if (e->started) {
+  if (e->started()) {
     log::error("tween: {} after the sequence started; ignored", what);
     return nullptr;
   }
@@ -23,11 +23,11 @@ void Sequence::place(const Tween& tween, float at, const char* what) {
   auto* seq = editable(what);
   if (!seq) return;
   auto child = tween.entry_.lock();
-  if (!child || child->ended) {
+  if (!child || child->ended()) {
     log::warn("tween: {} of a tween that has already ended; ignored", what);
     return;
   }
-  if (child->parent || child->started) {
+  if (child->parent || child->started()) {
     log::error("tween: {} of a tween that is already playing; ignored", what);
     return;
   }

@@ -51,7 +51,7 @@ void SequenceEntry::end() {
 bool SequenceEntry::killInside(const Object* object) {
   bool any = false;
   for (Child& c : children_) {
-    if (c.entry->ended) continue;
+    if (c.entry->ended()) continue;
     if (c.entry->targets(object)) {
       c.entry->end();
       any = true;
@@ -64,7 +64,7 @@ bool SequenceEntry::killInside(const Object* object) {
 
 bool SequenceEntry::tweensInside(const Object* object) const {
   for (const Child& c : children_)
-    if (!c.entry->ended && (c.entry->targets(object) || c.entry->tweensInside(object))) return true;
+    if (!c.entry->ended() && (c.entry->targets(object) || c.entry->tweensInside(object))) return true;
   return false;
 }
 
@@ -88,9 +88,9 @@ void SequenceEntry::play(float p0, float p1) {
   for (Child& c : children_) {
     if (c.start > p1) break;
     TweenEntry& child = *c.entry;
-    if (child.ended || child.finished) continue;
+    if (child.finishedOrEnded()) continue;
     child.step(atEnd ? kForever : p1 - std::max(p0, c.start));
-    if (ended) return;  // a child's callback ended the sequence
+    if (ended()) return;  // a child's callback ended the sequence
   }
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 detail::TweenEntry* Tween::live() const {
   auto entry = entry_.lock();
   // The manager or the playing sequence keeps the entry alive past this call.
-  return entry && !entry->ended ? entry.get() : nullptr;
+  return entry && !entry->ended() ? entry.get() : nullptr;
 }
 
 Tween& Tween::setEase(Ease ease) { return setEase(EaseFunctionOf(ease)); }
@@ -20,7 +20,7 @@ Tween& Tween::setEase(EaseFunction ease) {
 
 Tween& Tween::setDelay(float seconds) {
   if (auto* e = live()) {
-    if (e->started) log::warn("tween: delay set after the tween started; ignored");
+    if (e->started()) log::warn("tween: delay set after the tween started; ignored");
     else e->delay = seconds > 0 ? seconds : 0;
   }
   return *this;
@@ -53,7 +53,7 @@ Tween& Tween::setUnscaled(bool unscaled) {
 
 Tween& Tween::setRelative(bool relative) {
   if (auto* e = live()) {
-    if (e->started) log::warn("tween: relative set after the tween started; ignored");
+    if (e->started()) log::warn("tween: relative set after the tween started; ignored");
     else e->relative = relative;
   }
   return *this;
@@ -73,7 +73,7 @@ Tween& Tween::setFrom(Color value) { SetFrom(live(), value); return *this; }
 
 Tween& Tween::from() {
   if (auto* e = live(); e && e->targetAlive()) {
-    if (e->started) log::warn("tween: from() after the tween started; ignored");
+    if (e->started()) log::warn("tween: from() after the tween started; ignored");
     else if (!e->swapEnds()) log::error("tween: this tween cannot play from its end value");
   }
   return *this;
@@ -108,7 +108,7 @@ void Tween::kill(bool complete) {
 
 void Tween::complete() {
   auto entry = entry_.lock();
-  if (!entry || entry->ended) return;
+  if (!entry || entry->ended()) return;
   if (entry->parent) {
     log::warn("tween: a tween inside a sequence completes with its sequence");
     return;

@@ -22,7 +22,7 @@ float TweenEntry::totalLength() const {
 }
 
 void TweenEntry::step(float dt) {
-  if (ended || finished) return;
+  if (finishedOrEnded()) return;
   if (!targetAlive()) {
     end();
     return;
@@ -34,7 +34,7 @@ void TweenEntry::step(float dt) {
 }
 
 void TweenEntry::complete() {
-  if (ended || finished) return;
+  if (finishedOrEnded()) return;
   if (!targetAlive()) {
     end();
     return;
@@ -48,7 +48,7 @@ void TweenEntry::complete() {
 }
 
 bool TweenEntry::afterCallback(float& dt) {
-  if (ended) return false;
+  if (ended()) return false;
   if (completeRequested_) {
     completeRequested_ = false;
     if (loops < 0) loops = loop_ + 1;
@@ -67,8 +67,8 @@ void TweenEntry::run(float dt) {
     dt -= need;
     waited_ = delay;
   }
-  if (!started) {
-    started = true;
+  if (stage_ == Stage::waiting) {
+    stage_ = Stage::playing;
     begin();
     if (onStart) onStart();
     if (!afterCallback(dt)) return;
@@ -102,10 +102,10 @@ void TweenEntry::run(float dt) {
         continue;
       }
     }
-    finished = true;
+    stage_ = Stage::finished;
     if (onUpdate) onUpdate();
-    if (ended) return;  // killed from its own update: no completion
-    if (!parent) ended = true;
+    if (ended()) return;  // killed from its own update: no completion
+    if (!parent) stage_ = Stage::ended;
     if (onComplete) onComplete();
     return;
   }
@@ -115,13 +115,13 @@ void TweenEntry::rewind() {
   waited_ = 0;
   pos_ = 0;
   loop_ = 0;
-  finished = false;
+  if (stage_ == Stage::finished) stage_ = Stage::playing;
   completeRequested_ = false;
   rewound();
 }
 
 void TweenEntry::showAt(float localTime) {
-  if (!started || ended) return;
+  if (!started()) return;
   float t = std::max(localTime - delay, 0.0f);
   int lastLoop = loops < 0 ? INT_MAX : std::max(loops - 1, 0);
   int index = lastLoop;

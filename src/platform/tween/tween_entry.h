@@ -40,7 +40,20 @@ class TweenEntry {
   void complete();
   // Ends without further callbacks.
   void kill() { end(); }
-  virtual void end() { ended = true; }
+  virtual void end() { stage_ = Stage::ended; }
+
+  // Where the tween stands, in this order. A sequence rewinds a finished child to playing
+  // for its next loop (its start values are kept); ended is for good, from any stage.
+  enum class Stage {
+    waiting,   // in its delay: start values not yet captured
+    playing,   // delay over, start values captured
+    finished,  // reached its end (inside a sequence: in the sequence's current loop)
+    ended,     // over for good; the manager drops it
+  };
+  Stage stage() const { return stage_; }
+  bool started() const { return stage_ == Stage::playing || stage_ == Stage::finished; }
+  bool ended() const { return stage_ == Stage::ended; }
+  bool finishedOrEnded() const { return stage_ == Stage::finished || stage_ == Stage::ended; }
 
   // Seconds of the whole timeline (delay and all loops); infinite when endless.
   float totalLength() const;
@@ -76,9 +89,6 @@ class TweenEntry {
   std::function<void()> onStart, onUpdate, onComplete;
 
   // State.
-  bool started = false;   // delay over, start values captured
-  bool finished = false;  // reached its end (inside a sequence: in the sequence's current loop)
-  bool ended = false;     // over for good; the manager drops it
   TweenEntry* parent = nullptr;  // the sequence playing it
   uint64_t createdFrame = 0;
   uint64_t createdAdvance = 0;
@@ -106,6 +116,7 @@ class TweenEntry {
   bool afterCallback(float& dt);
   virtual void rewound() {}  // sequences rewind their children
 
+  Stage stage_ = Stage::waiting;
   Weak<Object> target_;
   const Object* targetKey_ = nullptr;
   float waited_ = 0;      // seconds of the delay played

@@ -29,7 +29,7 @@ void TweenManager::admitPending(uint64_t frame) {
   size_t kept = 0;
   for (size_t i = 0; i < pending_.size(); ++i) {
     auto& e = pending_[i];
-    if (e->ended || e->parent) continue;
+    if (e->ended() || e->parent) continue;
     if (e->createdFrame < frame || e->createdAdvance < advances_) {
       active_.push_back(std::move(e));
     } else {
@@ -45,15 +45,15 @@ void TweenManager::advance(float dt, float unscaledDt) {
   // Callbacks may add tweens (to pending_) and mark others ended, never reorder active_.
   for (size_t i = 0, n = active_.size(); i < n; ++i) {
     detail::TweenEntry* e = active_[i].get();
-    if (e->ended || e->paused || e->parent) continue;
+    if (e->ended() || e->paused || e->parent) continue;
     e->step(e->unscaled ? unscaledDt : dt);
   }
   ++advances_;
-  std::erase_if(active_, [](const auto& e) { return e->ended || e->parent; });
+  std::erase_if(active_, [](const auto& e) { return e->ended() || e->parent; });
 }
 
 size_t TweenManager::activeCount() const {
-  auto live = [](const auto& e) { return !e->ended && !e->parent && e->targetAlive(); };
+  auto live = [](const auto& e) { return !e->ended() && !e->parent && e->targetAlive(); };
   return static_cast<size_t>(std::count_if(active_.begin(), active_.end(), live) +
                              std::count_if(pending_.begin(), pending_.end(), live));
 }
@@ -70,7 +70,7 @@ int TweenManager::forEachTopLevel(Fn&& fn) {
   int reached = 0;
   for (size_t i = 0; i < activeCount + pendingCount; ++i) {
     std::shared_ptr<detail::TweenEntry> e = i < activeCount ? active_[i] : pending_[i - activeCount];
-    if (e->ended || e->parent) continue;
+    if (e->ended() || e->parent) continue;
     if (fn(*e)) ++reached;
   }
   return reached;
@@ -105,7 +105,7 @@ int TweenManager::playTweensOf(const Object& target) {
 
 bool TweenManager::isTweening(const Object& target) const {
   auto involves = [&](const auto& e) {
-    return !e->ended && !e->parent && (e->targets(&target) || e->tweensInside(&target));
+    return !e->ended() && !e->parent && (e->targets(&target) || e->tweensInside(&target));
   };
   return std::any_of(active_.begin(), active_.end(), involves) ||
          std::any_of(pending_.begin(), pending_.end(), involves);

@@ -110,9 +110,15 @@ Object& KeyboardFocus::ring() {
 void KeyboardFocus::Update(float) {
   Input& input = Runtime::current().input();
   if (Object* f = focused_.get(); f && !IsReachable(object(), *f)) focused_.reset();
-  const bool taken = input.textFocus() || (keysTaken && keysTaken());
   // A mouse or touch player sees no ring.
   if (input.pointerHeld()) focused_.reset();
+  // With no focus and no key down there is nothing to move, press or ring, so whether the
+  // keys are taken (a hit test over the scene) is not asked in every frame.
+  if (!focused_ && !input.anyKeyDown()) {
+    if (Object* r = ring_.get(); r && r->activeSelf()) r->setActive(false);
+    return;
+  }
+  const bool taken = input.textFocus() || (keysTaken && keysTaken());
   if (!taken) {
     if (input.keyDown(Key::tab)) move(+1);
     else if (input.keyDown(Key::backTab)) move(-1);

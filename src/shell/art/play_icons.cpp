@@ -1,5 +1,9 @@
 #include "shell/art/play_icons.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "platform/paint/painter.h"
 
 namespace shell::art {
@@ -47,6 +51,38 @@ Bitmap FlameBitmap() {
   return b;
 }
 
+float SmoothStep(float from, float to, float x) {
+  const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// Fourteen rays from the centre, each a slim wedge with anti-aliased edges, fading out
+// towards their tips so the burst has no hard outer edge when it turns.
+Bitmap SunburstBitmap() {
+  constexpr int kSize = 256;
+  constexpr float kCentre = kSize / 2.0f, kReach = kSize / 2.0f + 8;
+  constexpr int kRays = 14;
+  Bitmap b(kSize, kSize);
+  Painter p(b);
+  for (int i = 0; i < kRays; ++i) {
+    const float mid = 2 * std::numbers::pi_v<float> * float(i) / kRays;
+    const float half = std::numbers::pi_v<float> / kRays * 0.55f;
+    const Vec2 ray[] = {{kCentre, kCentre},
+                        {kCentre + kReach * std::cos(mid - half), kCentre + kReach * std::sin(mid - half)},
+                        {kCentre + kReach * std::cos(mid + half), kCentre + kReach * std::sin(mid + half)}};
+    p.fillPolygon(ray, kWhite);
+  }
+  // Strongest a little way out from the centre, gone at the edge.
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float r = std::hypot(float(x) + 0.5f - kCentre, float(y) + 0.5f - kCentre) / kCentre;
+      const float keep = SmoothStep(0.0f, 0.3f, r) * (1 - SmoothStep(0.45f, 1.0f, r));
+      uint8_t* px = b.pixel(x, y);
+      px[3] = uint8_t(std::lround(float(px[3]) * keep));
+    }
+  return b;
+}
+
 }  // namespace
 
 Bitmap FocusRingBitmap() {
@@ -57,7 +93,8 @@ Bitmap FocusRingBitmap() {
 }
 
 std::vector<IconPainting> PlayIcons() {
-  return {{"ui/calendar", CalendarBitmap}, {"ui/chart", ChartBitmap}, {"ui/flame", FlameBitmap}};
+  return {{"ui/calendar", CalendarBitmap}, {"ui/chart", ChartBitmap}, {"ui/flame", FlameBitmap},
+          {"ui/sunburst", SunburstBitmap}};
 }
 
 }  // namespace shell::art

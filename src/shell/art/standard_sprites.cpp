@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/paint/painter.h"
+#include "shell/art/account_icons.h"
 #include "shell/art/block_symbols.h"
 #include "shell/art/menu_icons.h"
 #include "shell/art/palette.h"
@@ -72,6 +73,17 @@ Bitmap ButtonBitmap() {
     p.fillRoundedRect({0, 0, 72, 72}, 20, Color(0.74f, 0.74f, 0.77f));
     p.fillRoundedRectGradient({0, 0, 72, 66}, 20, Color(1, 1, 1), Color(0.90f, 0.90f, 0.92f));
     p.fillRoundedRect({10, 4, 52, 4}, 2, White(0.9f));
+  });
+}
+
+// A frame, opaque outside a rounded rectangle 2 px in from its edge and clear inside: laid
+// a little larger than a square picture in the colour of the panel it sits on, it rounds
+// the picture's corners into the panel and hides the picture's outermost pixels.
+Bitmap CornersBitmap() {
+  return Paint(64, 64, [](Painter& p) {
+    p.fillRect({0, 0, 64, 64}, kWhite);
+    p.setBlendMode(BlendMode::Erase);
+    p.fillRoundedRect({2, 2, 60, 60}, 22, kWhite);
   });
 }
 
@@ -501,6 +513,7 @@ std::vector<Entry> Entries() {
       {"ui/panel", PanelBitmap, {28, 28, 28, 28}},
       {"ui/panel_shadow", PanelShadowBitmap, {44, 44, 44, 44}},
       {"ui/button", ButtonBitmap, {26, 26, 26, 26}},
+      {"ui/corners", CornersBitmap, {28, 28, 28, 28}},
       {"ui/circle", CircleBitmap, {}},
       {"ui/ring", RingBitmap, {}},
       {"ui/knob", KnobBitmap, {}},
@@ -536,6 +549,7 @@ std::vector<Entry> Entries() {
   };
   for (IconPainting& icon : MenuIcons()) e.push_back({icon.name, icon.make, {}});
   for (IconPainting& icon : PlayIcons()) e.push_back({icon.name, icon.make, {}});
+  for (IconPainting& icon : AccountIcons()) e.push_back({icon.name, icon.make, {}});
   const float ring = kFocusRingBorder;
   e.push_back({"ui/focus_ring", FocusRingBitmap, {ring, ring, ring, ring}});
   std::vector<Entry> blocks = BlockEntries(false);

@@ -338,6 +338,45 @@ TEST(BoardModelReplay, EveryModeReplaysToTheSameGame) {
     }
 }
 
+// The replay's JSON as one object, the way its text is laid out: compact, keys in order.
+std::string WholeReplayText(const Replay& r) {
+  platform::Json events = platform::Json::array();
+  for (const Event& e : r.events) {
+    platform::Json one = {EventKindName(e.kind), e.frame, e.timeUs};
+    if (e.kind == Event::Kind::place) one.push_back(e.slot), one.push_back(e.at.row), one.push_back(e.at.column);
+    if (e.kind == Event::Kind::scissor) one.push_back(e.slot);
+    events.push_back(one);
+  }
+  platform::Json doc = {{"format", "blockpuzzle-replay"}, {"version", Replay::kVersion},
+                        {"mode", shell::GameModeName(r.mode)}, {"seed", std::to_string(r.seed)},
+                        {"bar", r.startingBar}, {"events", events}, {"end", {r.endFrame, r.endTimeUs}}};
+  if (r.score) doc["score"] = *r.score;
+  if (r.moves) doc["moves"] = *r.moves;
+  return doc.dump() + "\n";
+}
+
+TEST(BoardModelReplay, AWriterKeptForAGameWritesWhatAWholeWriteGives) {
+  // One writer through a game's moves (undos and props shorten or change the log's end),
+  // then through a second game: each text is the whole replay's.
+  ReplayWriter writer;
+  for (uint64_t seed : {3ull, 4ull}) {
+    Game game(shell::GameMode::bomb, seed);
+    RandomStream choice(seed);
+    for (int m = 0; m < 60 && !game.over(); ++m) {
+      game.tick(20'000);
+      if (choice.range(0, 5) == 0) game.undo();
+      if (choice.range(0, 9) == 0) game.scissor(choice.range(0, 3));
+      PlayFirstFit(game);
+      const Replay r = ReplayOf(game);
+      ASSERT_EQ(writer.write(r), WholeReplayText(r)) << "seed " << seed << " move " << m;
+    }
+  }
+  Replay none;
+  none.score.reset();
+  EXPECT_EQ(writer.write(none), WholeReplayText(none));
+  EXPECT_EQ(WriteReplay(none), WholeReplayText(none));
+}
+
 TEST(BoardModelReplay, AResumedGameGoesOnAsIfNeverLeft) {
   for (shell::GameMode mode : shell::kPlayModes) {
     Game whole(mode, 42);
