@@ -14,9 +14,24 @@ void ContorlUndo::load(const platform::Properties& props) { ThisImgobj = props.o
 void ContorlUndo::Start() {
   thisBut = object().get<platform::Button>();
   ThisImg = object().getInChildren<platform::Image>(true);
+  // While the control is inactive it ignores the markers; OnEnable catches up.
+  auto follow = [this] {
+    if (isActiveAndEnabled()) Refresh();
+  };
+  for (const auto* key : {&persistence::keys::OncePLAY, &persistence::keys::Key_Plaus})
+    watches_.push_back(persistence::Prefs().watch(key->name, follow));
+  started_ = true;
+  Refresh();
 }
 
-void ContorlUndo::Update(float) {
+void ContorlUndo::OnEnable() {
+  // The mode or a marker may have changed while it was away.
+  if (started_) Refresh();
+}
+
+void ContorlUndo::OnDestroy() { watches_.clear(); }
+
+void ContorlUndo::Refresh() {
   a = persistence::Get(persistence::keys::OncePLAY);
   b = persistence::Get(persistence::keys::Key_Plaus);
   bool hidden = (a == 1 && b == 1) || shell::CurrentGameMode() == shell::GameMode::timer;

@@ -46,7 +46,9 @@ inline constexpr IntKey Key_ResetGameBlock{"Key_ResetGameBlock", 0};
 inline constexpr IntKey key_IsGotoNewLevel{"key_IsGotoNewLevel", 0};
 
 // --- One move ------------------------------------------------------------------------
-// Names of the tray pieces during one fit test, emptied at its end.
+// Names of the tray pieces during one fit test, emptied at its end. The fit test is the
+// board model's now (model::FittingSlots) and passes no name through the store: these
+// stay as names an older stored file may hold, written and read by nothing.
 inline constexpr TextKey Key_NameBlock0{"Key_NameBlock0", ""};
 inline constexpr TextKey Key_NameBlock1{"Key_NameBlock1", ""};
 inline constexpr TextKey Key_NameVozod2{"Key_NameVozod2", ""};

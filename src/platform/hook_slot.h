@@ -21,19 +21,21 @@
 namespace platform {
 
 namespace detail {
-struct HookSlotCore {
-  virtual ~HookSlotCore() = default;
-  virtual void clear() = 0;
-  uint64_t filledBy = 0;  // the connection that filled the slot last; 0 for none
-  uint64_t nextId = 1;
+// What a connection undoes when it goes: the filling of a slot, or an entry of a hook list
+// (platform/hook_list.h). `id` names the connection.
+struct Connectable {
+  virtual ~Connectable() = default;
+  virtual void disconnect(uint64_t id) = 0;
+  virtual bool holds(uint64_t id) const = 0;
 };
 }  // namespace detail
 
-// Clears the slot it filled when it is destroyed or reset. Move-only.
+// Clears the slot it filled (or leaves the list it joined) when it is destroyed or reset.
+// Move-only.
 class HookConnection {
  public:
   HookConnection() = default;
-  HookConnection(std::weak_ptr<detail::HookSlotCore> core, uint64_t id) : core_(std::move(core)), id_(id) {}
+  HookConnection(std::weak_ptr<detail::Connectable> core, uint64_t id) : core_(std::move(core)), id_(id) {}
   HookConnection(HookConnection&& o) noexcept : core_(std::move(o.core_)), id_(std::exchange(o.id_, 0)) {}
   HookConnection& operator=(HookConnection&& o) noexcept {
     if (this != &o) {
@@ -47,20 +49,20 @@ class HookConnection {
   HookConnection& operator=(const HookConnection&) = delete;
   ~HookConnection() { reset(); }
 
-  // Clears the slot if it still holds what this connection put there.
+  // Clears the slot if it still holds what this connection put there (leaves the list).
   void reset() {
-    if (auto core = core_.lock(); core && id_ != 0 && core->filledBy == id_) core->clear();
+    if (auto core = core_.lock(); core && id_ != 0) core->disconnect(id_);
     core_.reset();
     id_ = 0;
   }
-  // True while the slot holds what this connection put there.
+  // True while the slot holds what this connection put there (while it is in the list).
   bool connected() const {
     auto core = core_.lock();
-    return core && id_ != 0 && core->filledBy == id_;
+    return core && id_ != 0 && core->holds(id_);
   }
 
  private:
-  std::weak_ptr<detail::HookSlotCore> core_;
+  std::weak_ptr<detail::Connectable> core_;
   uint64_t id_ = 0;
 };
 
@@ -116,12 +118,16 @@ class HookSlot<R(Args...)> {
   R operator()(Args... args) const { return core_->fn(std::forward<Args>(args)...); }
 
  private:
-  struct Core : detail::HookSlotCore {
+  struct Core : detail::Connectable {
     Function fn;
-    void clear() override {
+    uint64_t filledBy = 0;  // the connection that filled the slot last; 0 for none
+    uint64_t nextId = 1;
+    void disconnect(uint64_t id) override {
+      if (filledBy != id) return;
       fn = nullptr;
       filledBy = 0;
     }
+    bool holds(uint64_t id) const override { return filledBy == id; }
   };
   // Shared with the connections (weakly), so that a slot that is replaced or gone is
   // simply not cleared by them.

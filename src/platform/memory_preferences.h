@@ -19,16 +19,28 @@ class MemoryPreferences : public Preferences {
     if (auto* s = std::get_if<std::string>(&it->second)) return *s;
     return def;
   }
-  void setInt(const std::string& key, int value) override { values_[key] = value; }
-  void setString(const std::string& key, const std::string& value) override { values_[key] = value; }
+  void setInt(const std::string& key, int value) override { set(key, value); }
+  void setString(const std::string& key, const std::string& value) override { set(key, value); }
   bool hasKey(const std::string& key) const override { return values_.count(key) != 0; }
-  void deleteKey(const std::string& key) override { values_.erase(key); }
-  void deleteAll() override { values_.clear(); }
+  void deleteKey(const std::string& key) override {
+    if (values_.erase(key) != 0) changed(key);
+  }
+  void deleteAll() override {
+    if (values_.empty()) return;
+    values_.clear();
+    changedAll();
+  }
   std::map<std::string, Value> all() const override { return values_; }
   void commit() override {}
   void flush() override {}
 
  private:
+  void set(const std::string& key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    changed(key);
+  }
   std::map<std::string, Value> values_;
 };
 

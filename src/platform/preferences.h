@@ -3,10 +3,17 @@
 // Writes are visible at once; the frame loop commits them once per frame in one
 // transaction, so that a save writing several keys lands whole or not at all. flush() is
 // the durable point (quit, focus loss, termination). See docs/persistence.md.
+//
+// A key can be watched: the watcher is called within the call that changed the key's
+// value, so a part that shows a stored value follows it without reading it every frame.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "platform/hook_list.h"
 
 namespace platform {
 
@@ -34,6 +41,28 @@ class Preferences {
   // False while what the game writes cannot reach the disk (no usable file, writes failing):
   // the game then tells the player that progress is not being saved.
   virtual bool savesWork() const { return true; }
+
+  // Calls `fn` after every change of `key`: a write of another value, its delete, a
+  // deleteAll, and a store that takes the file's values again. A write of the value it
+  // already holds is no change. The watch lasts as long as the connection.
+  [[nodiscard]] HookConnection watch(const std::string& key, std::function<void()> fn) {
+    return watchers_[key].connect(std::move(fn));
+  }
+
+ protected:
+  // Backends call these after they changed one key, or possibly any.
+  void changed(const std::string& key) const {
+    if (auto it = watchers_.find(key); it != watchers_.end()) it->second();
+  }
+  void changedAll() const {
+    std::vector<const HookList<>*> lists;
+    for (const auto& [key, list] : watchers_)
+      if (!list.empty()) lists.push_back(&list);
+    for (const HookList<>* list : lists) (*list)();
+  }
+
+ private:
+  std::map<std::string, HookList<>> watchers_;
 };
 
 }  // namespace platform

@@ -6,9 +6,13 @@
 
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
+#include "board/contorl_undo.h"
 #include "board/game_play.h"
 #include "persistence/game_data_manager.h"
+#include "persistence/prefs_access.h"
 #include "platform/object.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/text.h"
 #include "support/game_fixture.h"
 
@@ -107,6 +111,34 @@ TEST_F(BombUndoTest, UndoRestoresTheScoreOfThePreviousMove) {
   int filled = 0;
   for (auto& c : BlockManager::instance->BlockList) filled += c.isFilled;
   EXPECT_EQ(filled * 10, first) << "only the first piece is left";
+}
+
+TEST_F(BombUndoTest, TheUndoControlFollowsTheDropMarkersInTheCallThatWritesThem) {
+  open("classic", "GamePlay");
+  seconds(1);
+  platform::Object* undo = GamePlay::instance->btnUndo.get();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(undo->get<board::ContorlUndo>(), nullptr);
+  auto* button = undo->get<platform::Button>();
+  auto* picture = undo->get<platform::Image>();
+  ASSERT_TRUE(button && picture);
+  ASSERT_TRUE(button->enabled());
+  namespace keys = persistence::keys;
+  // No frame runs between the writes and the checks: the control reacts to the writes.
+  persistence::Set(keys::OncePLAY, 1);
+  EXPECT_TRUE(button->enabled()) << "hidden only while both markers read 1";
+  persistence::Set(keys::Key_Plaus, 1);
+  EXPECT_FALSE(button->enabled());
+  EXPECT_FALSE(picture->enabled());
+  ASSERT_TRUE(placeAnywhere(1));  // a valid drop writes 111 and 2222
+  EXPECT_TRUE(button->enabled());
+  EXPECT_TRUE(picture->enabled());
+  persistence::Delete(keys::Key_Plaus);
+  persistence::Set(keys::Key_Plaus, 1);
+  persistence::Set(keys::OncePLAY, 1);
+  EXPECT_FALSE(button->enabled());
+  persistence::Delete(keys::OncePLAY);  // back to its default, 0
+  EXPECT_TRUE(button->enabled());
 }
 
 TEST_F(BombUndoTest, UndoWhileAPieceIsHeldChangesNothing) {

@@ -10,6 +10,7 @@
 
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
+#include "platform/hook_list.h"
 #include "platform/hook_slot.h"
 #include "platform/object.h"
 #include "shell/game_controller.h"
@@ -17,6 +18,7 @@
 #include "support/game_fixture.h"
 
 using platform::HookConnection;
+using platform::HookList;
 using platform::HookSlot;
 
 namespace {
@@ -44,6 +46,42 @@ TEST(HookSlot, AConnectionClearsOnlyWhatItFilled) {
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot(4), 40);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(HookList, CallsEveryJoinedPartInOrderAndNoneThatLeft) {
+  HookList<int> list;
+  std::vector<std::string> calls;
+  std::vector<HookConnection> joined;
+  HookConnection first = list.connect([&](int x) { calls.push_back("first " + std::to_string(x)); });
+  HookConnection second;
+  HookConnection third = list.connect([&](int x) {
+    calls.push_back("third " + std::to_string(x));
+    third.reset();  // leaves from its own call
+  });
+  second = list.connect([&](int x) {
+    calls.push_back("second " + std::to_string(x));
+    first.reset();                      // already called in this round
+    joined.push_back(list.connect([&](int y) { calls.push_back("late " + std::to_string(y)); }));
+  });
+  // "second" joined after "third", so it is called after it.
+  list(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "third 1", "second 1"}))
+      << "one that joins during a call waits for the next";
+  calls.clear();
+  joined.clear();  // the late one leaves again
+  list(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second 2"}));
+  EXPECT_FALSE(first.connected());
+  EXPECT_TRUE(second.connected());
+  {
+    HookList<int> gone;
+    second = gone.connect([](int) {});  // leaves `list`, joins `gone`
+  }
+  EXPECT_FALSE(second.connected()) << "its list went first";
+  second.reset();
+  EXPECT_FALSE(list.empty()) << "the one that joined in the second call";
+  joined.clear();
+  EXPECT_TRUE(list.empty());
 }
 
 TEST(HookSlot, ResettingTheWholeStructLeavesOldConnectionsHarmless) {

@@ -170,6 +170,34 @@ TEST_F(HttpClientTest, FailuresBecomeNetworkErrors) {
   }
 }
 
+TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsWithAReasonAndALogLine) {
+  std::vector<std::string> errors;
+  platform::log::setObserver(
+      [](std::string_view level, std::string_view message, void* out) {
+        if (level == "error") static_cast<std::vector<std::string>*>(out)->emplace_back(message);
+      },
+      &errors);
+  for (const char* file : {"libcurl-not-installed.so.4", "libc.so.6"}) {  // missing; not libcurl
+    HttpOptions options = ShortTimeouts();
+    options.curlLibrary = file;
+    client = std::make_unique<HttpClient>(options);
+    HttpResponse first = get(server.url() + "/third").response;  // may wait for the opening
+    HttpResponse later = get(server.url() + "/third").response;  // after it failed
+    for (const HttpResponse& r : {first, later}) {
+      EXPECT_TRUE(r.networkError) << file;
+      EXPECT_EQ(r.error, "the HTTP client could not start") << file;
+    }
+  }
+  platform::log::setObserver(nullptr, nullptr);
+  ASSERT_EQ(errors.size(), 2u) << "one line per library, however many requests";
+  EXPECT_NE(errors[0].find("libcurl-not-installed.so.4 could not be loaded"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("libc.so.6 has no curl_"), std::string::npos) << errors[1];
+  // The real library still serves a client of its own.
+  client = std::make_unique<HttpClient>(ShortTimeouts());
+  server.onGet("/ok", [](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, "fine"}; });
+  EXPECT_EQ(get(server.url() + "/ok").response.body, "fine");
+}
+
 TEST_F(HttpClientTest, AReplyOverTheCapSaysSo) {
   HttpOptions capped = ShortTimeouts();
   capped.maxBodyBytes = 10;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hook_slot.h"
 #include "platform/log.h"
 #include "platform/memory_preferences.h"
 #include "platform/prefs/sqlite_preferences.h"
@@ -213,6 +214,31 @@ TEST_F(PrefsFileTest, DeletesAreCommitted) {
     prefs->commit();
   }
   EXPECT_TRUE(open()->all().empty());
+}
+
+// A watcher hears every change of its key, in the call that made it, and nothing else;
+// the same for the file store and the one in memory.
+TEST_F(PrefsFileTest, WatchersHearEachChangeOfTheirKeyAtOnce) {
+  auto file = open();
+  platform::MemoryPreferences memory;
+  for (Preferences* prefs : std::vector<Preferences*>{file.get(), &memory}) {
+    std::vector<std::string> heard;
+    platform::HookConnection watch = prefs->watch("a", [&] { heard.push_back(prefs->getString("a", "-")); });
+    platform::HookConnection other = prefs->watch("b", [&] { heard.push_back("b"); });
+    prefs->setString("a", "one");
+    prefs->setString("a", "one");  // the value it holds: no change
+    prefs->setString("a", "two");
+    prefs->setInt("c", 3);
+    prefs->deleteKey("a");
+    prefs->deleteKey("a");  // gone already
+    prefs->setInt("b", 2);
+    prefs->deleteAll();
+    EXPECT_EQ(heard, (std::vector<std::string>{"one", "two", "-", "b", "-", "b"}));
+    heard.clear();
+    watch.reset();
+    prefs->setString("a", "three");
+    EXPECT_TRUE(heard.empty()) << "a watch ends with its connection";
+  }
 }
 
 TEST_F(PrefsFileTest, CommittedSaveSurvivesSigkill) {

@@ -5,8 +5,7 @@
 
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <map>
@@ -15,35 +14,37 @@
 
 #include "platform/dispatcher.h"
 #include "platform/log.h"
+#include "platform/net/curl_library.h"
 #include "platform/runtime.h"
 
 namespace platform::net {
 namespace {
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
-      log::error("http: curl_global_init failed: {}", curl_easy_strerror(code));
-  });
-}
-
-// "host[:port]/path" of `url`, the only part of an address that goes into the log.
-std::string LogName(const std::string& url) {
+// "host[:port]/path" of `url`, the only part of an address that goes into the log: no
+// user or password before the host, no query. Parsed by libcurl when the worker has it.
+std::string LogName(const std::string& url, const CurlLibrary* curl = nullptr) {
+  if (!curl) {
+    size_t from = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+    const size_t end = url.find_first_of("?#", from);
+    const size_t at = url.find('@', from);
+    if (at != std::string::npos && at < std::min(end, url.find('/', from))) from = at + 1;
+    const std::string name = url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    return name.empty() ? "(bad address)" : name;
+  }
   std::string name;
-  if (CURLU* parsed = curl_url()) {
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (CURLU* parsed = curl->url()) {
+    if (curl->url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
       char* part = nullptr;
-      if (curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) name += part;
-      curl_free(part);
+      if (curl->url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) name += part;
+      curl->free(part);
       part = nullptr;
-      if (curl_url_get(parsed, CURLUPART_PORT, &part, 0) == CURLUE_OK) name += std::string(":") + part;
-      curl_free(part);
+      if (curl->url_get(parsed, CURLUPART_PORT, &part, 0) == CURLUE_OK) name += std::string(":") + part;
+      curl->free(part);
       part = nullptr;
-      if (curl_url_get(parsed, CURLUPART_PATH, &part, 0) == CURLUE_OK) name += part;
-      curl_free(part);
+      if (curl->url_get(parsed, CURLUPART_PATH, &part, 0) == CURLUE_OK) name += part;
+      curl->free(part);
     }
-    curl_url_cleanup(parsed);
+    curl->url_cleanup(parsed);
   }
   return name.empty() ? "(bad address)" : name;
 }
@@ -124,9 +125,11 @@ struct Request {
   bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
+  const CurlLibrary* curl = nullptr;  // set when the transfer is set up
+
   ~Request() {
-    curl_slist_free_all(headers);
-    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl->slist_free_all(headers);
+    if (easy) curl->easy_cleanup(easy);
   }
 };
 
@@ -134,10 +137,14 @@ struct HttpClient::Worker {
   HttpOptions options;
   // Read by the worker as each transfer starts; changed from the main thread.
   std::atomic<long> connectTimeoutMs, totalTimeoutMs;
-  CURLM* multi = nullptr;
   std::atomic<size_t> inFlight{0};
 
-  std::mutex mutex;  // guards incoming and stopping
+  // The worker thread opens libcurl first: requests submitted meanwhile wait in incoming.
+  enum class State { opening, running, failed };
+  std::mutex mutex;  // guards state, curl, multi, incoming and stopping
+  State state = State::opening;
+  const CurlLibrary* curl = nullptr;
+  CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Request>> incoming;
   bool stopping = false;
 
@@ -145,41 +152,61 @@ struct HttpClient::Worker {
   std::thread thread;
 
   explicit Worker(HttpOptions o)
-      : options(o), connectTimeoutMs(o.connectTimeoutMs), totalTimeoutMs(o.totalTimeoutMs), multi(curl_multi_init()) {
-    if (multi) thread = std::thread([this] { run(); });
-    else log::error("http: curl_multi_init failed; every request will fail");
+      : options(o), connectTimeoutMs(o.connectTimeoutMs), totalTimeoutMs(o.totalTimeoutMs) {
+    thread = std::thread([this] { run(); });
   }
 
   ~Worker() {
-    if (!multi) return;
+    bool wake;
     {
       std::lock_guard lock(mutex);
       stopping = true;
+      wake = state == State::running;
     }
-    curl_multi_wakeup(multi);
+    if (wake) curl->multi_wakeup(multi);
     thread.join();
     // Requests queued after the worker's last look never started.
     for (auto& request : incoming) drop(*request);
     incoming.clear();
-    curl_multi_cleanup(multi);
+    if (multi) curl->multi_cleanup(multi);
   }
 
   void submit(std::unique_ptr<Request> request) {
     inFlight.fetch_add(1);
     // Announced here, on the calling thread, so a frame that waits for workers sees it.
     if (request->sink) request->sink->beginWork();
-    if (!multi) {
+    std::unique_lock lock(mutex);
+    if (state == State::failed) {
+      lock.unlock();
       fail(*request, "the HTTP client could not start");
       return;
     }
+    incoming.push_back(std::move(request));
+    const bool wake = state == State::running;
+    lock.unlock();
+    if (wake) curl->multi_wakeup(multi);
+  }
+
+  // Opens libcurl and its multi handle; false (every waiting request failed) when either
+  // cannot be had.
+  bool open() {
+    const CurlLibrary* lib = Curl(options.curlLibrary);
+    CURLM* m = lib ? lib->multi_init() : nullptr;
+    if (lib && !m) log::error("http: curl_multi_init failed; every request will fail");
+    std::vector<std::unique_ptr<Request>> waiting;
     {
       std::lock_guard lock(mutex);
-      incoming.push_back(std::move(request));
+      curl = lib;
+      multi = m;
+      state = m ? State::running : State::failed;
+      if (!m) waiting.swap(incoming);
     }
-    curl_multi_wakeup(multi);
+    for (auto& request : waiting) fail(*request, "the HTTP client could not start");
+    return m != nullptr;
   }
 
   void run() {
+    if (!open()) return;
     for (;;) {
       std::vector<std::unique_ptr<Request>> batch;
       {
@@ -189,16 +216,16 @@ struct HttpClient::Worker {
       }
       for (auto& request : batch) start(std::move(request));
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl->multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left))
+      while (CURLMsg* message = curl->multi_info_read(multi, &left))
         if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     // Stopping: abort whatever is still on the wire.
     for (auto& [easy, request] : active) {
-      curl_multi_remove_handle(multi, easy);
-      log::info("http: {} {} aborted: the client stopped", request->method, LogName(request->url));
+      curl->multi_remove_handle(multi, easy);
+      log::info("http: {} {} aborted: the client stopped", request->method, LogName(request->url, curl));
       drop(*request);
     }
     active.clear();
@@ -218,39 +245,40 @@ struct HttpClient::Worker {
   bool configure(Request& r) {
     CURL* easy = r.easy;
     r.maxBodyBytes = options.maxBodyBytes;
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorText);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, SchemeOf(r.url).c_str());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs.load());
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs.load());
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, options.verifyTls ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, options.verifyTls ? 2L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "blockpuzzle/" BLOCKPUZZLE_VERSION);
+    curl->easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorText);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, SchemeOf(r.url).c_str());
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs.load());
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs.load());
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, options.verifyTls ? 1L : 0L);
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, options.verifyTls ? 2L : 0L);
+    curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, "blockpuzzle/" BLOCKPUZZLE_VERSION);
     // No "Expect: 100-continue" round trip before a form body.
-    r.headers = curl_slist_append(r.headers, "Expect:");
+    r.headers = curl->slist_append(r.headers, "Expect:");
     for (const auto& [name, value] : r.extraHeaders)
-      r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
+      r.headers = curl->slist_append(r.headers, (name + ": " + value).c_str());
     if (r.method == "POST") {
-      r.headers = curl_slist_append(r.headers, ("Content-Type: " + r.contentType).c_str());
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.form.c_str());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.form.size()));
+      r.headers = curl->slist_append(r.headers, ("Content-Type: " + r.contentType).c_str());
+      curl->easy_setopt(easy, CURLOPT_POST, 1L);
+      curl->easy_setopt(easy, CURLOPT_POSTFIELDS, r.form.c_str());
+      curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.form.size()));
     } else {
-      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
-    return curl_multi_add_handle(multi, easy) == CURLM_OK;
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
+    return curl->multi_add_handle(multi, easy) == CURLM_OK;
   }
 
   void start(std::unique_ptr<Request> request) {
-    request->easy = curl_easy_init();
+    request->curl = curl;
+    request->easy = curl->easy_init();
     if (!request->easy || !configure(*request)) {
       fail(*request, "the transfer could not be set up");
       return;
@@ -264,18 +292,18 @@ struct HttpClient::Worker {
     if (found == active.end()) return;
     std::unique_ptr<Request> request = std::move(found->second);
     active.erase(found);
-    curl_multi_remove_handle(multi, easy);
+    curl->multi_remove_handle(multi, easy);
 
     HttpResponse response;
     if (code == CURLE_OK) {
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+      curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
       response.body = std::move(request->received);
     } else {
       response.networkError = true;
       if (request->tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         response.error = fmt::format("the reply is larger than {} bytes", options.maxBodyBytes);
       else
-        response.error = WithoutQueries(request->errorText[0] ? request->errorText : curl_easy_strerror(code));
+        response.error = WithoutQueries(request->errorText[0] ? request->errorText : curl->easy_strerror(code));
     }
     deliver(*request, std::move(response));
   }
@@ -283,16 +311,16 @@ struct HttpClient::Worker {
   // Logs a failure and hands the reply to the request's runtime.
   void deliver(Request& request, HttpResponse response) {
     if (response.networkError)
-      log::warn("http: {} {} failed: {}", request.method, LogName(request.url), response.error);
+      log::warn("http: {} {} failed: {}", request.method, LogName(request.url, curl), response.error);
     else if (response.status >= 400)
-      log::warn("http: {} {} answered {}", request.method, LogName(request.url), response.status);
+      log::warn("http: {} {} answered {}", request.method, LogName(request.url, curl), response.status);
     inFlight.fetch_sub(1);
     HttpCallback done = std::move(request.done);
     auto completion = [done = std::move(done), response = std::move(response)] {
       if (done) done(response);
     };
     if (request.sink && !request.sink->finishWork(std::move(completion)))
-      log::info("http: {} {} reply dropped: its runtime is gone", request.method, LogName(request.url));
+      log::info("http: {} {} reply dropped: its runtime is gone", request.method, LogName(request.url, curl));
   }
 
   void fail(Request& request, const char* why) {
@@ -310,7 +338,6 @@ struct HttpClient::Worker {
 };
 
 HttpClient::HttpClient(HttpOptions options) {
-  InitCurlOnce();
   if (!options.verifyTls) log::warn("http: TLS verification is off for this client");
   worker_ = std::make_unique<Worker>(options);
 }

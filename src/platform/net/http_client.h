@@ -45,6 +45,9 @@ struct HttpOptions {
   long totalTimeoutMs = 10000;            // the whole request, connect included
   size_t maxBodyBytes = 4 * 1024 * 1024;  // a longer reply is cut off: networkError
   bool verifyTls = true;                  // peer and host name; turning it off is logged
+  // The libcurl the client opens at its first request (net/curl_library.h); when it cannot
+  // be opened every request fails with a network error.
+  std::string curlLibrary = "libcurl.so.4";
 };
 
 // "a b&c" -> "a%20b%26c" (RFC 3986 unreserved characters stay as they are).

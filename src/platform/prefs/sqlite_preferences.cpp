@@ -439,16 +439,19 @@ void SqlitePreferences::set(const std::string& key, Value value) {
   deletedThisRun_.erase(key);
   changedThisRun_.insert(key);
   pending_[key] = std::move(value);
+  changed(key);
 }
 
 bool SqlitePreferences::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void SqlitePreferences::deleteKey(const std::string& key) {
   // Before the file is open its rows are unknown: the delete is recorded all the same.
-  if (values_.erase(key) == 0 && persistent_) return;
+  const bool held = values_.erase(key) != 0;
+  if (!held && persistent_) return;
   deletedThisRun_.insert(key);
   changedThisRun_.erase(key);
   pending_[key] = std::nullopt;
+  if (held) changed(key);
 }
 
 void SqlitePreferences::deleteAll() {
@@ -459,6 +462,7 @@ void SqlitePreferences::deleteAll() {
   changedThisRun_.clear();
   clearedThisRun_ = true;
   clearAll_ = true;
+  changedAll();
 }
 
 void SqlitePreferences::adoptReopened(Entries file) {
@@ -471,6 +475,7 @@ void SqlitePreferences::adoptReopened(Entries file) {
     values_ = std::move(file);
   }
   log::info("prefs: {} can be written again; {} entries", path_, values_.size());
+  if (!clearedThisRun_) changedAll();
 }
 
 std::map<std::string, Preferences::Value> SqlitePreferences::all() const { return values_; }
