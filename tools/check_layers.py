@@ -29,14 +29,11 @@ ALLOWED = {
        for header in ("persistence/pref_keys.h", "persistence/prefs_access.h", "persistence/amounts.h")},
     # The board stores and resumes its game through the saved-game manager and turns the
     # saved-game document into the model's state (saved_game_io). Turning this round means
-    # persistence filling board hooks for store, resume and the tutorial flag.
+    # persistence filling board hooks for storing every move, the undo's two texts, the
+    # resume's document and its bombs, and the tutorial flag: a hook set as wide as the
+    # manager itself, across six files of the board.
     ("board/", "persistence/game_data_manager.h"): "the board saves through the manager",
     ("board/saved_game_io.h", "persistence/saved_game.h"): "the board saves through the manager",
-    # The board counts every finished game and its lines into the stored play statistics
-    # (preferences, as the key catalogue); moving the counting behind a hook is open.
-    ("board/", "persistence/play_statistics.h"): "the board records its games' statistics",
-    # The main menu starts the resumed game and the tutorial through the saved-game manager.
-    ("shell/main_screen.cpp", "persistence/game_data_manager.h"): "the menu resumes through the manager",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

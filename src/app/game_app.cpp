@@ -4,6 +4,7 @@
 
 #include "app/game_hooks_impl.h"
 #include "app/xdg_move.h"
+#include "board/game_play.h"
 #include "board/game_seeds.h"
 #include "board/register_components.h"
 #include "board/replay_files.h"
@@ -13,6 +14,7 @@
 #include "online/fb_controller.h"
 #include "online/register_components.h"
 #include "persistence/game_data_manager.h"
+#include "persistence/play_statistics.h"
 #include "persistence/pref_keys.h"
 #include "persistence/register_components.h"
 #include "platform/i18n.h"
@@ -128,6 +130,10 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   settings::RegisterComponents();
   hooks_ = std::make_unique<GameHooksImpl>();
   FillGameConfig(s, folders_, assetsDir_);
+  // The board counts its games into the stored statistics.
+  board::GamePlay::hooks.countMove = persistence::CountMove;
+  board::GamePlay::hooks.countPlayTime = persistence::CountPlayTime;
+  board::GamePlay::hooks.countGame = persistence::CountGame;
   // Closing the window asks first, as the back key on the menu does.
   settings::ConfirmQuitOnWindowClose(rt);
   board::SetReplayFolder(s.dataDir.empty() ? "" : s.dataDir + "/replays");

@@ -12,7 +12,6 @@
 #include "board/model/replay.h"
 #include "board/saved_game_io.h"
 #include "persistence/game_data_manager.h"
-#include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
 #include "platform/collider.h"
 #include "platform/log.h"
@@ -410,7 +409,8 @@ platform::Routine GamePlay::CountMovesNextFrame() {
 }
 
 void GamePlay::countMoves() {
-  for (const auto& [row, lines] : movesToCount_) persistence::CountMove(row, lines);
+  if (hooks.countMove)
+    for (const auto& [row, lines] : movesToCount_) hooks.countMove(row, lines);
   if (!movesToCount_.empty()) countPlayTime();
   movesToCount_.clear();
 }
@@ -418,7 +418,8 @@ void GamePlay::countMoves() {
 void GamePlay::countPlayTime() {
   const double seconds = unsavedPlaySeconds_;
   unsavedPlaySeconds_ = 0;
-  if (const std::string row = statsRow(); !row.empty() && seconds > 0) persistence::CountPlayTime(row, seconds);
+  if (const std::string row = statsRow(); !row.empty() && seconds > 0 && hooks.countPlayTime)
+    hooks.countPlayTime(row, seconds);
 }
 
 void GamePlay::ShowScore() {

@@ -106,6 +106,12 @@ class GamePlay : public platform::Component,
     platform::HookSlot<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
     // The shop's switch to its props page.
     platform::HookSlot<void()> changePartsOfShop;
+    // The player's stored statistics, by statistics row (the app's wiring connects them to
+    // persistence/play_statistics): the lines a move cleared, seconds played, a finished
+    // game's score.
+    platform::HookSlot<void(const std::string& row, int lines)> countMove;
+    platform::HookSlot<void(const std::string& row, double seconds)> countPlayTime;
+    platform::HookSlot<void(const std::string& row, int score)> countGame;
   };
   static Hooks hooks;
   platform::Weak<platform::Text> txtScore, txtBestScore;

@@ -9,7 +9,6 @@
 #include "board/block_tray_manager.h"
 #include "board/game_play.h"
 #include "board/replay_files.h"
-#include "persistence/play_statistics.h"
 #include "persistence/prefs_access.h"
 #include "platform/i18n.h"
 #include "platform/layout.h"
@@ -78,7 +77,7 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
   // The finished game is kept as a replay; the game over card can name it.
   if (hasGame() && object().name() != "GamePlay_help") SaveReplayFile(game());
   if (const std::string row = statsRow(); !row.empty() && hasGame()) {
-    persistence::CountGame(row, game().score());
+    if (hooks.countGame) hooks.countGame(row, game().score());
     countPlayTime();
   }
   PlayVideo();

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "shell/game_controller.h"
 #include "shell/game_mode.h"
+#include "shell/main_screen.h"
 
 namespace persistence {
 
@@ -28,6 +29,19 @@ void GameDataManager::Awake() {
   shell::GameController::hooks.tutorialRunning = [] { return instance && instance->isHelpRunning == 1; };
   shell::GameController::hooks.clearTutorialRunning = [] {
     if (instance) instance->isHelpRunning = 0;
+  };
+  // The main menu resumes and starts the tutorial through the manager; a refused resume
+  // starts the mode the menu asked for afresh.
+  shell::MainScreen::hooks.resumeSavedGame = [] {
+    if (!instance) return false;
+    instance->CheckForLastStatus();
+    return true;
+  };
+  shell::MainScreen::hooks.tutorialStarts = [] {
+    if (instance) instance->isHelpRunning = 1;
+  };
+  startNewGame = [] {
+    if (auto* menu = shell::MainScreen::instance) menu->TheExistingOKBtn();
   };
 }
 

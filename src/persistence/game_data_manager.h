@@ -56,7 +56,8 @@ class GameDataManager : public platform::Component {
   void DataForGame(const std::string& Datatype);
   // Forgets the saved game (the per-mode copies stay).
   void ResetGameData();
-  // The main menu's new-game step for the mode it asked for, run when a resume is refused.
+  // The main menu's new-game step for the mode it asked for, run when a resume is refused
+  // (the manager fills it when it wakes; tests put their own in).
   static platform::HookSlot<void()> startNewGame;
   // The gameplay screen's scores while one exists, else nullopt. Set by the gameplay
   // screen when it wakes, so that saving needs nothing from the board's headers.

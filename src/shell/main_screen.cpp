@@ -7,7 +7,6 @@
 #include <charconv>
 
 #include "persistence/amounts.h"
-#include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
 #include "platform/i18n.h"
 #include "platform/layout.h"
@@ -208,8 +207,6 @@ void MainScreen::fillStackHooks() {
   hooks_.push_back(h.mainMenuExists.connect([] { return instance != nullptr; }));
   hooks_.push_back(h.termsPanelShowing.connect([this] { return termsPanelShowing(); }));
   hooks_.push_back(h.closeParentObject.connect([this] { closeParentObject(); }));
-  // A refused resume starts the mode the menu asked for afresh.
-  hooks_.push_back(persistence::GameDataManager::startNewGame.connect([this] { TheExistingOKBtn(); }));
 }
 
 void MainScreen::bindButtons() {
@@ -328,9 +325,7 @@ void MainScreen::chooseMode(GameMode mode) {
 }
 
 void MainScreen::resume() {
-  if (auto* saved = persistence::GameDataManager::instance) {
-    saved->CheckForLastStatus();
-  } else {
+  if (!hooks.resumeSavedGame || !hooks.resumeSavedGame()) {
     log::error("menu: no saved-game manager; starting afresh");
     TheExistingOKBtn();
   }
@@ -676,7 +671,7 @@ void MainScreen::checkTutorial() {
   if (Get(keys::Classic_playedBefore) != 0) return;
   Set(keys::Classic_playedBefore, 1);
   SetCurrentGameMode(GameMode::classic);
-  if (auto* saved = persistence::GameDataManager::instance) saved->isHelpRunning = 1;
+  if (hooks.tutorialStarts) hooks.tutorialStarts();
   Spawn("GamePlay_help");
 }
 

@@ -25,6 +25,10 @@ class Object;
 namespace shell {
 
 struct MainMenuHooks {
+  // The saved-game manager's, filled when it wakes: resume the game of the mode the menu
+  // asked for (false: there is no manager), and mark the tutorial as running.
+  platform::HookSlot<bool()> resumeSavedGame;
+  platform::HookSlot<void()> tutorialStarts;
   platform::HookSlot<void()> showBanner;                                       // the banner advert
   platform::HookSlot<void(std::function<void()> onRewarded)> showRewardVideo;  // a rewarded video
   platform::HookSlot<void(const std::string& text)> showMessage;  // the message banner (default: MessageBanner)
