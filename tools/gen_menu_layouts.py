@@ -63,6 +63,12 @@ def ref(path):
     return {"ref": path}
 
 
+def with_component(o, component):
+    """`o` with one more component."""
+    o["components"] = o.get("components", []) + [component]
+    return o
+
+
 def stretch(name, components=None, children=None, active=True):
     o = node(name, (0, 0), (0, 0), components, children, active, anchor="stretch")
     return o
@@ -222,7 +228,7 @@ def title():
 def coins():
     return node("coins", (-24, -24), (176, 72), [image("ui/button", BUTTON, sliced=True)], [
         picture("coin", "ui/coin", (-52, 0), (48, 48)),
-        label("txt_coins", "0", 32, (22, 0), (100, 44), GOLD, True),
+        with_component(label("txt_coins", "0", 32, (22, 0), (100, 44), GOLD, True), {"type": "CoinCounter"}),
     ], anchor="top-right", pivot=(1, 1))
 
 

@@ -107,6 +107,27 @@ std::vector<platform::HookConnection> FillSlotsOfEarlierScreens() {
   return filled;
 }
 
+// The login dialog in the theme the player chose ("isDarkTheme" is stored inverted: 0 dark):
+// the name field is a well of the background's colour in the dark theme; the light theme
+// takes the light panels' colours.
+platform::SocialLoginDialogLook LoginDialogLook() {
+  using platform::Color;
+  platform::SocialLoginDialogLook look;
+  look.field = shell::art::palette::kBackgroundDark;
+  if (persistence::Get(persistence::keys::isDarkTheme) == 0) return look;
+  look.dim = Color::FromRgb(0x2A2C3A, 0.5f);
+  look.card = Color::White();
+  look.title = Color::FromRgb(0x1F2233);
+  look.body = Color::FromRgb(0x4A4F6A);
+  look.field = Color::FromRgb(0xE9E4D9);
+  look.fieldText = Color::FromRgb(0x1F2233);
+  look.placeholder = Color::FromRgb(0x5F647C);
+  look.cancel = Color::FromRgb(0xE9E4D9);
+  look.cancelText = Color::FromRgb(0x1F2233);
+  look.shadow = Color::FromRgb(0x5A503C, 0.25f);
+  return look;
+}
+
 }  // namespace
 
 void fbController::Awake() {
@@ -116,7 +137,7 @@ void fbController::Awake() {
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = shell::Config().profileServer + "/picture/";
   if (!shell::Config().onlineFolder.empty()) options.keyFile = shell::Config().onlineFolder + "/social-login.key";
-  options.fieldColour = shell::art::palette::kBackgroundDark;
+  options.look = LoginDialogLook;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
     client->activateApp();

@@ -251,7 +251,7 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
+  // The coin counter ("coins/txt_coins") keeps itself on the stored balance (CoinCounter).
   showDailyCard();
 }
 
