@@ -5,9 +5,11 @@
 
 #include "platform/json.h"
 
+#include "board/game_play.h"
 #include "board/replay_files.h"
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
+#include "online/daily_board.h"
 #include "online/profile_merge.h"
 #include "persistence/prefs_access.h"
 #include "platform/file_bytes.h"
@@ -104,6 +106,7 @@ std::vector<platform::HookConnection> FillSlotsOfEarlierScreens() {
   filled.push_back(results::GameOver::hooks.updateUserInfo.connect(upload));
   filled.push_back(economy::ShopScript::isFacebookState.connect(loggedIn));
   filled.push_back(economy::ShopScript::updateUserInfo.connect(upload));
+  filled.push_back(board::GamePlay::hooks.dailyTryEnded.connect(PostWaitingDailyTries));
   return filled;
 }
 
@@ -342,6 +345,8 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
           action();
         }
         me->requestGameRecord(TextOf(user, "coin").value_or(""));
+        // With a session, whatever daily try waits goes up now.
+        PostWaitingDailyTries();
       });
 }
 
