@@ -1,7 +1,5 @@
 #include "online/daily_board.h"
 
-#include <set>
-
 #include "board/game_play.h"
 #include "online/fb_controller.h"
 #include "shell/game_config.h"
@@ -16,12 +14,6 @@ namespace {
 
 using json = platform::Json;
 
-// Days whose try is on its way up, so that a second trigger does not send it twice.
-std::set<std::string>& InFlight() {
-  static std::set<std::string> days;
-  return days;
-}
-
 std::string HeadMessage(const json& reply) {
   if (!reply.is_object() || !reply.contains("head") || !reply["head"].is_object()) return "";
   const json& msg = reply["head"].value("msg", json());
@@ -31,7 +23,7 @@ std::string HeadMessage(const json& reply) {
 // What to do with a try after the server's answer: keep it for the next match (no network,
 // no session, a server failure) or forget it (taken, or refused for good).
 void OnPosted(const std::string& day, const platform::net::HttpResponse& reply) {
-  InFlight().erase(day);
+  if (fbController* account = fbController::instance) account->dailyTriesInFlight.erase(day);
   if (reply.networkError || reply.status >= 500 || !reply.hasText()) {
     platform::log::info("daily: the try of {} waits for the server ({})", day,
                         reply.networkError ? reply.error : "status " + std::to_string(reply.status));
@@ -67,7 +59,7 @@ void PostWaitingDailyTries() {
     return;
   const std::string playing = DayBeingPlayed();
   for (const shell::daily::WaitingTry& t : shell::daily::WaitingTries()) {
-    if (t.day == playing || !InFlight().insert(t.day).second) continue;
+    if (t.day == playing || !account->dailyTriesInFlight.insert(t.day).second) continue;
     platform::net::PostOptions post;
     post.multipart = true;  // the replay is longer than a URL-encoded form may be
     post.headers.emplace_back("Authorization", "Bearer " + account->client->sessionToken());
