@@ -28,6 +28,7 @@
 #include "board/model/replay.h"
 #include "board/model/rules.h"
 #include "profile_server/profile_server.h"
+#include "support/played_games.h"
 #include "support/server_engine.h"
 
 namespace {
@@ -42,16 +43,8 @@ struct FinishedGame {
   int score = 0;
 };
 FinishedGame PlayToTheEnd(GameMode mode, std::uint64_t seed, bool finish = true) {
-  board::model::Game game(mode, seed);
-  std::int64_t frame = 0;
-  while (!game.over() && (finish || game.moves() < 3)) {
-    auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
-    if (!move) break;
-    frame += 10;
-    game.advanceTo(frame, frame * 16'667);
-    game.place(move->slot, move->at);
-  }
-  return {board::model::WriteReplay(board::model::ReplayOf(game)), game.score()};
+  testing_support::PlayedGame game = testing_support::FirstFitGame(mode, seed, finish ? 1'000'000 : 3);
+  return {game.replay, game.score};
 }
 
 struct Session {
@@ -375,6 +368,14 @@ TEST_F(ProfileServerTest, RankingOrdersPadsAndAppendsTheOwnEntry) {
   EXPECT_EQ(rank("guest", 2)["data"][0]["user_name"], "Bob");
   EXPECT_EQ(rank("guest", 4)["data"][0]["user_name"], "Cy");
   EXPECT_EQ(rank(std::to_string(first), 4)["data"][100], (json{{"rank", 2}, {"user_name", "Ann"}, {"score", 7}}));
+}
+
+TEST_F(ProfileServerTest, ALaterMatchRenamesThePlayerOnTheLeaderboard) {
+  std::int64_t id = server_->addPlayer(player("fb-r", "Old", 700));
+  ASSERT_EQ(rank("guest", 1)["data"][0]["user_name"], "Old");
+  EXPECT_EQ(matchReply("fb-r", "New", "k")["head"]["msg"], "success");
+  EXPECT_EQ(rank("guest", 1)["data"][0], (json{{"rank", 1}, {"user_name", "New"}, {"score", 700}}));
+  EXPECT_EQ(rank(std::to_string(id), 1)["data"][100], (json{{"rank", 1}, {"user_name", "New"}, {"score", 700}}));
 }
 
 TEST_F(ProfileServerTest, OwnEntryOfAPlayerBelowTheTopHundred) {
