@@ -100,10 +100,11 @@ def drop_down():
     inactive until the button opens the menu."""
     w = "GamePlay-Content/Settings-Screen-GamePlay/"
     height = 360
-    # The paused game under the open list is dimmed from the top bar down; the top bar
-    # with the menu's own button stays clear.
-    dim_top = 200
-    dim = {"name": "dim", "rect": {"pos": [0, local_y((dim_top + 1280) / 2)], "size": [720, 1280 - dim_top]},
+    # The paused game under the open list is dimmed from the top bar down to the banner
+    # advert's place; the top bar with the menu's own button stays clear.
+    dim_top, dim_bottom = 200, 1184
+    dim = {"name": "dim", "rect": {"pos": [0, local_y((dim_top + dim_bottom) / 2)],
+                                   "size": [720, dim_bottom - dim_top]},
            "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B0", "raycastTarget": False}]}
     backdrop = {"name": "backdrop", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
                 "components": [{"type": "Image", "sprite": "ui/white", "color": "#00000000"},
