@@ -284,6 +284,28 @@ def timer_bar():
                 seconds, bonus]}
 
 
+def held_shadow():
+    """The soft shadow under a lifted piece: one blurred square per piece cell (nine at
+    most), placed and moved by DragLook."""
+    cells = [{"name": f"shadow{i}", "active": False, "rect": {"size": [104, 104]},
+              "components": [{"type": "Image", "sprite": "ui/panel_shadow", "color": "#0000009E",
+                              "raycastTarget": False}]} for i in range(9)]
+    return {"name": "heldShadow", "active": False, "rect": {"size": [0, 0]}, "children": cells}
+
+
+def line_glows():
+    """The glows over the lines a held piece would complete (at most nine on the
+    hexagonal board), drawn over the cells and under the held piece."""
+    c = "GamePlay-Content/lineGlows/"
+    glows = [{"name": f"glow{i}", "active": False, "rect": {"size": [660, 78]},
+              "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced", "color": "#FFFFFF57",
+                              "raycastTarget": False}]} for i in range(9)]
+    look = {"type": "DragLook", "shadows": {"ref": "GamePlay-Content/heldShadow"},
+            "lines": [{"ref": c + g["name"]} for g in glows]}
+    return {"name": "lineGlows", "rect": {"anchor": "stretch", "size": [0, 0]}, "components": [look],
+            "children": glows}
+
+
 def board_grid(board, blank, well):
     slots = []
     for c in board["children"]:
@@ -396,13 +418,14 @@ def screen(name, board, sprites, blank, extra=None, shapes="ShapesSquare", menu=
                  "chooseLayout": {"ref": c + "choose_layout"},
                  "effectScissor": {"ref": c + "effectScissor"},
                  "oneBlockTemplate": {"ref": c + "Templates/" + ("block_1x1" if shapes == "ShapesSquare"
-                                                                 else "block_hex1")}}
+                                                                 else "block_hex1")},
+                 "dragLook": {"ref": c + "lineGlows"}}
     game_play.update(extra or {})
     board_pos = board["rect"]["pos"]
     popups = {"name": "SwpanScorePos", "rect": {"pos": board_pos, "size": [660, 660]}}
     content = {"name": "GamePlay-Content", "rect": {"anchor": "stretch", "size": [0, 0]},
                "children": [head(menu), timer_bar(), board_grid(board, blank, shapes == "ShapesSquare"), board,
-                            board_flash(board_pos), props_row(), tray(shapes),
+                            board_flash(board_pos), line_glows(), props_row(), held_shadow(), tray(shapes),
                             shape_templates(shapes)[0]] + templates() +
                            scissor_layer() + [effects(), popups, game_over_layer()] +
                            ([drop_down()] if menu else [])}

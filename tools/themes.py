@@ -42,6 +42,7 @@ LIGHT_IMAGE = {
     "#FFFFFF14": "#5A503C1A",  # dividers, info buttons, the board flash
     "#FFFFFF1C": "#5A503C1F",
     "#0000008C": "#5A503C40",  # panel shadows: soft and warm
+    ("ui/panel_shadow", "#0000009E"): "#5A503C59",  # the shadow under a lifted piece
     "#0B0C14B0": "#2A2C3A80",  # dimmers behind windows
     "#0B0C14B8": "#2A2C3A80",
     "#0B0C14C7": "#2A2C3A80",

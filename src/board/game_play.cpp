@@ -7,6 +7,7 @@
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
 #include "board/colour_number.h"
+#include "board/drag_look.h"
 #include "board/game_seeds.h"
 #include "board/keyboard_play.h"
 #include "board/model/replay.h"
@@ -101,6 +102,7 @@ void GamePlay::load(const platform::Properties& props) {
   chooseLayout = props.object("chooseLayout");
   effectScissor = props.object("effectScissor");
   oneBlockTemplate = props.object("oneBlockTemplate");
+  if (Object* o = props.object("dragLook")) dragLook_ = o->get<DragLook>();
   Timer = props.object("Timer");
   clockBG = props.object("clockBG");
   TimerValue = props.integer("TimerValue", TimerValue);
@@ -231,6 +233,10 @@ platform::Routine GamePlay::EntranceAnimation() {
 
 void GamePlay::Update(float dt) {
   Counttime = std::min(0.2f, Counttime + dt);
+  if (DragLook* look = dragLook_.get(); look && look->shadowShowing()) {
+    if (Object* piece = SelectedObject.get(); piece && holdingPiece()) look->followPiece(*piece);
+    else look->hideShadow();
+  }
   if (!game_) return;
   const bool running = drainRunning();
   if (running && !game_->over() && !statsRow().empty()) unsavedPlaySeconds_ += dt;
@@ -501,6 +507,7 @@ bool GamePlay::pickUp(Object* slot) {
   if (Object* container = piece->find("blocksContainer")) container->rect().setLocalScale(1.0f);
   platform::tween::KillTweensOf(*piece);
   platform::tween::Scale(*piece, kHeldScale, 0.2f);
+  if (DragLook* look = dragLook_.get()) look->showShadow(*piece);
   IsOnDrag = true;
   for (size_t i = 0; i < slot->childCount(); ++i) {
     Object* anchor = anchorOf(*slot->child(i));
@@ -587,6 +594,7 @@ void GamePlay::ResetBlockColor() {
       img->setColor(platform::Color(1, 1, 1, 0));
     }
   hintColorBlocks.clear();
+  if (DragLook* look = dragLook_.get()) look->unlightLines();
   for (auto& [slot, colour] : hintOutlines_)
     if (platform::Image* img = slot.get()) img->setColor(colour);
   hintOutlines_.clear();

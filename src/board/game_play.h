@@ -34,6 +34,7 @@ class GameDataManager;
 
 namespace board {
 
+class DragLook;
 class TimeBarView;
 
 enum class UpcomingBlockFillMode { AddNewOnAllEmpty = 0, AddNewOnAnyUse = 1 };
@@ -289,6 +290,8 @@ class GamePlay : public platform::Component,
   void showGame();
   void showTimeBar();
   TimeBarView* timeBarView() const;
+  // The held piece's shadow and the glows of the lines it would complete.
+  platform::Weak<DragLook> dragLook_;
   bool drainRunning() const;
   // The outline (in BoardGrid) behind a board cell, and the outlines the hint has coloured
   // with the colours they had.

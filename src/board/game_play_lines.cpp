@@ -7,6 +7,7 @@
 
 #include "board/block_manager.h"
 #include "board/colour_number.h"
+#include "board/drag_look.h"
 #include "board/game_play.h"
 #include "board/time_bar_view.h"
 #include "persistence/game_data_manager.h"
@@ -152,7 +153,13 @@ void GamePlay::checkIfDestroy(const std::vector<BlockData>& chkBlks) {
   };
   platform::Image* first = chkBlks.front().block.get();
   const std::string sprite = first ? first->sprite() : "";
-  for (const model::Line& line : model::LinesCompletedBy(game().grid(), *shape, anchor))
+  size_t lit = 0;
+  for (const model::Line& line : model::LinesCompletedBy(game().grid(), *shape, anchor)) {
+    if (DragLook* look = dragLook_.get(); look && !line.cells.empty()) {
+      BlockData* from = board->FindCell(line.cells.front().row, line.cells.front().column);
+      BlockData* to = board->FindCell(line.cells.back().row, line.cells.back().column);
+      if (from && to && from->block && to->block) look->lightLine(lit++, from->block->object(), to->block->object());
+    }
     for (model::CellPos p : line.cells) {
       if (isHint(p)) continue;
       BlockData* d = board->FindCell(p.row, p.column);
@@ -161,6 +168,7 @@ void GamePlay::checkIfDestroy(const std::vector<BlockData>& chkBlks) {
       saveChangeColor.emplace(Cell{p.row, p.column}, img->sprite());
       img->setSprite(sprite);
     }
+  }
 }
 
 platform::Routine GamePlay::UpdateScore(int amount) {

@@ -3,6 +3,7 @@
 #include "board/block.h"
 #include "board/block_manager.h"
 #include "board/contorl_undo.h"
+#include "board/drag_look.h"
 #include "board/tutorial_board.h"
 #include "board/effects.h"
 #include "board/block_tray_manager.h"
@@ -26,6 +27,7 @@ void RegisterComponents() {
   registry.add<BlockTrayManager>("BlockTrayManager");
   registry.add<NextBlocksPos>("NextBlocksPos");
   registry.add<TimeBarView>("TimeBarView");
+  registry.add<DragLook>("DragLook");
 }
 
 }  // namespace board

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "board/block.h"
 #include "board/block_manager.h"
@@ -183,6 +185,78 @@ TEST_F(PlayTest, HintAndPreviewNeverLeaveACellRecoloured) {
   frames(2);
   EXPECT_EQ(recolouredCells(), std::vector<std::string>{});
   EXPECT_EQ(filledCells(), 8);
+}
+
+// What a held piece shows: a soft shadow under each of its cells that follows it, and a
+// glow over every line the drop would complete, lying along that line.
+TEST_F(PlayTest, AHeldPieceCastsAShadowAndLightsTheLinesItWouldComplete) {
+  startGame();
+  for (int c = 0; c < 9; ++c)
+    if (c != 4 && c != 5) fill(4, c);  // row 4 waits for the square's lower row
+  for (int r = 0; r < 9; ++r)
+    if (r != 3 && r != 4) fill(r, 4);  // column 4 for its left column
+  putPiece(0, "block_square2");
+  auto& rt = runtime();
+  std::string error;
+  auto slot = hooks().traySlotPoint(0, error);
+  ASSERT_TRUE(slot);
+  auto pixel = [&](float x, float y) {
+    return rt.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
+  };
+  auto rect = [&](const std::string& path) { return run("print rect " + path + "\n"); };
+  auto active = [&](const std::string& path) { return run("print active " + path + "\n") == "true\n"; };
+  auto litLines = [&] {
+    int n = 0;
+    for (int i = 0; i < 9; ++i) n += active("lineGlows/glow" + std::to_string(i));
+    return n;
+  };
+  rt.input().pointerDown(pixel(slot->first, slot->second));
+  frames(15);
+  hooks().pointerPressedAt(*slot);
+  int shadows = 0;
+  for (int i = 0; i < 9; ++i) shadows += active("heldShadow/shadow" + std::to_string(i));
+  EXPECT_EQ(shadows, 4);
+
+  // Where the pointer puts the square's anchor over (3, 4), and over (0, 0).
+  const auto gap = hooks().pointerForAnchor(0, *hooks().boardCellPoint(3, 4, error));
+  const auto corner = hooks().pointerForAnchor(0, *hooks().boardCellPoint(0, 0, error));
+  rt.input().pointerMove(pixel(gap.first, gap.second));
+  frames(2);
+  EXPECT_EQ(litLines(), 2);
+  // The shadow lies under the piece, a little below and to the right of its cells.
+  platform::Object* piece = GamePlay::instance->SelectedObject.get();
+  ASSERT_NE(piece, nullptr);
+  const platform::Object* cell0 = piece->find("blocksContainer")->child(0);
+  float cx, cy, cw, ch, sx, sy, sw, sh;
+  std::sscanf(rect("heldShadow/shadow0").c_str(), "%f %f %f %f", &sx, &sy, &sw, &sh);
+  std::sscanf(run("print rect " + cell0->path() + "\n").c_str(), "%f %f %f %f", &cx, &cy, &cw, &ch);
+  EXPECT_GT(sx + sw / 2, cx + cw / 2);
+  EXPECT_GT(sy + sh / 2, cy + ch / 2);
+  EXPECT_LT(sy + sh / 2 - (cy + ch / 2), cw / 2);
+  // One glow along row 4 and one down column 4, each over the whole line.
+  float gx, gy, gw, gh, rx, ry, rw, rh;
+  std::sscanf(rect("Block_4_0").c_str(), "%f %f %f %f", &rx, &ry, &rw, &rh);
+  bool row = false, column = false;
+  for (int i = 0; i < 2; ++i) {
+    std::sscanf(rect("lineGlows/glow" + std::to_string(i)).c_str(), "%f %f %f %f", &gx, &gy, &gw, &gh);
+    row |= gw > 640 && std::abs(gy + gh / 2 - (ry + rh / 2)) < 1;
+    column |= gh > 640 && gw < 90;
+  }
+  EXPECT_TRUE(row && column);
+
+  // Over a cell that completes nothing: nothing lit; put down: no shadow, no glow.
+  rt.input().pointerMove(pixel(corner.first, corner.second));
+  frames(1);
+  EXPECT_EQ(litLines(), 0);
+  rt.input().pointerMove(pixel(gap.first, gap.second));
+  frames(1);
+  EXPECT_EQ(litLines(), 2);
+  rt.input().pointerUp(pixel(gap.first, gap.second));
+  frames(2);
+  EXPECT_EQ(litLines(), 0);
+  EXPECT_FALSE(active("heldShadow"));
+  seconds(1);
+  EXPECT_EQ(filledCells(), 1) << "row 4 and column 4 cleared, the square's (3, 5) stays";
 }
 
 // A simple automatic player: tries every slot on every cell until nothing fits.
