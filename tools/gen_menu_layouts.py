@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the main menu and its companion screens under assets/UIScreens/:
-MainScreen.json, Tip_turnTomode.json, PlusModeIntroScreen.json, BombModeIntroScreen.json,
+MainScreen.json, Tip_turnTomode.json, DailyBoard.json, PlusModeIntroScreen.json, BombModeIntroScreen.json,
 timerModeIntroScreen.json and HexHelp.json.
 
 The five mode cards, the two locked-mode tips and the little pictures of the intros are
@@ -61,6 +61,12 @@ def with_rect(name, rect, components=None, children=None, active=True):
 
 def ref(path):
     return {"ref": path}
+
+
+def with_component(o, component):
+    """`o` with one more component."""
+    o["components"] = o.get("components", []) + [component]
+    return o
 
 
 def stretch(name, components=None, children=None, active=True):
@@ -197,17 +203,58 @@ def daily_card(y):
     menu) and today's counted score in the best column."""
     art = [picture("calendar", "ui/calendar", (0, 2), (72, 72), GOLD),
            label("txt_day", "1", 28, (0, -10), (60, 34), "#3D2A00", True)]
+    # The trophy opens the day's board (DailyBoard); the texts leave room for it.
+    # A finger-sized target around a smaller circle.
+    board = node("btn_dailyBoard", (146, 0), (88, 88), [image("ui/white", "#00000000", touch=True),
+                                                        {"type": "Button"}],
+                 [picture("disc", "ui/circle", (0, 0), (60, 60), GOLD + "2E"),
+                  picture("icon", "ui/trophy", (0, 0), (36, 36), GOLD)])
     children = [
         node("tile", (-252, 0), (96, 96), [image("ui/panel", GOLD + "40", sliced=True)], art),
-        label("txt_name", "Daily Puzzle", 36, (0, 20), (360, 48), WHITE, True, "left"),
-        node("streak", (0, -22), (360, 34), children=[
-            picture("flame", "ui/flame", (-166, 0), (28, 28), ORANGE),
-            label("txt_streak", "A new puzzle every day", 22, (18, 0), (324, 34), MUTED, False, "left")]),
+        label("txt_name", "Daily Puzzle", 36, (-30, 20), (300, 48), WHITE, True, "left"),
+        node("streak", (-30, -22), (300, 34), children=[
+            picture("flame", "ui/flame", (-136, 0), (28, 28), ORANGE),
+            label("txt_streak", "A new puzzle every day", 22, (18, 0), (264, 34), MUTED, False, "left")]),
+        board,
         node("best", (246, 0), (130, 100), children=[
             label("txt_bestCaption", "TODAY", 20, (0, 20), (130, 28), QUIET, True),
             label("txt_best", "Play", 32, (0, -14), (130, 40), GOLD, True)]),
     ]
     return button("btn_daily", (0, y), (640, CARD_HEIGHT), CARD, children)
+
+
+DAILY_BOARD_ROWS = 5
+
+
+def daily_board():
+    """The day's board, opened from the daily card's trophy: the first places of today's
+    puzzle and the player's own, a spinner while the server answers and a message when it
+    does not (the DailyBoardPanel component fills it)."""
+    def row(name, y, colour):
+        return node(name, (0, y), (520, 64), [image("ui/button", colour, sliced=True)], [
+            label("txt_rank", "1", 28, (-214, 0), (72, 40), GOLD, True),
+            label("txt_name", "", 26, (-20, 0), (300, 40), WHITE, False, "left"),
+            label("txt_points", "0", 28, (196, 0), (120, 40), GOLD, True, "right"),
+        ], active=False)
+    rows = [row(f"row{i}", 150 - i * 74, WELL) for i in range(DAILY_BOARD_ROWS)]
+    box = panel("Panel", (0, 0), (600, 760), [
+        picture("trophy", "ui/trophy", (0, 306), (64, 64), GOLD),
+        label("txt_title", "Today's board", 40, (0, 242), (520, 56), WHITE, True),
+        label("txt_day", "", 24, (0, 200), (520, 32), MUTED),
+    ] + rows + [
+        row("ownRow", -250, "#2F6FE040"),
+        node("txt_message", (0, 20), (500, 200), [{"type": "Text", "text": "", "fontSize": 26, "color": SOFT,
+                                                   "wrap": True}], active=False),
+        node("loadingSymbol", (0, 20), (72, 72), [image("ui/reset", SOFT)], active=False),
+        close_button((252, 332)),
+    ])
+    mask = stretch("btn_dismiss", [image("ui/white", "#000000B0", touch=True), {"type": "Button", "pressScale": 1}])
+    script = {"type": "DailyBoardPanel", "rows": [ref(f"Panel/row{i}") for i in range(DAILY_BOARD_ROWS)],
+              "ownRow": ref("Panel/ownRow"), "message": ref("Panel/txt_message"), "day": ref("Panel/txt_day"),
+              "loadingSymbol": ref("Panel/loadingSymbol"), "panel": ref("Panel"),
+              "closeButtons": [ref("Panel/btn_close"), ref("btn_dismiss")]}
+    theme = window_theme("propDetail", "Panel/bg", ["Panel/txt_message"], "Panel/btn_close/icon")
+    return stretch("DailyBoard", [script, theme, {"type": "FadeGroup"}], [mask, box])
 
 
 def title():
@@ -222,7 +269,7 @@ def title():
 def coins():
     return node("coins", (-24, -24), (176, 72), [image("ui/button", BUTTON, sliced=True)], [
         picture("coin", "ui/coin", (-52, 0), (48, 48)),
-        label("txt_coins", "0", 32, (22, 0), (100, 44), GOLD, True),
+        with_component(label("txt_coins", "0", 32, (22, 0), (100, 44), GOLD, True), {"type": "CoinCounter"}),
     ], anchor="top-right", pivot=(1, 1))
 
 
@@ -497,6 +544,7 @@ def write(name, doc):
 if __name__ == "__main__":
     write("MainScreen", main_screen())
     write("Tip_turnTomode", unlocked_tip())
+    write("DailyBoard", daily_board())
     write("PlusModeIntroScreen", intro(
         "PlusModeIntroScreen", "plus", "GamePlay", "Plus",
         "Plus mode deals bigger, trickier shapes. Keep room on the board and plan two moves ahead.", plus_art()))

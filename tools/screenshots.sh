@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the README's screenshots with the headless game: the menu (its daily card after a
-# daily game), a classic, a hexagonal and a bomb game, the shop, the settings panel, a game
+# daily game), a classic, a hexagonal and a bomb game, the shop, the leaderboard, the more-games
+# panel, the login dialog, the settings panel, a game
 # with "Shapes on blocks" on, the statistics, a piece held mid-drag, a line clear three
 # frames in, the scissor's overlay and the game-over card, in the dark and the light theme,
 # into docs/screenshots/.
@@ -59,6 +60,21 @@ tap btn_shop
 wait 1
 screenshot $out/shop-$1.png
 tap content/btn_close
+wait 1
+tap btn_rank
+wait 2
+screenshot $out/rank-$1.png
+tap Panel/btn_close
+wait 1
+tap btn_moreGame
+wait 2
+screenshot $out/more-$1.png
+tap card/btn_return
+wait 1
+tap btn_facebook
+wait 1
+screenshot $out/login-$1.png
+tap SocialLoginDialog/btn_cancel
 wait 1
 mode classic
 spawn GamePlay
@@ -247,7 +263,7 @@ SCRIPT
 } | "$bin" --headless --data-dir "$data/stats" --seed 11 --screen 540x960 --script - > /dev/null
 
 # Every picture must exist and be more than a blank frame.
-for f in menu shop classic hexa bomb settings symbols stats drag clear scissor gameover; do
+for f in menu shop rank more login classic hexa bomb settings symbols stats drag clear scissor gameover; do
   for t in dark light; do
     size=$(stat -c %s "$out/$f-$t.png")
     if [ "$size" -lt 20000 ]; then

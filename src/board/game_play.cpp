@@ -148,6 +148,7 @@ void GamePlay::Awake() {
 void GamePlay::OnDestroy() {
   countMoves();
   countPlayTime();
+  endDailyTry();
   if (instance != this) return;
   instance = nullptr;
   persistence::GameDataManager::liveGame = nullptr;
@@ -294,6 +295,7 @@ void GamePlay::makeGame() {
     dailyDay_ = platform::Today();
     game_.emplace(mode, shell::daily::SeedOf(dailyDay_));
     dailyCounted_ = shell::daily::BeginTry(dailyDay_);
+    dailyTryOver_ = false;
     writeDocument();
     return;
   }
@@ -376,7 +378,10 @@ void GamePlay::saveGame() {
   writeDocument();
   const model::Game& g = *game_;
   if (daily_) {
-    if (dailyCounted_) shell::daily::RecordTry(dailyDay_, g.score());
+    if (dailyCounted_ && !dailyTryOver_) {
+      shell::daily::RecordTry(dailyDay_, g.score());
+      if (g.replayable()) shell::daily::KeepTryForBoard(dailyDay_, g.score(), model::WriteReplay(model::ReplayOf(g)));
+    }
     return;
   }
   const shell::GameMode mode = g.mode();
@@ -398,6 +403,12 @@ void GamePlay::saveGame() {
     if (g.replayable()) persistence::Set(keys::ReplayFor, suffix, replayWriter_.write(model::ReplayOf(g)));
     else persistence::Delete(keys::ReplayFor, suffix);
   }
+}
+
+void GamePlay::endDailyTry() {
+  if (!playingDailyTry()) return;
+  dailyTryOver_ = true;
+  if (hooks.dailyTryEnded) hooks.dailyTryEnded();
 }
 
 std::string GamePlay::statsRow() const {

@@ -107,6 +107,9 @@ class GamePlay : public platform::Component,
     platform::HookSlot<void()> tutorialRow, tutorialColumn, tutorialPlacement, tutorialStopHand;
     // The shop's switch to its props page.
     platform::HookSlot<void()> changePartsOfShop;
+    // The day's counted daily try has ended (its game is over or its screen has gone): the
+    // daily board may take it now.
+    platform::HookSlot<void()> dailyTryEnded;
     // The player's stored statistics, by statistics row (the app's wiring connects them to
     // persistence/play_statistics): the lines a move cleared, seconds played, a finished
     // game's score.
@@ -247,6 +250,9 @@ class GamePlay : public platform::Component,
   // The daily puzzle: this screen plays the day's deal (see shell/daily_puzzle.h); its game
   // keeps the classic saved game and best apart and counts in the "daily" statistics.
   bool isDaily() const { return daily_; }
+  // This screen is playing the day's counted try and it has not ended yet: the daily board
+  // waits for it.
+  bool playingDailyTry() const { return daily_ && dailyCounted_ && !dailyTryOver_; }
   // The row of the statistics this screen's games count in ("" for the tutorial).
   std::string statsRow() const;
 
@@ -270,6 +276,8 @@ class GamePlay : public platform::Component,
   int lineChecks_ = 0;
   bool daily_ = false;
   bool dailyCounted_ = false;  // this game is the day's counted try
+  bool dailyTryOver_ = false;  // ... and it has ended
+  void endDailyTry();
   platform::Date dailyDay_;
   double unsavedPlaySeconds_ = 0;  // play time not yet added to the statistics
   void countPlayTime();

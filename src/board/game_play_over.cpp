@@ -76,6 +76,7 @@ platform::Routine GamePlay::LoadGameOver(std::string reason) {
   IsGameOvers = true;
   // The finished game is kept as a replay; the game over card can name it.
   if (hasGame() && object().name() != "GamePlay_help") SaveReplayFile(game());
+  endDailyTry();
   if (const std::string row = statsRow(); !row.empty() && hasGame()) {
     if (hooks.countGame) hooks.countGame(row, game().score());
     countPlayTime();

@@ -5,9 +5,11 @@
 
 #include "platform/json.h"
 
+#include "board/game_play.h"
 #include "board/replay_files.h"
 #include "economy/play_ad_video.h"
 #include "economy/shop_script.h"
+#include "online/daily_board.h"
 #include "online/profile_merge.h"
 #include "persistence/prefs_access.h"
 #include "platform/file_bytes.h"
@@ -104,7 +106,29 @@ std::vector<platform::HookConnection> FillSlotsOfEarlierScreens() {
   filled.push_back(results::GameOver::hooks.updateUserInfo.connect(upload));
   filled.push_back(economy::ShopScript::isFacebookState.connect(loggedIn));
   filled.push_back(economy::ShopScript::updateUserInfo.connect(upload));
+  filled.push_back(board::GamePlay::hooks.dailyTryEnded.connect(PostWaitingDailyTries));
   return filled;
+}
+
+// The login dialog in the theme the player chose ("isDarkTheme" is stored inverted: 0 dark):
+// the name field is a well of the background's colour in the dark theme; the light theme
+// takes the light panels' colours.
+platform::SocialLoginDialogLook LoginDialogLook() {
+  using platform::Color;
+  platform::SocialLoginDialogLook look;
+  look.field = shell::art::palette::kBackgroundDark;
+  if (persistence::Get(persistence::keys::isDarkTheme) == 0) return look;
+  look.dim = Color::FromRgb(0x2A2C3A, 0.5f);
+  look.card = Color::White();
+  look.title = Color::FromRgb(0x1F2233);
+  look.body = Color::FromRgb(0x4A4F6A);
+  look.field = Color::FromRgb(0xE9E4D9);
+  look.fieldText = Color::FromRgb(0x1F2233);
+  look.placeholder = Color::FromRgb(0x5F647C);
+  look.cancel = Color::FromRgb(0xE9E4D9);
+  look.cancelText = Color::FromRgb(0x1F2233);
+  look.shadow = Color::FromRgb(0x5A503C, 0.25f);
+  return look;
 }
 
 }  // namespace
@@ -116,7 +140,7 @@ void fbController::Awake() {
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = shell::Config().profileServer + "/picture/";
   options.keyFile = shell::Config().loginKeyFile;
-  options.fieldColour = shell::art::palette::kBackgroundDark;
+  options.look = LoginDialogLook;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {
     client->activateApp();
@@ -321,6 +345,8 @@ void fbController::matchInfoFromServer(const std::string& userID, const std::str
           action();
         }
         me->requestGameRecord(TextOf(user, "coin").value_or(""));
+        // With a session, whatever daily try waits goes up now.
+        PostWaitingDailyTries();
       });
 }
 

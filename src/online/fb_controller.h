@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ class fbController : public platform::Component {
   bool isLoading = false;         // a match request is in flight
   std::function<void()> serverDoneAction;  // runs once when the server id is known
   std::shared_ptr<platform::SocialLoginClient> client;  // set in Awake
+  // Days whose daily try is on its way to the board this run (see daily_board.h), so that a
+  // second trigger does not send it twice.
+  std::set<std::string> dailyTriesInFlight;
 
   void Login();
   void LoginWithAction(std::function<void()> action);

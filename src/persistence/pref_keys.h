@@ -94,6 +94,9 @@ inline constexpr TextKey DailyDay{"DailyDay", ""};
 inline constexpr IntKey DailyScore{"DailyScore", 0};
 inline constexpr IntKey DailyStreak{"DailyStreak", 0};
 inline constexpr IntKey DailyBest{"DailyBest", 0};
+// The counted tries the profile server's daily board has not taken yet, as one JSON list of
+// {"day": "2026-12-26", "score": 1200, "replay": "<replay text>"} (see shell/daily_puzzle.h).
+inline constexpr TextKey DailyWaiting{"DailyWaiting", ""};
 
 // --- Statistics ----------------------------------------------------------------------
 // "Stats_" followed by a mode's name ("classic", ..., "timer") or "daily": that row's

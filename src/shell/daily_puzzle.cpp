@@ -5,6 +5,7 @@
 #include <string>
 
 #include "persistence/prefs_access.h"
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace shell::daily {
@@ -19,9 +20,6 @@ bool& RunningFlag() {
   static bool running = false;
   return running;
 }
-
-// "2026-12-26": the day as stored.
-std::string DayText(platform::Date d) { return platform::DateTimeText(d).substr(0, 10); }
 
 // The day of the last counted try, if one was stored and reads as a date.
 std::optional<platform::Date> LastTryDay() {
@@ -39,7 +37,29 @@ uint64_t Mix(uint64_t z) {
   return z ^ (z >> 31);
 }
 
+// The waiting tries as stored; a list that does not read is logged and counts as empty (the
+// tries' scores stay in the daily records).
+platform::Json StoredWaiting() {
+  const std::string text = Get(keys::DailyWaiting);
+  if (text.empty()) return platform::Json::array();
+  platform::Json list = platform::ParseJson(text);
+  if (!list.is_array()) {
+    platform::log::error("daily: the tries waiting for the board do not read; dropping them");
+    return platform::Json::array();
+  }
+  return list;
+}
+
+// True when `entry` is the waiting try of `day`.
+bool IsTryOf(const platform::Json& entry, const std::string& day) {
+  if (!entry.is_object()) return false;
+  auto it = entry.find("day");
+  return it != entry.end() && it->is_string() && it->get<std::string>() == day;
+}
+
 }  // namespace
+
+std::string DayText(platform::Date d) { return platform::DateTimeText(d).substr(0, 10); }
 
 uint64_t SeedOf(platform::Date day) {
   const uint64_t stamp = uint64_t(day.year) * 10000 + uint64_t(day.month) * 100 + uint64_t(day.day);
@@ -78,6 +98,46 @@ void RecordTry(platform::Date day, int score) {
   if (Get(keys::DailyDay) != DayText(day)) return;
   if (score > Get(keys::DailyScore)) Set(keys::DailyScore, score);
   if (score > Get(keys::DailyBest)) Set(keys::DailyBest, score);
+}
+
+}  // namespace shell::daily
+
+namespace shell::daily {
+
+void KeepTryForBoard(platform::Date day, int score, const std::string& replay) {
+  const std::string dayText = DayText(day);
+  if (Get(keys::DailyDay) != dayText) return;
+  platform::Json list = StoredWaiting();
+  platform::Json entry = {{"day", dayText}, {"score", score}, {"replay", replay}};
+  bool replaced = false;
+  for (auto& e : list)
+    if (IsTryOf(e, dayText)) {
+      e = entry;
+      replaced = true;
+    }
+  if (!replaced) list.push_back(std::move(entry));
+  Set(keys::DailyWaiting, list.dump());
+}
+
+std::vector<WaitingTry> WaitingTries() {
+  std::vector<WaitingTry> tries;
+  for (const auto& e : StoredWaiting()) {
+    if (!e.is_object() || !e.contains("day") || !e["day"].is_string() || !e.contains("score") ||
+        !e["score"].is_number_integer() || !e.contains("replay") || !e["replay"].is_string()) {
+      platform::log::error("daily: a try waiting for the board does not read; skipping it");
+      continue;
+    }
+    tries.push_back({e["day"].get<std::string>(), e["score"].get<int>(), e["replay"].get<std::string>()});
+  }
+  return tries;
+}
+
+void ForgetWaitingTry(const std::string& day) {
+  platform::Json kept = platform::Json::array();
+  for (auto& e : StoredWaiting())
+    if (!IsTryOf(e, day)) kept.push_back(e);
+  if (kept.empty()) persistence::Delete(keys::DailyWaiting);
+  else Set(keys::DailyWaiting, kept.dump());
 }
 
 }  // namespace shell::daily

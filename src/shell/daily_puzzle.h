@@ -8,6 +8,8 @@
 // that the game showing is the daily one (it keeps the classic saved game and best apart).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/services/calendar.h"
 
@@ -36,5 +38,23 @@ bool BeginTry(platform::Date day);
 // The counted try of `day` reached `score` (kept after every move, so a game left half-way
 // or cut off keeps what it scored). Ignored when `day` is not the day of the last try.
 void RecordTry(platform::Date day, int score);
+
+// The daily board of the profile server takes each day's counted try once, with its replay.
+// A try waits on the device, kept after every move, until the server has answered for it,
+// so a try played offline (or cut off) goes up at the next chance and is never lost.
+struct WaitingTry {
+  std::string day;  // "2026-12-26"
+  int score = 0;
+  std::string replay;
+};
+// Keeps the counted try of `day` as it stands now (its score and replay) for the board.
+// Ignored when `day` is not the day of the last try.
+void KeepTryForBoard(platform::Date day, int score, const std::string& replay);
+// The tries waiting for the board, oldest first.
+std::vector<WaitingTry> WaitingTries();
+// The server has answered for the try of `day` (taken, or refused for good): it waits no more.
+void ForgetWaitingTry(const std::string& day);
+// "2026-12-26": a day as the board and the stored records write it.
+std::string DayText(platform::Date day);
 
 }  // namespace shell::daily

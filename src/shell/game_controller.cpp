@@ -139,6 +139,7 @@ void GameController::Update(float) {
   if (hooks.gameOver.isActive()) return hooks.gameOver.close();
   if (hooks.modeUnlockedTip.isActive()) return hooks.modeUnlockedTip.close();
   if (hooks.introOffStack.isActive()) return hooks.introOffStack.close();
+  if (hooks.closeDailyBoard && hooks.closeDailyBoard()) return;
 
   if (!rt.inputGatePass(0.5f)) return;
   IsEscape = true;

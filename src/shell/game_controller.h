@@ -49,6 +49,8 @@ struct ScreenStackHooks {
   // The main menu: a locked-mode tip showing, hiding both; its terms panel showing.
   platform::HookSlot<bool()> lockedTipShowing;
   platform::HookSlot<void()> hideLockedTips;
+  // The daily card's board panel: closes it when it is open and says whether it was.
+  platform::HookSlot<bool()> closeDailyBoard;
   platform::HookSlot<bool()> mainMenuExists;
   platform::HookSlot<bool()> termsPanelShowing;
   platform::HookSlot<void()> closeParentObject;

@@ -222,6 +222,7 @@ void MainScreen::bindButtons() {
   bind("btn_hexa", [](MainScreen* m, Object*) { m->OnPlayHexaButtonPressed(); });
   bind("BtnTop_timer", [](MainScreen* m, Object*) { m->OnPlayTimerButtonPressed(); });
   bind("btn_daily", [](MainScreen* m, Object*) { m->OnPlayDailyPressed(); });
+  bind("btn_dailyBoard", [](MainScreen* m, Object*) { m->openDailyBoard(); });
   bind("btn_stats", [](MainScreen* m, Object*) { m->openStatistics(); });
   bind("LockedBomb", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
   bind("LockedTime", [](MainScreen* m, Object* o) { m->clickLockedMode(o); });
@@ -251,7 +252,7 @@ void MainScreen::showBestScores() {
                                                       {&BtnTop_timer, GameMode::timer}};
   for (auto& [card, mode] : cards)
     SetLabel(card->get(), "txt_best", platform::GroupedNumber(StoredScore(persistence::ModeSuffix(mode))));
-  SetLabel(&object(), "txt_coins", platform::GroupedNumber(persistence::GetAmount(keys::MyCoins)));
+  // The coin counter ("coins/txt_coins") keeps itself on the stored balance (CoinCounter).
   showDailyCard();
 }
 
@@ -274,6 +275,12 @@ void MainScreen::OnPlayDailyPressed() {
   Spawn("GamePlay");
   showBanner();
   shell::PlayButtonClick();
+}
+
+void MainScreen::openDailyBoard() {
+  if (!Runtime::current().inputGatePass(0.5f)) return;
+  PlayButtonClick();
+  if (Object* board = SpawnPanel("DailyBoard")) board->setAsLastSibling();
 }
 
 void MainScreen::openStatistics() {

@@ -69,6 +69,8 @@ class MainScreen : public platform::Component {
   void OnPlayBombPressed();
   // The daily puzzle: today's deal as a classic game (never resumed, see daily_puzzle.h).
   void OnPlayDailyPressed();
+  // The trophy on the daily card: today's board from the profile server ("DailyBoard").
+  void openDailyBoard();
   // The daily card's streak, today's score and day.
   void showDailyCard();
   // Resume steps: the saved-game manager resumes the mode's game or refuses (and then

@@ -1,6 +1,7 @@
 #include "shell/register_components.h"
 
 #include "platform/component_registry.h"
+#include "shell/coin_counter.h"
 #include "shell/date_time_manager.h"
 #include "shell/game_controller.h"
 #include "shell/main_screen.h"
@@ -15,6 +16,7 @@ void RegisterComponents() {
   auto& registry = platform::ComponentRegistry::instance();
   registry.add<GameController>("GameController");
   registry.add<MainScreen>("MainScreen");
+  registry.add<CoinCounter>("CoinCounter");
   registry.add<TurnScript>("TurnScript");
   registry.add<ModeIntro>("ModeIntro");
   registry.add<MessageBanner>("MessageBanner");

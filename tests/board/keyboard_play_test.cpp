@@ -176,9 +176,9 @@ TEST_F(KeyboardPlayTest, TabWalksTheButtonsInFrontInReadingOrderAndEnterPressesO
   run("spawn MainScreen\nwait 0.5\n");
   Object* ring = nullptr;
   std::vector<std::string> order;
-  for (int i = 0; i < 4; ++i) order.push_back(line("press tab\nprint focus"));
-  EXPECT_EQ(order, (std::vector<std::string>{"MainScreen/btn_facebook", "modes/btn_daily", "modes/btn_classic",
-                                             "modes/btn_plus"}));
+  for (int i = 0; i < 5; ++i) order.push_back(line("press tab\nprint focus"));
+  EXPECT_EQ(order, (std::vector<std::string>{"MainScreen/btn_facebook", "modes/btn_daily", "btn_daily/btn_dailyBoard",
+                                             "modes/btn_classic", "modes/btn_plus"}));
   ring = runtime().root().find("FocusRing");
   ASSERT_NE(ring, nullptr);
   EXPECT_TRUE(ring->activeInHierarchy());
@@ -187,7 +187,8 @@ TEST_F(KeyboardPlayTest, TabWalksTheButtonsInFrontInReadingOrderAndEnterPressesO
   EXPECT_GT(ring->rect().size().x, plus->rect().size().x);
   EXPECT_EQ(line("press shift+tab\nprint focus"), "modes/btn_classic");
   // Backwards from the first wraps round to the last: the bottom row's right end.
-  EXPECT_EQ(line("press shift+tab\npress shift+tab\npress shift+tab\nprint focus"), "bottomBar/btn_moreGame");
+  EXPECT_EQ(line("press shift+tab\npress shift+tab\npress shift+tab\npress shift+tab\nprint focus"),
+            "bottomBar/btn_moreGame");
 
   // Enter on the gear opens the settings panel; its dimmer keeps the focus inside it.
   while (line("print focus") != "bottomBar/btn_setting") run("press shift+tab\n");

@@ -17,6 +17,7 @@
 #include "platform/object.h"
 #include "platform/services/desktop_social_login.h"
 #include "platform/services/fake_social_login.h"
+#include "platform/widgets/text.h"
 #include "platform/widgets/text_field.h"
 #include "profile_server/profile_server.h"
 #include "support/game_fixture.h"
@@ -132,6 +133,33 @@ TEST_F(DesktopSocialLoginTest, TheNameTypedInTheDialogGivesAStableIdAndTheProfil
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(login->currentUserName(), "Ada LovelacBob");
   EXPECT_EQ(results[1].userId, login->userIdForName("ada lovelacbob"));
+}
+
+// The dialog asks for its colours each time it opens, so it follows the game's theme.
+TEST_F(DesktopSocialLoginTest, TheDialogTakesTheLookOfTheMomentItOpens) {
+  platform::SocialLoginDialogLook light;
+  light.card = platform::Color::White();
+  light.fieldText = platform::Color::FromRgb(0x1F2233);
+  bool lightNow = false;
+  platform::DesktopSocialLoginOptions options;
+  options.look = [&] { return lightNow ? light : platform::SocialLoginDialogLook{}; };
+  login = std::make_shared<DesktopSocialLogin>(options, runtime());
+  auto colourOf = [this](const char* path) {
+    platform::Object* o = dialog()->find(path);
+    return o->get<platform::Graphic>() ? o->get<platform::Graphic>()->color() : platform::Color{};
+  };
+  for (bool isLight : {false, true}) {
+    SCOPED_TRACE(isLight ? "light" : "dark");
+    lightNow = isLight;
+    askToLogIn();
+    ASSERT_NE(dialog(), nullptr);
+    const platform::SocialLoginDialogLook want = isLight ? light : platform::SocialLoginDialogLook{};
+    EXPECT_EQ(colourOf("bg"), want.card);
+    run("tap input_name\ntype Ada\n");
+    EXPECT_EQ(dialog()->find("input_name")->get<platform::TextField>()->label()->color(), want.fieldText);
+    run("tap SocialLoginDialog/btn_cancel\n");
+    seconds(0.3f);
+  }
 }
 
 // The same display name typed on another install (another data folder) is another player:

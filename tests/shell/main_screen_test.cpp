@@ -16,6 +16,7 @@
 
 #include "persistence/game_data_manager.h"
 #include "persistence/prefs_access.h"
+#include "platform/number_format.h"
 #include "platform/services/analytics.h"
 #include "platform/services/calendar.h"
 #include "platform/services/system_browser.h"
@@ -80,6 +81,22 @@ class MainScreenTest : public testing_support::GameTest {
   // Taps, then lets the input gate open again.
   void tap(const std::string& path) { run("tap " + path + "\nwait 0.7\n"); }
 };
+
+// The menu's coin counter follows the stored balance: a purchase in the shop over the menu
+// counts it down to what is left rather than leaving the old figure (or jumping).
+TEST_F(MainScreenTest, TheCoinCounterCountsToTheBalanceAfterAPurchase) {
+  returningPlayer({{keys::MyCoins.name, 12500}});
+  startMenu();
+  openMenu();
+  EXPECT_EQ(text("coins/txt_coins"), "12,500");
+  run("tap bottomBar/btn_shop\nwait 1\ntap scissor20\nframes 3\n");
+  const std::optional<long long> counting = platform::ReadGroupedNumber(text("coins/txt_coins"));
+  ASSERT_TRUE(counting.has_value());
+  EXPECT_LT(*counting, 12500);
+  EXPECT_GT(*counting, 11900);
+  run("wait 0.5\n");
+  EXPECT_EQ(text("coins/txt_coins"), "11,900");
+}
 
 TEST_F(MainScreenTest, ModeButtonsOpenTheirScreenAndSetTheMode) {
   struct Case {

@@ -7,17 +7,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "board/model/game.h"
-#include "board/model/replay.h"
-#include "board/model/rules.h"
 #include "profile_server/profile_server.h"
 #include "shell/daily_puzzle.h"
+#include "support/played_games.h"
 #include "support/server_engine.h"
 
 namespace {
@@ -25,33 +22,11 @@ namespace {
 using nlohmann::json;
 using shell::GameMode;
 
-// 2026-12-26 12:00:00 UTC: the server's "now" in these tests.
-std::int64_t NoonOfTheDay() {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 11;
-  tm.tm_mday = 26;
-  tm.tm_hour = 12;
-  return timegm(&tm);
-}
 constexpr platform::Date kToday{2026, 12, 26};
 
-// A try at a deal: the first-fit player's first `moves` placements (or the whole game).
-struct Try {
-  std::string replay;
-  int score = 0;
-};
+using Try = testing_support::PlayedGame;
 Try Play(GameMode mode, std::uint64_t seed, int moves = 1'000'000) {
-  board::model::Game game(mode, seed);
-  std::int64_t frame = 0;
-  while (!game.over() && game.moves() < moves) {
-    auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
-    if (!move) break;
-    frame += 10;
-    game.advanceTo(frame, frame * 16'667);
-    game.place(move->slot, move->at);
-  }
-  return {board::model::WriteReplay(board::model::ReplayOf(game)), game.score()};
+  return testing_support::FirstFitGame(mode, seed, moves);
 }
 Try DailyTry(platform::Date day, int moves = 1'000'000) {
   return Play(GameMode::classic, shell::daily::SeedOf(day), moves);
@@ -67,7 +42,7 @@ class ProfileDailyTest : public ::testing::Test {
   void SetUp() override {
     if (!engine_.available()) GTEST_SKIP() << engine_.skipReason();
     profile_server::Options options = engine_.options();
-    options.clock = [] { return NoonOfTheDay(); };
+    options.clock = [] { return testing_support::UtcNoonOf(kToday); };
     // The server's threads may log after a test body ends: the lines live with the logger.
     options.log = [log = log_](const std::string& line) {
       std::lock_guard lock(log->mutex);

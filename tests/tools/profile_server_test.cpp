@@ -28,6 +28,7 @@
 #include "board/model/replay.h"
 #include "board/model/rules.h"
 #include "profile_server/profile_server.h"
+#include "support/played_games.h"
 #include "support/server_engine.h"
 
 namespace {
@@ -42,16 +43,8 @@ struct FinishedGame {
   int score = 0;
 };
 FinishedGame PlayToTheEnd(GameMode mode, std::uint64_t seed, bool finish = true) {
-  board::model::Game game(mode, seed);
-  std::int64_t frame = 0;
-  while (!game.over() && (finish || game.moves() < 3)) {
-    auto move = board::model::FirstFit(game.grid(), game.shapes(), game.tray());
-    if (!move) break;
-    frame += 10;
-    game.advanceTo(frame, frame * 16'667);
-    game.place(move->slot, move->at);
-  }
-  return {board::model::WriteReplay(board::model::ReplayOf(game)), game.score()};
+  testing_support::PlayedGame game = testing_support::FirstFitGame(mode, seed, finish ? 1'000'000 : 3);
+  return {game.replay, game.score};
 }
 
 struct Session {

@@ -122,12 +122,13 @@ Text* Label(Object* o, const std::string& text, float size, bool bold, Color col
   return t;
 }
 
-Object* DialogButton(Object* card, const char* name, const char* caption, Vec2 pos, Color color) {
+Object* DialogButton(Object* card, const char* name, const char* caption, Vec2 pos, Color color,
+                     Color textColor = Color::White()) {
   Object* b = Box(card, name, pos, {250, 100});
   Picture(b, "ui/button", color, true, true);
   b->add<Button>();
   Object* label = Box(b, "label", {0, 2}, {226, 100});
-  Label(label, caption, 32, true, Color::White());
+  Label(label, caption, 32, true, textColor);
   return b;
 }
 
@@ -234,11 +235,8 @@ class LoginDialog : public Component {
 }  // namespace
 
 void DesktopSocialLogin::Core::openDialog() {
-  constexpr Color kDim = Color::FromRgb(0x0B0C14, 0.69f);
-  constexpr Color kCard = Color::FromRgb(0x2E3250);
-  const Color kWell = options.fieldColour;
+  const SocialLoginDialogLook look = options.look ? options.look() : SocialLoginDialogLook{};
   constexpr Color kRing = Color::FromRgb(0x3A86FF);
-  constexpr Color kBody = Color::FromRgb(0xC9D1F2);
 
   // The layer covers the canvas; the card on it is the dialog itself, so that scripts
   // reach its parts as "SocialLoginDialog/btn_login".
@@ -251,28 +249,30 @@ void DesktopSocialLogin::Core::openDialog() {
   Object* dim = Object::Create("dim", root);
   dim->rect().setAnchors({0, 0}, {1, 1});
   dim->rect().setSizeDelta({0, 0});
-  Picture(dim, "ui/white", kDim, false, true);
+  Picture(dim, "ui/white", look.dim, false, true);
 
   // Above the middle, clear of an on-screen keyboard.
   Object* card = Box(root, "SocialLoginDialog", {0, 120}, {600, 500});
-  Picture(Box(card, "shadow", {0, -8}, {632, 532}), "ui/panel_shadow", Color::FromRgb(0x000000, 0.55f), true, false);
-  Picture(Box(card, "bg", {0, 0}, {600, 500}), "ui/panel", kCard, true, true);
-  Label(Box(card, "txt_title", {0, 176}, {540, 64}), Tr("Log in"), 44, true, Color::White());
-  Label(Box(card, "txt_prompt", {0, 112}, {540, 48}), Tr("Choose the name other players see"), 28, false, kBody);
+  Picture(Box(card, "shadow", {0, -8}, {632, 532}), "ui/panel_shadow", look.shadow, true, false);
+  Picture(Box(card, "bg", {0, 0}, {600, 500}), "ui/panel", look.card, true, true);
+  Label(Box(card, "txt_title", {0, 176}, {540, 64}), Tr("Log in"), 44, true, look.title);
+  Label(Box(card, "txt_prompt", {0, 112}, {540, 48}), Tr("Choose the name other players see"), 28, false, look.body);
 
   Object* ring = Box(card, "focus_ring", {0, 10}, {536, 112});
   Picture(ring, "ui/panel", kRing, true, false);
   ring->setActive(false);
   Object* input = Box(card, "input_name", {0, 10}, {520, 96});
-  Picture(input, "ui/panel", kWell, true, true);
+  Picture(input, "ui/panel", look.field, true, true);
   input->add<Mask>();  // a long name slides under the box's edge rather than past it
   auto* field = input->add<TextField>();
   field->setPlaceholder(Tr("Display name"));
   field->setMaxLength(kMaxNameLength);
   field->setFocusIndicator(ring);
   field->setText(userName);  // the last name of this run, ready to log in again
+  if (Text* t = field->label()) t->setColor(look.fieldText);
+  if (Text* t = field->placeholderLabel()) t->setColor(look.placeholder);
 
-  DialogButton(card, "btn_cancel", Tr("Cancel"), {-140, -150}, Color::FromRgb(0x464B70));
+  DialogButton(card, "btn_cancel", Tr("Cancel"), {-140, -150}, look.cancel, look.cancelText);
   Object* login = DialogButton(card, "btn_login", Tr("Log in"), {140, -150}, Color::FromRgb(0x2F6FE0));
   login->add<FadeGroup>();
 

@@ -61,14 +61,29 @@ class SocialLoginClient {
   std::string sessionToken_;
 };
 
+// The colours of the stand-in's dialog; the defaults are the dark look.
+struct SocialLoginDialogLook {
+  Color dim = Color::FromRgb(0x0B0C14, 0.69f);
+  Color card = Color::FromRgb(0x2E3250);
+  Color title = Color::White();
+  Color body = Color::FromRgb(0xC9D1F2);
+  Color field = Color::FromRgb(0x121420);  // the name field's well
+  Color fieldText = Color::White();
+  Color placeholder = Color::FromRgb(0x8C93B8);
+  Color cancel = Color::FromRgb(0x464B70);
+  Color cancelText = Color::White();
+  Color shadow = Color::FromRgb(0x000000, 0.55f);
+};
+
 struct DesktopSocialLoginOptions {
   // Where the stand-in's users' pictures are served: "<pictureBase><userId>.png".
   std::string pictureBase = "http://127.0.0.1:8470/picture/";
   // The install's random key (made on first use, readable by its owner only); "" keeps a
   // key for this run only, so nobody else's account is reachable from it either.
   std::string keyFile;
-  // The stand-in dialog's name field: the game's background, so it reads as a well.
-  Color fieldColour = Color::FromRgb(0x121420);
+  // The stand-in dialog's colours, asked for each time it opens (so it follows the game's
+  // theme); empty: the dark look.
+  std::function<SocialLoginDialogLook()> look;
 };
 
 // The client of this run: the desktop stand-in, or the client a test put in its place.
