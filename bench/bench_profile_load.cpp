@@ -245,6 +245,8 @@ int main(int argc, char** argv) {
     profile_server::RedisConnection redis(profile_server::ParseRedisUrl(options.ranks));
     for (const char* mode : {"classic", "plus", "bomb", "timer"})
       redis.command({"DEL", "blockpuzzle:" + pgDatabase + ":rank:" + mode});
+    redis.command({"DEL", "blockpuzzle:" + pgDatabase + ":names"});
+    redis.command({"DEL", "blockpuzzle:" + pgDatabase + ":names:version"});
   }
   return 0;
 }

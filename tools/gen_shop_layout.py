@@ -124,8 +124,8 @@ def tab(name, pos, icon, icon_colour, words, selected):
     # its own white icon and caption, so the other tab can take the theme's plain button
     # colours without anything dark landing on the blue.
     def face(label_colour, colour):
-        return [picture("icon", icon, (-80, 0), (40, 40), colour),
-                label("label", words, 30, (24, 2), (150, 88), label_colour, True)]
+        return [picture("icon", icon, (-92, 0), (40, 40), colour),
+                label("label", words, 30, (28, 2), (184, 88), label_colour, True)]
 
     return button(name, pos, (290, 88), BUTTON, face(WHITE, icon_colour) + [
         node("img_cover", (0, 0), (0, 0), [image("ui/button", PRIMARY, sliced=True)], face(WHITE, WHITE),

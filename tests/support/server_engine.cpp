@@ -44,17 +44,19 @@ ServerEngine::~ServerEngine() {
   try {
     profile_server::PgConnection admin(adminUrl_);
     admin.exec("DROP DATABASE IF EXISTS " + postgresDatabase_ + " WITH (FORCE)");
-    forgetRanks();
+    forgetRedisData();
   } catch (const std::exception& e) {
     std::cerr << "could not drop the test database " << postgresDatabase_ << ": " << e.what() << "\n";
   }
 }
 
-void ServerEngine::forgetRanks() const {
+void ServerEngine::forgetRedisData() const {
   if (postgresDatabase_.empty()) return;
   profile_server::RedisConnection redis(profile_server::ParseRedisUrl(redisUrl_));
   for (const char* mode : {"classic", "plus", "bomb", "timer"})
     redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":rank:" + mode});
+  redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":names"});
+  redis.command({"DEL", "blockpuzzle:" + postgresDatabase_ + ":names:version"});
   // The daily boards: one set per day, found by their common prefix.
   std::string cursor = "0";
   do {

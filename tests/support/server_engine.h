@@ -33,8 +33,9 @@ class ServerEngine {
 
   // Options naming this engine's storage (database, ranks); the rest as Options{} has them.
   profile_server::Options options() const;
-  // Deletes the Redis rank sets, as a Redis that lost its data (PostgreSQL + Redis only).
-  void forgetRanks() const;
+  // Deletes the Redis rank sets (the daily ones too) and names, as a Redis that lost its data
+  // (PostgreSQL + Redis only).
+  void forgetRedisData() const;
 
  private:
   std::string skip_;

@@ -194,7 +194,7 @@ TEST_F(ProfileDailyTest, TheDaysBoardOrdersItsPlayersAndAddsTheOwnPlace) {
   };
   check();
   // A Redis that lost the days' sets (or let them expire) is mended from PostgreSQL.
-  engine_.forgetRanks();
+  engine_.forgetRedisData();
   check();
 
   const json guest = board("2026-12-26", "guest");

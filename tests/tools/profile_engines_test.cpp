@@ -127,9 +127,9 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
     p.highBomb = i % 4;
     ids.push_back(std::to_string((i % 2 ? b : a).addPlayer(p)));
   }
-  // The same openid through the other server is the same player.
+  // The same openid through the other server is the same player, now with another name.
   auto again = cb.Post("/third", httplib::Params{{"openid", "o0"},
-                                                {"user_name", "N0"},
+                                                {"user_name", "N0 renamed"},
                                                 {"game_id", profile_server::kGameId},
                                                 {"credential", "secret-0"}});
   ASSERT_TRUE(again);
@@ -146,6 +146,21 @@ TEST(ProfileEngineTest, TwoServersOnOneStorageAnswerTheSame) {
         EXPECT_EQ(nlohmann::json::parse(ra->body)["head"]["msg"], "success") << path;
       }
   EXPECT_EQ(a.player(std::stoll(ids[45]))->highClassic, b.player(std::stoll(ids[45]))->highClassic);
+  auto own = ca.Get(("/rank/b2rank?user_id=" + ids[0] + "&skip=0&limit=100&mode=1").c_str());
+  ASSERT_TRUE(own);
+  EXPECT_EQ(nlohmann::json::parse(own->body)["data"][100]["user_name"], "N0 renamed");
+
+  // A rename through one server shows at once on the other's pages, which it read before.
+  auto renamed = cb.Post("/third", httplib::Params{{"openid", "o1"},
+                                                  {"user_name", "N1 renamed"},
+                                                  {"game_id", profile_server::kGameId},
+                                                  {"credential", "secret-1"}});
+  ASSERT_TRUE(renamed);
+  auto pa = ca.Get("/rank/b2rank?user_id=guest&skip=0&limit=100&mode=1");
+  auto pb = cb.Get("/rank/b2rank?user_id=guest&skip=0&limit=100&mode=1");
+  ASSERT_TRUE(pa && pb);
+  EXPECT_EQ(pa->body, pb->body);
+  EXPECT_NE(pa->body.find("\"N1 renamed\""), std::string::npos) << pa->body;
 }
 
 TEST(ProfileEngineTest, RankSetsLostByRedisAreRebuiltFromTheDatabase) {
@@ -177,9 +192,9 @@ TEST(ProfileEngineTest, RankSetsLostByRedisAreRebuiltFromTheDatabase) {
     }
     before = pages(*store);
     // Lost while serving: the next reads mend the sets.
-    engine.forgetRanks();
+    engine.forgetRedisData();
     EXPECT_EQ(pages(*store), before);
-    engine.forgetRanks();
+    engine.forgetRedisData();
   }
   // Lost while no server ran: the next server rebuilds them as it opens.
   auto store = profile_server::OpenPlayerStore({o.database, o.ranks});

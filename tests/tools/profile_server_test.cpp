@@ -370,6 +370,14 @@ TEST_F(ProfileServerTest, RankingOrdersPadsAndAppendsTheOwnEntry) {
   EXPECT_EQ(rank(std::to_string(first), 4)["data"][100], (json{{"rank", 2}, {"user_name", "Ann"}, {"score", 7}}));
 }
 
+TEST_F(ProfileServerTest, ALaterMatchRenamesThePlayerOnTheLeaderboard) {
+  std::int64_t id = server_->addPlayer(player("fb-r", "Old", 700));
+  ASSERT_EQ(rank("guest", 1)["data"][0]["user_name"], "Old");
+  EXPECT_EQ(matchReply("fb-r", "New", "k")["head"]["msg"], "success");
+  EXPECT_EQ(rank("guest", 1)["data"][0], (json{{"rank", 1}, {"user_name", "New"}, {"score", 700}}));
+  EXPECT_EQ(rank(std::to_string(id), 1)["data"][100], (json{{"rank", 1}, {"user_name", "New"}, {"score", 700}}));
+}
+
 TEST_F(ProfileServerTest, OwnEntryOfAPlayerBelowTheTopHundred) {
   for (int i = 0; i < 120; ++i) server_->addPlayer(player("p" + std::to_string(i), "P", 1000 - i));
   std::int64_t late = server_->addPlayer(player("late", "Late", 890));  // after 110 better players

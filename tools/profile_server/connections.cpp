@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace profile_server {
 
@@ -109,15 +111,32 @@ void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
 
 // --- the hub ---
 
+namespace {
+
+constexpr std::uint64_t kStopKey = 0;
+// How often the sweeper looks for connections idle for too long.
+constexpr auto kSweepEvery = std::chrono::milliseconds(100);
+
+}  // namespace
+
 ConnectionHub::ConnectionHub(ConnectionLimits limits, ServeOne serve)
-    : limits_(limits), serve_(std::move(serve)), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  watcher_ = std::thread([this] { watch(); });
+    : limits_(limits),
+      serve_(std::move(serve)),
+      epollFd_(epoll_create1(EPOLL_CLOEXEC)),
+      stopFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (epollFd_ < 0 || stopFd_ < 0) throw std::runtime_error("cannot set up the connection hub's epoll set");
+  epoll_event stop{};
+  stop.events = EPOLLIN;  // level-triggered and never read: it stays readable for every worker
+  stop.data.u64 = kStopKey;
+  epoll_ctl(epollFd_, EPOLL_CTL_ADD, stopFd_, &stop);
+  sweeper_ = std::thread([this] { sweep(); });
   for (int i = 0; i < std::max(1, limits_.workers); ++i) workers_.emplace_back([this] { work(); });
 }
 
 ConnectionHub::~ConnectionHub() {
   stop();
-  if (wakeFd_ >= 0) ::close(wakeFd_);
+  if (stopFd_ >= 0) ::close(stopFd_);
+  if (epollFd_ >= 0) ::close(epollFd_);
 }
 
 int ConnectionHub::open() const {
@@ -140,6 +159,7 @@ void ConnectionHub::admit(socket_t sock) {
     }
     ++fromHere;
     ++open_;
+    c->key = nextKey_++;
   }
   park(std::move(c));
 }
@@ -151,90 +171,76 @@ void ConnectionHub::park(std::unique_ptr<Connection> c) {
     lock.unlock();
     return close(std::move(c));
   }
-  // Bytes read ahead (a pipelined request) are ready at once.
-  if (c->taken < c->buffer.size()) {
-    queue_.push_back(std::move(c));
-    ready_.notify_one();
-    return;
+  // One shot: the first worker woken takes the connection, and it is armed again here when
+  // it comes back. Armed under the lock, so the sweeper cannot close it in between.
+  epoll_event ready{};
+  ready.events = EPOLLIN | EPOLLONESHOT;
+  ready.data.u64 = c->key;
+  const int op = c->inEpoll ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+  if (epoll_ctl(epollFd_, op, c->sock, &ready) != 0) {
+    lock.unlock();
+    return close(std::move(c));
   }
-  parked_.push_back(std::move(c));
-  lock.unlock();
-  wake();
+  c->inEpoll = true;
+  const std::uint64_t key = c->key;
+  parked_.emplace(key, std::move(c));
 }
 
 void ConnectionHub::close(std::unique_ptr<Connection> c) {
+  if (c->inEpoll) epoll_ctl(epollFd_, EPOLL_CTL_DEL, c->sock, nullptr);
   CloseSocket(c->sock);
   std::lock_guard lock(mutex_);
   --open_;
   if (--perAddress_[c->address] <= 0) perAddress_.erase(c->address);
 }
 
-void ConnectionHub::wake() {
-  std::uint64_t one = 1;
-  [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
-}
-
-void ConnectionHub::watch() {
-  std::vector<pollfd> fds;
-  std::vector<Connection*> watched;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) break;
-      fds.assign(1, pollfd{wakeFd_, POLLIN, 0});
-      watched.clear();
-      for (auto& c : parked_) {
-        fds.push_back({c->sock, POLLIN, 0});
-        watched.push_back(c.get());
-      }
-    }
-    int rc = ::poll(fds.data(), fds.size(), 100);
-    if (rc < 0 && errno != EINTR) break;
-    if (fds[0].revents & POLLIN) {
-      std::uint64_t count;
-      [[maybe_unused]] auto n = ::read(wakeFd_, &count, sizeof count);
-    }
-    // Ready ones go to the workers, long idle ones are closed.
+void ConnectionHub::sweep() {
+  std::unique_lock lock(mutex_);
+  while (!stopped_.wait_for(lock, kSweepEvery, [this] { return stopping_; })) {
+    const auto now = Clock::now();
     std::vector<std::unique_ptr<Connection>> expired;
-    {
-      std::lock_guard lock(mutex_);
-      const auto now = Clock::now();
-      for (size_t i = 0; i < watched.size(); ++i) {
-        auto it = std::find_if(parked_.begin(), parked_.end(), [&](auto& c) { return c.get() == watched[i]; });
-        if (it == parked_.end()) continue;
-        if (fds[i + 1].revents != 0) {
-          queue_.push_back(std::move(*it));
-          ready_.notify_one();
-        } else if (now - (*it)->idleSince >= Millis(limits_.idleSeconds)) {
-          expired.push_back(std::move(*it));
-        } else {
-          continue;
-        }
-        parked_.erase(it);
+    for (auto it = parked_.begin(); it != parked_.end();) {
+      if (now - it->second->idleSince >= Millis(limits_.idleSeconds)) {
+        expired.push_back(std::move(it->second));
+        it = parked_.erase(it);
+      } else {
+        ++it;
       }
     }
+    lock.unlock();
     for (auto& c : expired) close(std::move(c));
+    lock.lock();
   }
 }
 
 void ConnectionHub::work() {
   for (;;) {
+    epoll_event event{};
+    int n = epoll_wait(epollFd_, &event, 1, -1);
+    if (n < 0 && errno != EINTR) return;
+    if (n <= 0) continue;
     std::unique_ptr<Connection> c;
     {
-      std::unique_lock lock(mutex_);
-      ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      std::lock_guard lock(mutex_);
       if (stopping_) return;
-      c = std::move(queue_.front());
-      queue_.pop_front();
+      // Gone when the sweeper closed it while its bytes arrived.
+      auto it = parked_.find(event.data.u64);
+      if (it == parked_.end()) continue;
+      c = std::move(it->second);
+      parked_.erase(it);
       serving_.push_back(c->sock);
     }
-    ++c->requests;
-    bool keep = serve_(*c, c->requests >= limits_.keepAliveRequests);
+    bool keep = false;
+    do {
+      ++c->requests;
+      keep = serve_(*c, c->requests >= limits_.keepAliveRequests) && c->requests < limits_.keepAliveRequests;
+      // Bytes read ahead (a pipelined request) are served at once: epoll would not report them.
+    } while (keep && c->taken < c->buffer.size());
     {
       std::lock_guard lock(mutex_);
       std::erase(serving_, c->sock);
     }
-    if (keep && c->requests < limits_.keepAliveRequests)
+    if (keep)
       park(std::move(c));
     else
       close(std::move(c));
@@ -249,19 +255,18 @@ void ConnectionHub::stop() {
     // A request that is still arriving (or a reply still going out) ends at once.
     for (socket_t sock : serving_) ::shutdown(sock, SHUT_RDWR);
   }
-  ready_.notify_all();
-  wake();
-  if (watcher_.joinable()) watcher_.join();
+  stopped_.notify_all();
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto n = ::write(stopFd_, &one, sizeof one);
+  if (sweeper_.joinable()) sweeper_.join();
   for (auto& w : workers_)
     if (w.joinable()) w.join();
   workers_.clear();
   std::vector<std::unique_ptr<Connection>> left;
   {
     std::lock_guard lock(mutex_);
-    for (auto& c : parked_) left.push_back(std::move(c));
-    for (auto& c : queue_) left.push_back(std::move(c));
+    for (auto& [key, c] : parked_) left.push_back(std::move(c));
     parked_.clear();
-    queue_.clear();
   }
   for (auto& c : left) close(std::move(c));
 }

@@ -4,25 +4,27 @@
 // take every worker; here the HTTP server hands each accepted connection to a ConnectionHub
 // instead, which
 //   - refuses a connection beyond the cap per client address, or beyond the total cap;
-//   - parks connections that have nothing to read in one watching thread (poll), so an idle
-//     or kept-alive connection costs a file descriptor and no worker, and closes them after
-//     the idle time;
-//   - serves a request on one of a fixed number of workers once its first bytes are there,
-//     with read and write timeouts and a deadline for the whole request, so a client that
-//     sends slowly holds one worker for that long at most;
+//   - parks connections that have nothing to read in an epoll set, so an idle or kept-alive
+//     connection costs a file descriptor and no worker; one sweeping thread closes those
+//     idle for longer than the idle time;
+//   - serves a request on one of a fixed number of workers once its first bytes are there:
+//     the workers wait on the epoll set themselves, so the kernel wakes one of them straight
+//     away (no hand-over between threads on the way); with read and write timeouts and a
+//     deadline for the whole request, so a client that sends slowly holds one worker for
+//     that long at most;
 //   - closes a connection after its cap of kept-alive requests.
 // The request-rate limit per address is a separate check (RateLimiter, rate_limit.h).
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <httplib.h>
@@ -34,6 +36,8 @@ namespace profile_server {
 // One open connection: its socket, its peer, and what it has read ahead.
 struct Connection {
   socket_t sock;
+  std::uint64_t key = 0;  // names it in the epoll set; never reused
+  bool inEpoll = false;   // added to the epoll set (armed or not)
   std::string address;
   int requests = 0;
   std::chrono::steady_clock::time_point idleSince;
@@ -61,24 +65,24 @@ class ConnectionHub {
   int open() const;
 
  private:
-  void watch();
+  void sweep();
   void work();
   void park(std::unique_ptr<Connection> connection);
   void close(std::unique_ptr<Connection> connection);
-  void wake();
 
   ConnectionLimits limits_;
   ServeOne serve_;
+  int epollFd_ = -1;
+  int stopFd_ = -1;  // an eventfd in the epoll set, readable once stopping: wakes every worker
   mutable std::mutex mutex_;
-  std::condition_variable ready_;
+  std::condition_variable stopped_;
   bool stopping_ = false;
-  int wakeFd_ = -1;  // an eventfd that interrupts the watcher's poll
-  std::vector<std::unique_ptr<Connection>> parked_;
-  std::deque<std::unique_ptr<Connection>> queue_;
+  std::uint64_t nextKey_ = 1;  // 0 is stopFd_'s
+  std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> parked_;  // by key
   std::vector<socket_t> serving_;  // being served now; stop() shuts them down
   std::map<std::string, int> perAddress_;
   int open_ = 0;
-  std::thread watcher_;
+  std::thread sweeper_;
   std::vector<std::thread> workers_;
 };
 

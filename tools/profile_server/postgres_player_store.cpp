@@ -93,13 +93,12 @@ void Prepare(PgConnection& c) {
   c.prepare("add_refused",
             "INSERT INTO refused_replays (user_id, mode, claimed, reason, at) VALUES ($1, $2, $3, $4, $5)");
   c.prepare("refused", "SELECT user_id, mode, claimed, reason, at FROM refused_replays ORDER BY id DESC LIMIT $1");
+  c.prepare("names", "SELECT user_id, user_name FROM players WHERE user_id = ANY($1::bigint[])");
+  c.prepare("names_after", "SELECT user_id, user_name FROM players WHERE user_id > $1 ORDER BY user_id LIMIT $2");
   c.prepare("count", "SELECT count(*) FROM players");
   for (int m = 0; m < kRankModeCount; ++m) {
     const std::string column = kRankColumns[m];
     c.prepare(ModeStatement("score", m), "SELECT user_name, " + column + " FROM players WHERE user_id = $1");
-    // A leaderboard's rows in one statement: the page's names and the asking player's score.
-    c.prepare(ModeStatement("rows", m), "SELECT user_id, user_name, " + column +
-                                            " FROM players WHERE user_id = ANY($1::bigint[])");
     c.prepare(ModeStatement("scores", m), "SELECT user_id, " + column +
                                               " FROM players WHERE user_id > $1 ORDER BY user_id LIMIT $2");
   }
@@ -180,9 +179,13 @@ PostgresPlayerStore::PostgresPlayerStore(const std::string& databaseUrl, const s
     PrepareDaily(c);
     c.prepare("current_database", "SELECT current_database()");
   });
-  ranks_ = std::make_unique<RedisRanks>(ranksUrl, KeyPrefix(*db_), kConnections);
-  dailyRanks_ = std::make_unique<RedisDailyRanks>(ranksUrl, KeyPrefix(*db_), kDailyConnections);
+  redis_ = std::make_unique<RedisPool>(ParseRedisUrl(ranksUrl), kConnections);
+  const std::string prefix = KeyPrefix(*db_);
+  ranks_ = std::make_unique<RedisRanks>(*redis_, prefix);
+  names_ = std::make_unique<RedisNames>(*redis_, prefix);
+  dailyRanks_ = std::make_unique<RedisDailyRanks>(ranksUrl, prefix, kDailyConnections);
   for (int m = 1; m <= kRankModeCount; ++m) ensureRanks(static_cast<RankMode>(m));
+  if (!names_->exists()) fillNames();
 }
 
 PostgresPlayerStore::~PostgresPlayerStore() = default;
@@ -206,6 +209,20 @@ void PostgresPlayerStore::rebuildRanks(RankMode mode) const {
   });
 }
 
+void PostgresPlayerStore::fillNames() const {
+  for (std::int64_t after = 0;;) {
+    std::vector<std::pair<std::int64_t, std::string>> page;
+    {
+      auto c = db_->borrow();
+      PgResult r = c->run("names_after", {PgValue(after), PgValue(std::int64_t{kRebuildPage})});
+      for (int i = 0; i < r.rows(); ++i) page.emplace_back(r.integer(i, 0), r.text(i, 1));
+    }
+    if (page.empty()) return;
+    after = page.back().first;
+    names_->fill(page);
+  }
+}
+
 std::optional<std::int64_t> PostgresPlayerStore::registerPlayer(const std::string& openid,
                                                                 const std::string& userName,
                                                                 const std::string& credentialHash) {
@@ -218,12 +235,17 @@ std::optional<std::int64_t> PostgresPlayerStore::registerPlayer(const std::strin
   }
   Player fresh;
   ranks_->raise(id, RankScores(fresh));
+  names_->set(id, userName);
   return id;
 }
 
 bool PostgresPlayerStore::rename(std::int64_t userId, const std::string& userName) {
-  auto c = db_->borrow();
-  return c->run("rename", {PgValue(userId), PgValue(userName)}).affected() > 0;
+  {
+    auto c = db_->borrow();
+    if (c->run("rename", {PgValue(userId), PgValue(userName)}).affected() == 0) return false;
+  }
+  names_->set(userId, userName);
+  return true;
 }
 
 bool PostgresPlayerStore::claimCredential(std::int64_t userId, const std::string& credentialHash) {
@@ -270,6 +292,7 @@ std::int64_t PostgresPlayerStore::add(const Player& player) {
     id = c->run("insert_full", FullRow(player)).integer(0, 0);
   }
   ranks_->raise(id, RankScores(player));
+  names_->set(id, player.userName);
   return id;
 }
 
@@ -337,37 +360,68 @@ std::optional<RankEntry> PostgresPlayerStore::rankOf(RankMode mode, std::int64_t
 
 Leaderboard PostgresPlayerStore::leaderboard(RankMode mode, int skip, int limit,
                                              std::optional<std::int64_t> userId) const {
-  // Two round trips in all: Redis's page and place in one pipeline, then PostgreSQL's names of
-  // the page and the asking player's row in one statement.
-  RankedPage ranked = ranks_->pageAndPlace(mode, skip, limit, userId);
+  // One Redis round trip: the page, the player's place, score and name, and the names version.
+  // The page's names then come from the cache when the version is the one it holds, otherwise
+  // from Redis (a second round trip) and PostgreSQL for any Redis lacks.
+  std::vector<std::vector<std::string>> also = {names_->versionCommand()};
+  if (userId) also.push_back(names_->nameCommand(*userId));
+  RankedPage ranked = ranks_->pageAndPlace(mode, skip, limit, userId, also);
   if (ranked.ids.empty() && skip == 0) {
     ensureRanks(mode);
-    ranked = ranks_->pageAndPlace(mode, skip, limit, userId);
+    ranked = ranks_->pageAndPlace(mode, skip, limit, userId, also);
   }
-  std::vector<std::int64_t> wanted;
-  for (const RankedId& id : ranked.ids) wanted.push_back(id.userId);
-  if (userId) wanted.push_back(*userId);
-  struct Row {
-    std::string name;
-    std::int64_t score = 0;  // the mode's best as PostgreSQL holds it
-  };
-  std::unordered_map<std::int64_t, Row> rows;
+  const std::optional<std::int64_t> version = RedisNames::Version(ranked.also[0]);
+  std::vector<std::int64_t> ids;
+  ids.reserve(ranked.ids.size());
+  for (const RankedId& id : ranked.ids) ids.push_back(id.userId);
+  std::unordered_map<std::int64_t, std::string> known;
+  std::vector<std::int64_t> wanted = version ? nameCache_.find(*version, ids, known) : ids;
+  if (ranked.place) {
+    if (ranked.also[1].type == RedisReply::Type::Text)
+      known[*userId] = ranked.also[1].text;
+    else
+      wanted.push_back(*userId);
+  }
   if (!wanted.empty()) {
-    auto c = db_->borrow();
-    PgResult r = c->run(ModeStatement("rows", static_cast<int>(mode) - 1), {PgValue(IdArray(wanted))});
-    for (int i = 0; i < r.rows(); ++i) rows.emplace(r.integer(i, 0), Row{r.text(i, 1), r.integer(i, 2)});
+    std::unordered_map<std::int64_t, std::string> fetched = names(wanted);
+    if (version)
+      nameCache_.keep(*version, fetched);
+    else
+      names_->startVersion();
+    known.merge(fetched);
   }
+
   Leaderboard board;
   board.page.reserve(ranked.ids.size());
-  for (const RankedId& id : ranked.ids) {
-    auto row = rows.find(id.userId);
-    board.page.push_back({skip + static_cast<std::int64_t>(board.page.size()) + 1,
-                          row != rows.end() ? row->second.name : std::string(), id.score});
-  }
-  if (userId)
-    if (auto row = rows.find(*userId); row != rows.end())
-      board.own = placed(mode, *userId, row->second.name, row->second.score, ranked.place);
+  for (const RankedId& id : ranked.ids)
+    board.page.push_back({skip + static_cast<std::int64_t>(board.page.size()) + 1, known[id.userId], id.score});
+  if (ranked.place && ranked.score && known.contains(*userId))
+    board.own = RankEntry{*ranked.place, known[*userId], *ranked.score};
+  else if (userId)
+    board.own = rankOf(mode, *userId);  // PostgreSQL tells an unknown player from one Redis lacks
   return board;
+}
+
+std::unordered_map<std::int64_t, std::string> PostgresPlayerStore::names(const std::vector<std::int64_t>& ids) const {
+  std::unordered_map<std::int64_t, std::string> known;
+  std::vector<std::optional<std::string>> cached = names_->get(ids);
+  std::vector<std::int64_t> missing;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (cached[i])
+      known[ids[i]] = std::move(*cached[i]);
+    else
+      missing.push_back(ids[i]);
+  }
+  if (missing.empty()) return known;
+  std::vector<std::pair<std::int64_t, std::string>> found;
+  {
+    auto c = db_->borrow();
+    PgResult r = c->run("names", {PgValue(IdArray(missing))});
+    for (int i = 0; i < r.rows(); ++i) found.emplace_back(r.integer(i, 0), r.text(i, 1));
+  }
+  names_->fill(found);
+  for (auto& [id, name] : found) known[id] = std::move(name);
+  return known;
 }
 
 RankEntry PostgresPlayerStore::placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
@@ -416,8 +470,10 @@ int PostgresPlayerStore::seedDemoPlayers(int count) {
                 .affected();
     tx.commit();
   }
-  if (added > 0)
+  if (added > 0) {
     for (int m = 1; m <= kRankModeCount; ++m) rebuildRanks(static_cast<RankMode>(m));
+    fillNames();
+  }
   return static_cast<int>(added);
 }
 

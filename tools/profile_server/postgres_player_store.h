@@ -1,6 +1,8 @@
 #pragma once
 // The engine for several server processes: accounts, records, sessions and the history of
-// bests in PostgreSQL, the ranks in Redis sorted sets (RedisRanks). The process keeps no state
+// bests in PostgreSQL, the ranks in Redis sorted sets (RedisRanks) with a copy of the players'
+// names beside them (RedisNames), so that a leaderboard request is answered by Redis alone,
+// mostly in one round trip. The process keeps no state
 // of its own beyond its pools of connections, so any number of servers against the same
 // PostgreSQL and Redis answer the same.
 //
@@ -11,9 +13,13 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "profile_server/pg_db.h"
 #include "profile_server/player_store.h"
+#include "profile_server/name_cache.h"
+#include "profile_server/redis_names.h"
 #include "profile_server/redis_daily_ranks.h"
 #include "profile_server/redis_ranks.h"
 
@@ -52,6 +58,8 @@ class PostgresPlayerStore final : public PlayerStore {
   // Rebuilds the mode's rank set from PostgreSQL when Redis has none.
   void ensureRanks(RankMode mode) const;
   void rebuildRanks(RankMode mode) const;
+  // Copies every player's name into Redis, keeping those it has.
+  void fillNames() const;
 
   // The daily boards (postgres_daily_boards.cpp): their tables and statements, and the
   // rebuild of a day's set from PostgreSQL when Redis has none.
@@ -64,8 +72,17 @@ class PostgresPlayerStore final : public PlayerStore {
   RankEntry placed(RankMode mode, std::int64_t userId, std::string name, std::int64_t score,
                    std::optional<std::int64_t> place) const;
 
+  // The names of `ids` from Redis, those it lacks from PostgreSQL (and then filled in); an id
+  // nobody has is left out.
+  std::unordered_map<std::int64_t, std::string> names(const std::vector<std::int64_t>& ids) const;
+
   std::unique_ptr<PgPool> db_;
+  std::unique_ptr<RedisPool> redis_;
   std::unique_ptr<RedisRanks> ranks_;
+  std::unique_ptr<RedisNames> names_;
+  // Names read from Redis, good while its names version stays the same (not state of the
+  // process's own: see name_cache.h).
+  mutable NameCache nameCache_;
   std::unique_ptr<RedisDailyRanks> dailyRanks_;
 };
 

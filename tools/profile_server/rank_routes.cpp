@@ -26,10 +26,15 @@ void Rank(RouteContext& context, const httplib::Request& req, httplib::Response&
   auto id = ParseUserId(req.has_param("user_id") ? req.get_param_value("user_id") : "");
   Leaderboard board = context.store.leaderboard(static_cast<RankMode>(*mode), *skip, *limit, id);
   Json data = RankPage(board.page, *skip, *limit);
-  if (!id) return ReplySuccess(res, {{"data", data}});
-  if (!board.own) return ReplyRefused(context, req, res, "unknown user_id", {{"data", data}});
-  data.push_back(RankEntryJson(*board.own));
-  ReplySuccess(res, {{"data", data}});
+  // The page moves into the reply (a braced {{"data", data}} would copy its hundred entries).
+  Json body = Json::object();
+  if (id && !board.own) {
+    body["data"] = std::move(data);
+    return ReplyRefused(context, req, res, "unknown user_id", std::move(body));
+  }
+  if (board.own) data.push_back(RankEntryJson(*board.own));
+  body["data"] = std::move(data);
+  ReplySuccess(res, std::move(body));
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ std::string ScratchSuffix() {
 
 }  // namespace
 
-RedisRanks::RedisRanks(const std::string& url, const std::string& keyPrefix, int connections)
-    : prefix_(keyPrefix), pool_(ParseRedisUrl(url), connections) {}
+RedisRanks::RedisRanks(RedisPool& pool, const std::string& keyPrefix) : prefix_(keyPrefix), pool_(pool) {}
 
 std::string RedisRanks::key(RankMode mode) const {
   return prefix_ + ":rank:" + kModeNames[static_cast<int>(mode) - 1];
@@ -51,16 +50,26 @@ std::optional<std::int64_t> RedisRanks::place(RankMode mode, std::int64_t userId
   return PlaceOf(pool_.borrow()->command({"ZREVRANK", key(mode), RankMember(userId)}));
 }
 
-RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId) {
+RankedPage RedisRanks::pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId,
+                                    const std::vector<std::vector<std::string>>& alsoAsk) {
   std::vector<std::vector<std::string>> commands = {
       {"ZREVRANGE", key(mode), std::to_string(skip), std::to_string(skip + limit - 1), "WITHSCORES"}};
-  if (userId) commands.push_back({"ZREVRANK", key(mode), RankMember(*userId)});
+  if (userId) {
+    commands.push_back({"ZREVRANK", key(mode), RankMember(*userId)});
+    commands.push_back({"ZSCORE", key(mode), RankMember(*userId)});
+  }
+  commands.insert(commands.end(), alsoAsk.begin(), alsoAsk.end());
   std::vector<RedisReply> replies = pool_.borrow()->pipeline(commands);
   RankedPage page;
   const std::vector<RedisReply>& members = replies[0].elements;
   for (size_t i = 0; i + 1 < members.size(); i += 2)
     page.ids.push_back({RankMemberUserId(members[i].text), RankScoreOf(members[i + 1].text)});
-  if (userId) page.place = PlaceOf(replies[1]);
+  if (userId && PlaceOf(replies[1]) && replies[2].type == RedisReply::Type::Text) {
+    page.place = PlaceOf(replies[1]);
+    page.score = RankScoreOf(replies[2].text);
+  }
+  page.also.assign(std::make_move_iterator(replies.end() - static_cast<std::ptrdiff_t>(alsoAsk.size())),
+                   std::make_move_iterator(replies.end()));
   return page;
 }
 

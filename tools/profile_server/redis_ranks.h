@@ -24,16 +24,18 @@ struct RankedId {
   std::int64_t score = 0;
 };
 
-// A page of a set and one player's place in it, read together.
+// A page of a set and one player's place and score in it, read together.
 struct RankedPage {
   std::vector<RankedId> ids;
-  std::optional<std::int64_t> place;  // nullopt when no player was asked or they are not in the set
+  // Both nullopt when no player was asked or the player is not in the set.
+  std::optional<std::int64_t> place, score;
+  std::vector<RedisReply> also;  // the replies to `alsoAsk`, in order
 };
 
 class RedisRanks {
  public:
   // `keyPrefix` names this deployment's sets ("<prefix>:rank:classic", ...).
-  RedisRanks(const std::string& url, const std::string& keyPrefix, int connections);
+  RedisRanks(RedisPool& pool, const std::string& keyPrefix);
 
   // Raises the player's score in the modes given (ZADD GT: a lower score leaves it as it is);
   // a player not in a set yet is added. One round trip.
@@ -42,8 +44,10 @@ class RedisRanks {
   std::vector<RankedId> range(RankMode mode, int skip, int limit);
   // The player's place (1 for the best), nullopt when the player is not in the set.
   std::optional<std::int64_t> place(RankMode mode, std::int64_t userId);
-  // range() and, when `userId` is given, place() in one round trip (a pipeline).
-  RankedPage pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId);
+  // range() and, when `userId` is given, place() and the player's score in one round trip
+  // (a pipeline), with the commands of `alsoAsk` after them.
+  RankedPage pageAndPlace(RankMode mode, int skip, int limit, std::optional<std::int64_t> userId,
+                          const std::vector<std::vector<std::string>>& alsoAsk = {});
   bool exists(RankMode mode);
 
   // Builds the mode's set anew from `next` (called until it returns an empty page) into a
@@ -54,7 +58,7 @@ class RedisRanks {
 
  private:
   std::string prefix_;
-  RedisPool pool_;
+  RedisPool& pool_;
 };
 
 }  // namespace profile_server
