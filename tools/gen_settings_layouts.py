@@ -58,7 +58,7 @@ def level_slider(name, y, channel):
 def wide_button(name, y, sprite, words, color=BUTTON, active=True, icon_color=SOFT):
     b = button(name, (0, y), (380, 96), color, [
         picture("icon", sprite, (-140, 0), (48, 48), icon_color),
-        label("caption", words, 32, (30, 2), (260, 96), WHITE, True, "left"),
+        label("caption", words, 32, (30, 2), (260, 48), WHITE, True, "left"),  # one line
     ])
     if not active:
         b["active"] = False
@@ -91,7 +91,8 @@ def badge():
     # The logged-in badge takes the login button's place.
     return node("facebookPanel", (0, -280), (380, 96), [image("ui/button", BUTTON, sliced=True)], [
         avatar("picture", (-140, 0), 64),
-        label("name", "", 30, (30, 2), (260, 96), GOLD, True, "left"),
+        # One line: a long name shrinks, then ends in "…".
+        label("name", "", 30, (30, 2), (260, 48), GOLD, True, "left"),
     ], active=False)
 
 

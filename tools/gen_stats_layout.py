@@ -26,10 +26,10 @@ def back_button():
 def tab(name, words, x):
     # The tab of the row showing has its cover on and takes no taps.
     # The cover carries its own white caption, so the theme's caption colour stays off the blue.
-    return button("tab_" + name, (x, 446), (108, 88), BUTTON, [
-        one_line(label("label", words, 19, (0, 0), (104, 40), WHITE, True)),
+    return button("tab_" + name, (x, 446), (104, 88), BUTTON, [
+        one_line(label("label", words, 19, (0, 0), (96, 40), WHITE, True)),
         node("img_cover", (0, 0), (0, 0), [image("ui/button", PRIMARY, sliced=True)],
-             [one_line(label("label", words, 19, (0, 0), (104, 40), WHITE, True))], active=False, anchor="stretch"),
+             [one_line(label("label", words, 19, (0, 0), (96, 40), WHITE, True))], active=False, anchor="stretch"),
     ])
 
 
@@ -56,7 +56,8 @@ def plot():
 
 
 def statistics():
-    tabs = [tab(name, words, -275 + i * 110) for i, (name, words, _) in enumerate(ROWS)]
+    # Tabs 8 units apart across the screen.
+    tabs = [tab(name, words, -280 + i * 112) for i, (name, words, _) in enumerate(ROWS)]
     figures = [figure(name, caption, -162 + (i % 2) * 324, 250 - (i // 2) * 140)
                for i, (name, caption) in enumerate(FIGURES)]
     comp = {"type": "StatisticsScreen", "plot": {"ref": "plotPanel/plot"},

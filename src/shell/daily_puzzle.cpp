@@ -51,6 +51,10 @@ platform::Json StoredWaiting() {
 }
 
 // True when `entry` is the waiting try of `day`.
+// The profile server takes a day's try from the day before to the day after it in UTC, so
+// the device keeps a try waiting this many days after its own.
+constexpr int kBoardOpenDays = 2;
+
 bool IsTryOf(const platform::Json& entry, const std::string& day) {
   if (!entry.is_object()) return false;
   auto it = entry.find("day");
@@ -104,18 +108,25 @@ void RecordTry(platform::Date day, int score) {
 
 namespace shell::daily {
 
-void KeepTryForBoard(platform::Date day, int score, const std::string& replay) {
-  const std::string dayText = DayText(day);
+void KeepTryForBoard(platform::Date today, int score, const std::string& replay) {
+  const std::string dayText = DayText(today);
   if (Get(keys::DailyDay) != dayText) return;
-  platform::Json list = StoredWaiting();
-  platform::Json entry = {{"day", dayText}, {"score", score}, {"replay", replay}};
-  bool replaced = false;
-  for (auto& e : list)
-    if (IsTryOf(e, dayText)) {
-      e = entry;
-      replaced = true;
+  platform::Json list = platform::Json::array();
+  for (auto& e : StoredWaiting()) {
+    if (IsTryOf(e, dayText)) continue;
+    // The board takes a day for a day or so around it (time zones): a try that waited
+    // longer, without a login, goes no more; its score stays in the daily records.
+    auto day = e.is_object() && e.contains("day") && e["day"].is_string()
+                   ? platform::ParseDateTime(e["day"].get<std::string>())
+                   : std::nullopt;
+    if (day && platform::DaysBetween(*day, today) <= kBoardOpenDays) {
+      list.push_back(std::move(e));
+    } else {
+      platform::log::info("daily: the try of {} is past the board's days; it stays on this device only",
+                          day ? DayText(*day) : std::string("an unreadable day"));
     }
-  if (!replaced) list.push_back(std::move(entry));
+  }
+  list.push_back({{"day", dayText}, {"score", score}, {"replay", replay}});
   Set(keys::DailyWaiting, list.dump());
 }
 

@@ -47,9 +47,10 @@ struct WaitingTry {
   int score = 0;
   std::string replay;
 };
-// Keeps the counted try of `day` as it stands now (its score and replay) for the board.
-// Ignored when `day` is not the day of the last try.
-void KeepTryForBoard(platform::Date day, int score, const std::string& replay);
+// Keeps the counted try of `today` as it stands now (its score and replay) for the board,
+// and drops the tries waiting from days the board no longer takes. Ignored when `today` is
+// not the day of the last try.
+void KeepTryForBoard(platform::Date today, int score, const std::string& replay);
 // The tries waiting for the board, oldest first.
 std::vector<WaitingTry> WaitingTries();
 // The server has answered for the try of `day` (taken, or refused for good): it waits no more.

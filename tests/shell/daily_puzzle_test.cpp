@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/game_play.h"
+#include "board/model/replay.h"
 #include "persistence/prefs_access.h"
 #include "platform/services/calendar.h"
 #include "platform/widgets/text.h"
@@ -149,6 +150,43 @@ TEST_F(DailyPuzzleTest, ADailyGameLeavesTheClassicGameAndItsBestAlone) {
   run("tap btn_classic\nwait 1.2\n");
   ASSERT_TRUE(GamePlay::instance && !GamePlay::instance->isDaily());
   EXPECT_EQ(board(), classicBoard) << "the classic game resumes as it was left";
+}
+
+}  // namespace
+
+namespace {
+
+// Without a login the counted tries wait for the day's board on the device, each with its
+// replay; one past the days the board takes it goes, so the list never grows without end.
+TEST_F(DailyPuzzleTest, TriesWaitForTheBoardOnlyWhileItCanTakeThem) {
+  auto days = [] {
+    std::vector<std::string> out;
+    for (const auto& t : shell::daily::WaitingTries()) out.push_back(t.day);
+    return out;
+  };
+  menuOn("2027-03-14");
+  playDaily();
+  ASSERT_TRUE(placeAnywhere(2));
+  const int score = GamePlay::instance->game().score();
+  home();
+  ASSERT_EQ(days(), std::vector<std::string>{"2027-03-14"});
+  const auto waiting = shell::daily::WaitingTries();
+  EXPECT_EQ(waiting[0].score, score);
+  std::string error;
+  auto replay = board::model::ReadReplay(waiting[0].replay, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->seed, shell::daily::SeedOf({2027, 3, 14}));
+
+  run("setdate 2027-03-16\n");
+  playDaily();
+  ASSERT_TRUE(placeAnywhere(1));
+  home();
+  EXPECT_EQ(days(), (std::vector<std::string>{"2027-03-14", "2027-03-16"}));
+  run("setdate 2027-03-19\n");
+  playDaily();
+  ASSERT_TRUE(placeAnywhere(1));
+  home();
+  EXPECT_EQ(days(), std::vector<std::string>{"2027-03-19"});
 }
 
 }  // namespace
