@@ -72,7 +72,9 @@ std::unique_ptr<CurlLibrary> Open(const std::string& file) {
 
 const CurlLibrary* Curl(const std::string& file) {
   static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<CurlLibrary>> opened;  // null: tried and failed
+  // Null: tried and failed. Never destroyed: a client's worker may still call into its
+  // library while the program's static objects go at exit.
+  static auto& opened = *new std::map<std::string, std::unique_ptr<CurlLibrary>>;
   std::lock_guard lock(mutex);
   auto found = opened.find(file);
   if (found == opened.end()) found = opened.emplace(file, Open(file)).first;
