@@ -8,7 +8,7 @@ the result.
 
 import themes
 from gen_menu_layouts import (BUTTON, CARD, GOLD, MUTED, PANEL, PRIMARY, SOFT, WHITE, image, node, ref, save,
-                              shadow, stretch)
+                              shadow, stretch, with_component)
 
 
 # The house palette is the menu's; these few are the shop's own.
@@ -142,7 +142,8 @@ def content():
         close_button((266, 500)),
         node("coins_bar", COINS_BAR_POS, (320, 76), [image("ui/panel", WELL, sliced=True)], [
             picture("img_coin", "ui/coin", (COIN_ICON_X, 0), (56, 56)),
-            label("txt_coins", "0", 40, (24, 0), (200, 60), GOLD, True),
+            # Follows the stored balance, counting to each new figure (a purchase spends visibly).
+            with_component(label("txt_coins", "0", 40, (24, 0), (200, 60), GOLD, True), {"type": "CoinCounter"}),
         ]),
         tab("btn_tabProps", (-150, 322), "ui/reset", SOFT, "Props", True),
         tab("btn_tabCoins", (150, 322), "ui/coin", WHITE, "Coins", False),

@@ -1,7 +1,6 @@
 #include "economy/shop_script.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/game_play.h"
 #include "persistence/amounts.h"
@@ -163,16 +162,6 @@ void ShopScript::Start() {
   CountOfScissorProp = persistence::GetAmount(strpp_CountScissor);
 }
 
-void ShopScript::OnEnable() {
-  // Coins may have changed while the shop was away (a login's merge), and a count cut off
-  // by closing it stopped with it: it opens on the stored balance.
-  coinCount_ = 0;
-  if (platform::Text* label = txt_coins.get()) {
-    label->object().rect().setLocalScale(1.0f);
-    label->setText(platform::GroupedNumber(persistence::GetAmount(strpp_MyCoins)));
-  }
-}
-
 void ShopScript::OnDestroy() {
   hooks_.clear();
   if (instance == this) instance = nullptr;
@@ -242,7 +231,7 @@ void ShopScript::clickToBuyProps(const Object& clicked) {
     (pack->scissor ? CountOfScissorProp : CountOfResetProp) = owned;
     popTipFunction(pack->scissor ? kScissor : kReset, amount);
     platform::Analytics().purchase(ItemName(pack->scissor), amount, price);
-    countCoinsTo(balance);
+    // The balance label counts down to it by itself (its CoinCounter follows the store).
     refreshGameplayBadges();
   }
   shell::PlayButtonClick();
@@ -474,28 +463,6 @@ platform::Routine ShopScript::coinsAdd(int coinsNum) {
   }
   label->setText(platform::GroupedNumber(coinsNum));
   label->object().rect().setLocalScale(1.0f);
-}
-
-void ShopScript::countCoinsTo(int coins) {
-  if (coinCount_) StopRoutine(coinCount_);
-  coinCount_ = StartRoutine(countCoins(coins));
-}
-
-platform::Routine ShopScript::countCoins(int coins) {
-  platform::Text* label = txt_coins.get();
-  if (!label) co_return;
-  // From what the label shows, so a count cut short by the next purchase goes on smoothly.
-  const int start = int(platform::ReadGroupedNumber(label->text()).value_or(coins));
-  label->object().rect().setLocalScale(1.1f);
-  for (int value : platform::CountingValues(start, coins, std::abs(coins - start) / 10)) {
-    label->setText(platform::GroupedNumber(value));
-    co_await platform::NextFrame();
-    label = txt_coins.get();
-    if (!label) co_return;
-  }
-  label->setText(platform::GroupedNumber(coins));
-  label->object().rect().setLocalScale(1.0f);
-  coinCount_ = 0;
 }
 
 void ShopScript::showCoinsAction() {

@@ -106,9 +106,6 @@ class ShopScript : public platform::Component {
   void UpdateToServer(int addNum);
   // Counts the coin label up to `coinsNum` (after 2 s), and the coin burst: for crediting.
   platform::Routine coinsAdd(int coinsNum);
-  // Counts the coin label from what it shows to `coins` in ten steps, a step a frame, as the
-  // score counts: a purchase spends visibly.
-  void countCoinsTo(int coins);
   void showCoinsAction();
 
   bool coinsPageShowing() const;
@@ -118,7 +115,6 @@ class ShopScript : public platform::Component {
   void load(const platform::Properties& props) override;
   void Awake() override;
   void Start() override;
-  void OnEnable() override;
   void OnDestroy() override;
 
  private:
@@ -127,14 +123,12 @@ class ShopScript : public platform::Component {
   void setFreeVideosOpen(bool open);
   void refreshGameplayBadges();
   void installHooks();
-  platform::Routine countCoins(int coins);
   // Where the popup of a prop appears: over that prop's section, clear of the other one.
   void placePopup(int type);
 
   std::map<std::string, std::vector<platform::Weak<platform::Object>>> buttons_;
   platform::Sequence popFade_;
   platform::Vec2 popRest_{};  // the popup's place in the layout, for coins and "not enough"
-  platform::RoutineId coinCount_ = 0;
   bool hiding_ = false;
   std::vector<platform::HookConnection> hooks_;  // the slots of earlier screens this fills
 };
