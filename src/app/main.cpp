@@ -15,6 +15,7 @@
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/net/http_client.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "platform/sdl/offscreen.h"
@@ -80,6 +81,11 @@ constexpr int kExitAlreadyRunning = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Last of all (after the game is gone): the network worker ends before the exit tears
+  // down the libraries it may still be opening.
+  struct StopNetworkLast {
+    ~StopNetworkLast() { platform::net::StopHttp(); }
+  } stopNetworkLast;
   app::CommandLine cl = app::ParseCommandLine(argc, argv);
   if (cl.exitCode >= 0) return cl.exitCode;
   if (cl.replay) return app::RunReplayCommand(*cl.replay, cl.checkScore, std::cout, std::cerr);

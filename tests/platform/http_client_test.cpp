@@ -323,6 +323,26 @@ TEST_F(HttpClientTest, DestroyingTheClientAbortsItsTransfers) {
   EXPECT_FALSE(called);
 }
 
+// The program stops its client before it exits, while the client still exists: what is on
+// the wire is aborted, and whatever is sent afterwards is dropped without a reply or a wait.
+TEST_F(HttpClientTest, AStoppedClientAbortsItsTransfersAndDropsLaterRequests) {
+  server.stall("/slow", 30);
+  int calls = 0;
+  client->get(server.url() + "/slow", [&](const HttpResponse&) { ++calls; });
+  ASSERT_TRUE(WaitUntil([&] { return server.receivedCount() == 1; }));
+  auto started = Clock::now();
+  client->stop();
+  client->stop();  // a second stop (the destructor's) changes nothing
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+  client->get(server.url() + "/slow", [&](const HttpResponse&) { ++calls; });
+  client->postForm(server.url() + "/slow", {{"a", "1"}}, [&](const HttpResponse&) { ++calls; });
+  EXPECT_EQ(client->inFlight(), 0u);
+  EXPECT_EQ(runtime.dispatcher().outstandingWork(), 0u);
+  frames(2);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(server.receivedCount(), 1);
+}
+
 // The headless game waits for workers, so its scripted runs get replies at a fixed frame.
 class HeadlessGameHttpTest : public testing_support::GameTest {};
 

@@ -156,10 +156,14 @@ struct HttpClient::Worker {
     thread = std::thread([this] { run(); });
   }
 
-  ~Worker() {
+  ~Worker() { stop(); }
+
+  // Aborts what is on the wire and ends the thread; later requests are dropped at once.
+  void stop() {
     bool wake;
     {
       std::lock_guard lock(mutex);
+      if (stopping) return;
       stopping = true;
       wake = state == State::running;
     }
@@ -169,6 +173,7 @@ struct HttpClient::Worker {
     for (auto& request : incoming) drop(*request);
     incoming.clear();
     if (multi) curl->multi_cleanup(multi);
+    multi = nullptr;
   }
 
   void submit(std::unique_ptr<Request> request) {
@@ -176,6 +181,12 @@ struct HttpClient::Worker {
     // Announced here, on the calling thread, so a frame that waits for workers sees it.
     if (request->sink) request->sink->beginWork();
     std::unique_lock lock(mutex);
+    if (stopping) {
+      lock.unlock();
+      log::info("http: {} {} not sent: the client stopped", request->method, LogName(request->url, curl));
+      drop(*request);
+      return;
+    }
     if (state == State::failed) {
       lock.unlock();
       fail(*request, "the HTTP client could not start");
@@ -409,9 +420,20 @@ void HttpClient::setTimeouts(long connectTimeoutMs, long totalTimeoutMs) {
   worker_->totalTimeoutMs.store(totalTimeoutMs);
 }
 
+void HttpClient::stop() { worker_->stop(); }
+
+namespace {
+std::atomic<HttpClient*> runClient{nullptr};
+}
+
 HttpClient& Http() {
   static HttpClient client;
+  runClient.store(&client);
   return client;
+}
+
+void StopHttp() {
+  if (HttpClient* client = runClient.load()) client->stop();
 }
 
 }  // namespace platform::net

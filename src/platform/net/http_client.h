@@ -85,6 +85,9 @@ class HttpClient {
   // The timeouts of requests sent from now on (tests of slow servers shorten them).
   HttpOptions options() const;
   void setTimeouts(long connectTimeoutMs, long totalTimeoutMs);
+  // What the destructor does, earlier: aborts unfinished transfers, ends the worker thread;
+  // requests sent after it are dropped at once.
+  void stop();
 
  private:
   struct Worker;
@@ -93,5 +96,9 @@ class HttpClient {
 
 // The client of this run (created on first use with default options).
 HttpClient& Http();
+// Stops the run's client if it was made. Called before the program ends: its worker may
+// still be opening libcurl and the TLS library, which must not meet the exit's own teardown
+// of those libraries (a crash or a hang at exit).
+void StopHttp();
 
 }  // namespace platform::net
