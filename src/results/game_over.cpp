@@ -43,7 +43,7 @@ const char* ModeTitle(GameMode mode) {
     case GameMode::plus: return platform::N_("Plus");
     case GameMode::bomb: return platform::N_("Bomb");
     case GameMode::hexa: return platform::N_("Hexa");
-    case GameMode::timer: return platform::N_("Time Attack");
+    case GameMode::timer: return platform::N_("Survival");
     default: return "";
   }
 }

@@ -74,7 +74,7 @@ TEST_F(GameOverTest, AFinishedGameOpensTheWindowReportsTheLevelAndDiscardsOnlyTh
       {"classic", "GamePlay", "Level1", "Classes", "Classic"},
       {"plus", "GamePlay", "Level2", "Plus", "Plus"},
       {"bomb", "GamePlay", "Level3", "Bomb", "Bomb"},
-      {"timer", "GamePlay", "Level4", "Timer", "Time Attack"},
+      {"timer", "GamePlay", "Level4", "Timer", "Survival"},
       {"hexa", "GamePlay_hex", "Level5", "Hexa", "Hexa"},
   };
   const char* suffixes[] = {"Classes", "Plus", "Bomb", "Hexa", "Timer"};
