@@ -71,6 +71,7 @@ void FillGameConfig(const platform::Settings& s, const platform::RunFolders& fol
   while (!config.profileServer.empty() && config.profileServer.back() == '/') config.profileServer.pop_back();
   config.guestUserId = s.guestUserId;
   config.onlineFolder = folders.cache;
+  config.loginKeyFile = folders.data.empty() ? "" : folders.data + "/social-login.key";
   config.appPackageName = s.packageName;
   config.promotionCacheFolder = folders.cache;
   config.promotionMediaBase = s.promotionMediaBase;
@@ -83,6 +84,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
   const platform::Settings& s = options_.settings;
   folders_ = platform::FoldersFor(s.dataDir, platform::kAppName);
   MoveToStateAndCacheFolders(folders_);
+  KeepLoginKeyInDataFolder(folders_);
   if (platform::EnsureDir(folders_.state)) platform::log::openLogFile(platform::LogFilePath(folders_.state));
   platform::log::info("starting {} ({})", platform::kAppName, options_.headless ? "headless" : "window");
 

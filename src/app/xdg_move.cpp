@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 namespace app {
 namespace {
 
+constexpr const char* kLoginKeyFile = "social-login.key";
+
 // The pictures the promotion panels cache, one folder per promoted package.
 constexpr const char* kPromotionCacheFiles[] = {"ImageData.bytes", "gifData.bytes"};
 
@@ -67,6 +69,13 @@ void MoveToStateAndCacheFolders(const platform::RunFolders& folders) {
     for (const fs::path& path : toState) Move(path, folders.state);
   if (folders.cache != folders.data)
     for (const fs::path& path : toCache) Move(path, folders.cache);
+}
+
+void KeepLoginKeyInDataFolder(const platform::RunFolders& folders) {
+  if (folders.data.empty() || folders.cache.empty() || folders.cache == folders.data) return;
+  std::error_code ec;
+  const fs::path key = fs::path(folders.cache) / kLoginKeyFile;
+  if (fs::is_regular_file(key, ec)) Move(key, folders.data);
 }
 
 }  // namespace app

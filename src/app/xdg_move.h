@@ -11,4 +11,9 @@ namespace app {
 // that cannot be moved, or whose new place is already taken, stays where it is (logged).
 void MoveToStateAndCacheFolders(const platform::RunFolders& folders);
 
+// Earlier versions kept the desktop login's install key ("social-login.key") in the cache
+// folder, which the desktop may empty; without the key the player's account cannot be
+// reached. Moves it into the data folder, unless one is there already (logged).
+void KeepLoginKeyInDataFolder(const platform::RunFolders& folders);
+
 }  // namespace app

@@ -139,7 +139,7 @@ void fbController::Awake() {
 
   platform::DesktopSocialLoginOptions options;
   options.pictureBase = shell::Config().profileServer + "/picture/";
-  if (!shell::Config().onlineFolder.empty()) options.keyFile = shell::Config().onlineFolder + "/social-login.key";
+  options.keyFile = shell::Config().loginKeyFile;
   options.look = LoginDialogLook;
   client = platform::GetSocialLoginClient(options);
   if (client->isInitialized()) {

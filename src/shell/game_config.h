@@ -18,11 +18,14 @@ struct GameConfig {
   std::string documentsFolder;
 
   // The profile and leaderboard server: base address with no trailing "/", the
-  // leaderboard's id for a logged-out player, and the folder of the profile picture and
-  // the login's install key.
+  // leaderboard's id for a logged-out player, and the folder of the cached profile
+  // picture.
   std::string profileServer = "http://127.0.0.1:8470";
   std::string guestUserId = "guest";
   std::string onlineFolder;
+  // The desktop login's install key. It lives in the data folder, never the cache: the
+  // player's account is reached through it. Empty: a key for this run only.
+  std::string loginKeyFile;
 
   // The rating prompt: the game's own store package (the setting package_name) and the
   // review address of this version (empty: none).

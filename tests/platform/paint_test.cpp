@@ -15,21 +15,15 @@
 #include "platform/paint/contact_sheet.h"
 #include "platform/paint/painter.h"
 #include "platform/sprite.h"
+#include "support/bitmap_measures.h"
 
 namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-int Alpha(const Bitmap& b, int x, int y) { return b.pixel(x, y)[3]; }
-
-// Total coverage in pixels: the painted area.
-double Area(const Bitmap& b) {
-  double sum = 0;
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) sum += Alpha(b, x, y) / 255.0;
-  return sum;
-}
+using testing_support::Alpha;
+using testing_support::Area;
 
 bool AnyPartial(const Bitmap& b) {
   for (size_t i = 3; i < b.rgba.size(); i += 4)

@@ -10,6 +10,7 @@
 
 #include "platform/paint/contact_sheet.h"
 #include "platform/sprite.h"
+#include "support/bitmap_measures.h"
 #include "shell/art/standard_sprites.h"
 
 namespace shell::art {
@@ -17,15 +18,8 @@ namespace {
 
 using namespace platform;
 
-int Alpha(const Bitmap& b, int x, int y) { return b.pixel(x, y)[3]; }
-
-// Total coverage in pixels: the painted area.
-double Area(const Bitmap& b) {
-  double sum = 0;
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) sum += Alpha(b, x, y) / 255.0;
-  return sum;
-}
+using testing_support::Alpha;
+using testing_support::Area;
 
 // Everything the screens ask for by name.
 const char* const kRequiredSprites[] = {
