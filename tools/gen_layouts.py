@@ -55,7 +55,7 @@ BEST_Y = 36
 SCORE_Y = 118
 TIMER_Y = 180
 BOARD_Y = 538     # centre of the 660-unit board: 208 .. 868
-PROPS_Y = 922     # 96-unit prop buttons: 874 .. 970
+PROPS_Y = 925     # 90-unit prop buttons: 880 .. 970, 12 units under the board
 TRAY_Y = 1078     # 204-unit tray slots: 976 .. 1180
 TRAY_SLOT = [212, 204]
 
@@ -100,10 +100,17 @@ def drop_down():
     inactive until the button opens the menu."""
     w = "GamePlay-Content/Settings-Screen-GamePlay/"
     height = 360
+    # The paused game under the open list is dimmed from the top bar down to the banner
+    # advert's place; the top bar with the menu's own button stays clear.
+    dim_top, dim_bottom = 200, 1184
+    dim = {"name": "dim", "rect": {"pos": [0, local_y((dim_top + dim_bottom) / 2)],
+                                   "size": [720, dim_bottom - dim_top]},
+           "components": [{"type": "Image", "sprite": "ui/white", "color": "#0B0C14B0", "raycastTarget": False}]}
     backdrop = {"name": "backdrop", "active": False, "rect": {"anchor": "stretch", "size": [0, 0]},
                 "components": [{"type": "Image", "sprite": "ui/white", "color": "#00000000"},
-                               {"type": "Button", "pressScale": 1}]}
-    rows = [menu_row("btn_store", "ui/coin", "Items", 108, "#FFFFFF"),
+                               {"type": "Button", "pressScale": 1}],
+                "children": [dim]}
+    rows = [menu_row("btn_store", "ui/items", "Items", 108, "#FFD23F"),
             menu_row("btn_home", "ui/home", "Home", 0),
             menu_row("btn_restart", "ui/reset", "Restart", -108)]
     content = {"name": "SettingContent", "active": False,
@@ -156,13 +163,13 @@ COLOURS = ["#3A86FF", "#FF8C1A", "#2EC27E", "#9B5DE5", "#FFD23F", "#F25F5C"]
 
 def prop_button(name, sprite, x, tint):
     # The badge sits inside the button's top-right corner, clear of the board above.
-    badge = {"name": "txt_count", "rect": {"pos": [72, 22], "size": [40, 40]},
+    badge = {"name": "txt_count", "rect": {"pos": [72, 19], "size": [40, 40]},
              "components": [{"type": "Image", "sprite": "ui/circle", "color": "#D43B38", "raycastTarget": False},
                             {"type": "Text", "text": "0", "fontSize": 22, "bold": True, "color": "#FFFFFF"}]}
-    add = {"name": "img_add", "rect": {"pos": [72, 22], "size": [40, 40]},
+    add = {"name": "img_add", "rect": {"pos": [72, 19], "size": [40, 40]},
            "components": [{"type": "Image", "sprite": "ui/circle", "color": "#2EC27E", "raycastTarget": False}],
            "children": [text("plus", "+", 30, [0, 2], [40, 40], "#0F2A1C", True)]}
-    return {"name": name, "rect": {"pos": [x, 0], "size": [200, 96]},
+    return {"name": name, "rect": {"pos": [x, 0], "size": [200, 90]},
             "components": [{"type": "Image", "sprite": "ui/button", "imageType": "sliced", "color": "#2A2E4A"},
                            {"type": "Button"}],
             "children": [{"name": "icon", "rect": {"size": [54, 54]},
@@ -171,7 +178,7 @@ def prop_button(name, sprite, x, tint):
 
 
 def props_row():
-    return {"name": "props", "rect": {"pos": [0, local_y(PROPS_Y)], "size": [700, 96]},
+    return {"name": "props", "rect": {"pos": [0, local_y(PROPS_Y)], "size": [700, 90]},
             "children": [prop_button("Btn_Scissor", "ui/scissor", -116, "#FFD23F"),
                          prop_button("Btn_Reset", "ui/reset", 116, "#3A86FF")]}
 
@@ -245,15 +252,22 @@ def effects():
 
 
 def game_over_layer():
+    # The reason banner over the board's middle: a card with a soft shadow and room on
+    # every side of its one line.
     return {"name": "GameOverLayer", "rect": {"anchor": "stretch", "size": [0, 0]},
             "children": [
                 {"name": "block", "rect": {"anchor": "stretch", "size": [0, 0]},
                  "components": [{"type": "Image", "sprite": "ui/white", "color": "#00000000",
                                  "raycastTarget": False}]},
-                {"name": "banner", "rect": {"pos": [0, local_y(BOARD_Y)], "size": [600, 150], "scale": 0},
-                 "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
-                                 "color": "#2E3250", "raycastTarget": False}],
-                 "children": [text("txt_reason", "", 36, [0, 0], [560, 120], "#FFFFFF", True)]}]}
+                {"name": "banner", "rect": {"pos": [0, local_y(BOARD_Y)], "size": [640, 140], "scale": 0},
+                 "children": [
+                     {"name": "shadow", "rect": {"pos": [0, -8], "size": [672, 172]},
+                      "components": [{"type": "Image", "sprite": "ui/panel_shadow", "imageType": "sliced",
+                                      "color": "#0000008C", "raycastTarget": False}]},
+                     {"name": "panel", "rect": {"size": [640, 140]},
+                      "components": [{"type": "Image", "sprite": "ui/panel", "imageType": "sliced",
+                                      "color": "#2E3250", "raycastTarget": False}]},
+                     text("txt_reason", "", 34, [0, 0], [580, 100], "#FFFFFF", True)]}]}
 
 
 def timer_bar():

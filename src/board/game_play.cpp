@@ -441,7 +441,25 @@ void GamePlay::countPlayTime() {
 
 void GamePlay::ShowScore() {
   if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(Score));
-  if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(BestScore));
+  showBest(BestScore);
+}
+
+void GamePlay::showBest(int value) {
+  shownBest_ = value;
+  platform::Text* t = txtBestScore.get();
+  if (!t) return;
+  t->setText(platform::GroupedNumber(value));
+  // The trophy and the number stand centred together over the score, however many digits.
+  Object& label = t->object();
+  Object* trophy = label.parent() ? label.parent()->find("trophy") : nullptr;
+  if (!trophy) return;
+  constexpr float kGap = 8;
+  const float trophyWidth = trophy->rect().sizeDelta().x;
+  const float width = trophyWidth + kGap + t->fitted().width;
+  const float left = -width / 2;
+  trophy->rect().setLocalPosition({left + trophyWidth / 2, trophy->rect().localPosition().y});
+  // The label is left-aligned in its box.
+  label.rect().setLocalPosition({left + trophyWidth + kGap + label.rect().sizeDelta().x / 2, label.rect().localPosition().y});
 }
 
 // ---- pieces ---------------------------------------------------------------------------

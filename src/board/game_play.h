@@ -147,6 +147,8 @@ class GamePlay : public platform::Component,
   void ResColor(const std::string& name);
   // Tints the piece in a tray slot: full when it fits somewhere, dimmed when not.
   void TintSlot(int slot, bool fits);
+  // The outline (in BoardGrid) behind a board cell.
+  platform::Image* gridSlotOf(const platform::Object& cell) const;
 
   // The undo button: takes back the last placement.
   void OnUndoButtonPressed();
@@ -246,6 +248,9 @@ class GamePlay : public platform::Component,
   void TogglePauseGame(bool paused);
   static constexpr float kFullBar = 352;
   void ShowScore();
+  // Shows `value` as the best, centred with its trophy.
+  void showBest(int value);
+  int shownBest_ = 0;  // the best as the top bar shows it
 
   // The daily puzzle: this screen plays the day's deal (see shell/daily_puzzle.h); its game
   // keeps the classic saved game and best apart and counts in the "daily" statistics.
@@ -301,9 +306,7 @@ class GamePlay : public platform::Component,
   // The held piece's shadow and the glows of the lines it would complete.
   platform::Weak<DragLook> dragLook_;
   bool drainRunning() const;
-  // The outline (in BoardGrid) behind a board cell, and the outlines the hint has coloured
-  // with the colours they had.
-  platform::Image* gridSlotOf(const platform::Object& cell) const;
+  // The outlines the hint has coloured, with the colours they had.
   std::vector<std::pair<platform::Weak<platform::Image>, platform::Color>> hintOutlines_;
 };
 

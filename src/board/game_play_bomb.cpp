@@ -86,7 +86,7 @@ void GamePlay::ShowBombs() {
     Object& cellObject = img->object();
     if (shown == bombPlacingDetails.end()) {
       platform::log::info("a bomb on {},{} with {} moves", at.row, at.column, counter);
-      img->setEnabled(false);
+      // The bomb sits on its cell's block, which stays as it was: a filled cell like any other.
       if (Object* picture = CloneOnto(screen->find("GamePlay-Content/bombSample"), cellObject, {7.5f, -2.3f}))
         picture->setAsFirstSibling();
       img->setColor(platform::Color::White());

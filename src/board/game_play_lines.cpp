@@ -178,8 +178,10 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   Score = c + amount;
   if (!tutorial && !daily_) persistence::Set(keys::lastscore, mode, Score);
   if (auto* t = txtScore.get()) t->object().rect().setLocalScale(1.2f);
+  // A score passing the best carries the best along as it counts, never behind it.
   for (int shown : platform::CountingValues(c, Score, amount / 10)) {
     if (auto* t = txtScore.get()) t->setText(platform::GroupedNumber(shown));
+    if (shown > shownBest_) showBest(shown);
     co_await platform::NextFrame();
   }
   if (auto* t = txtScore.get()) {
@@ -188,9 +190,9 @@ platform::Routine GamePlay::UpdateScore(int amount) {
   }
   if (Score > BestScore) {
     BestScore = Score;
-    if (auto* t = txtBestScore.get()) t->setText(platform::GroupedNumber(BestScore));
     if (!tutorial && !daily_) persistence::Set(keys::bestscore, mode, BestScore);
   }
+  if (BestScore > shownBest_) showBest(BestScore);
 }
 
 platform::Routine GamePlay::ShowDestoryLoackScoreUI(int count) {

@@ -6,6 +6,7 @@
 #include "persistence/game_data_manager.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 #include "platform/properties.h"
 #include "platform/runtime.h"
@@ -101,6 +102,7 @@ void TutorialBoard::prepareStep() {
         piece->setActive(true);
       }
   }
+  markTargets();
   showHand();
 }
 
@@ -112,15 +114,58 @@ void TutorialBoard::showHand() {
   const Step& s = kSteps[step_];
   BlockData* cell = board->FindCell(s.row, s.column);
   Object* slot = tray->Slot(1);
-  if (!cell || !cell->block || !slot) return;
-  Vec2 from = slot->rect().canvasPosition() + Vec2{40, -40};
-  Vec2 to = cell->block->object().rect().canvasPosition() + Vec2{40, -40};
+  Object* piece = slot ? tray->PieceIn(slot) : nullptr;
+  if (!cell || !cell->block || !piece) return;
+  // The tray and the board slide in when the screen opens: the hand waits until they
+  // stand where the player will find them.
+  if (platform::tween::IsTweening(*tray->object().parent()) || platform::tween::IsTweening(tray->object())) {
+    Invoke("hand", 0.1f, [this] { showHand(); });
+    return;
+  }
+  // The fingertip (the picture's upper left) starts on the piece and ends on the target.
+  const Vec2 fingertip{40, -40};
+  Vec2 from = piece->rect().canvasPosition() + fingertip;
+  Vec2 to = cell->block->object().rect().canvasPosition() + fingertip;
   hand->setActive(true);
   hand->setAsLastSibling();
   platform::tween::KillTweensOf(*hand);
   hand->rect().setCanvasPosition(from);
   Vec2 localTo = hand->rect().localPosition() + (to - from);
   platform::tween::Move(*hand, localTo, 1.2f).setEase(platform::Ease::InOutSine).setDelay(0.3f).setLoops(-1);
+}
+
+void TutorialBoard::markTargets() {
+  clearTargets();
+  GamePlay* play = GamePlay::instance;
+  BlockManager* board = BlockManager::instance;
+  if (!play || !board || step_ >= 2) return;
+  const Step& s = kSteps[step_];
+  const model::Game& game = play->game();
+  const int shape = model::ShapeIndex(game.shapes(), s.piece);
+  if (shape < 0) return;
+  const model::Shape& piece = game.shapes()[size_t(shape)];
+  const platform::Color colour = piece.colour >= 0 && size_t(piece.colour) < play->scoreFonts.size()
+                                     ? play->scoreFonts[size_t(piece.colour)]
+                                     : platform::Color::White();
+  for (model::CellPos d : piece.cells) {
+    BlockData* cell = board->FindCell(s.row + d.row, s.column + d.column);
+    platform::Image* outline = cell && cell->block ? play->gridSlotOf(cell->block->object()) : nullptr;
+    if (!outline) continue;
+    targets_.emplace_back(outline, outline->color());
+    outline->setColor(colour);
+    // A slow beat, so the eye finds them before the hand gets there.
+    if (!platform::ReducedMotion())
+      platform::tween::Fade(*outline, 0.45f, 0.6f).setEase(platform::Ease::InOutSine).setLoops(-1, platform::LoopType::Yoyo);
+  }
+}
+
+void TutorialBoard::clearTargets() {
+  for (auto& [outline, colour] : targets_)
+    if (platform::Image* img = outline.get()) {
+      platform::tween::KillTweensOf(img->object());
+      img->setColor(colour);
+    }
+  targets_.clear();
 }
 
 void TutorialBoard::StopHand() {
@@ -139,6 +184,7 @@ void TutorialBoard::OnColumn() {
 }
 
 void TutorialBoard::OnPlaced() {
+  clearTargets();
   // A move that did not complete the line gets the hand again, with a fresh piece.
   if (!completedThisStep_) {
     Invoke("retry", 0.5f, [this] { prepareStep(); });

@@ -1,7 +1,8 @@
 #pragma once
-// The classic tutorial: a prepared board and two guided moves. A pointing hand shows
-// where to drag the offered piece; the first move completes a row, the second a column;
-// then the completion screen opens and leads back to the menu.
+// The classic tutorial: a prepared board and two guided moves. The cells the offered piece
+// should fill are outlined in its colour, and a pointing hand moves from the piece to
+// them; the first move completes a row, the second a column; then the completion screen
+// opens and leads back to the menu.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "platform/hook_slot.h"
 #include "platform/weak.h"
 
+#include "platform/math.h"
+
 namespace platform {
+class Image;
 class Object;
 class Text;
 }  // namespace platform
@@ -39,6 +43,11 @@ class TutorialBoard : public platform::Component {
   void prepareStep();
   void showHand();
   void finish();
+  // The outlines (in BoardGrid) of the step's target cells, in the piece's colour, and
+  // their colours before.
+  void markTargets();
+  void clearTargets();
+  std::vector<std::pair<platform::Weak<platform::Image>, platform::Color>> targets_;
 
   platform::Weak<platform::Object> hand_;
   platform::Weak<platform::Text> tip_;

@@ -125,6 +125,7 @@ void Input::route(const Queued& q, Object& root, const ScreenMetrics& screen) {
 
   if (q.kind == Kind::Down) {
     if (find(q.pointerId)) return;  // already down: ignore the duplicate
+    lastPress_ = canvas;
     Pointer p;
     p.id = q.pointerId;
     p.downPixel = q.pixel;

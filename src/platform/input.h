@@ -76,6 +76,9 @@ class Input {
   void claimBackKey(Component* owner, std::function<void()> onBack);
   void releaseBackKey(const Component* owner);
   bool pointerHeld() const { return !pointers_.empty(); }
+  // Where a pointer last went down (canvas units, centre origin, y up), or nothing before
+  // the first press: a message can keep clear of the button that raised it.
+  std::optional<Vec2> lastPressCanvas() const { return lastPress_; }
   // True during the frame in which the letter key went down.
   bool keyDown(char letter) const;
   bool keyDown(Key key) const;
@@ -132,6 +135,7 @@ class Input {
   std::vector<char> keysPending_, keysDown_;
   std::vector<Key> namedPending_, namedDown_;
   Weak<Component> textFocus_;
+  std::optional<Vec2> lastPress_;
   Weak<Component> backClaim_;
   std::function<void()> onClaimedBack_;
 };

@@ -1,6 +1,10 @@
 #include "shell/message_banner.h"
 
+#include <cmath>
+#include <optional>
+
 #include "platform/i18n.h"
+#include "platform/input.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
@@ -16,6 +20,16 @@ MessageBanner* MessageBanner::instance = nullptr;
 namespace {
 
 constexpr Vec2 kSize{560, 120};
+// Where the message shows (canvas units from the centre, y up): low on the screen, or over
+// the upper half when the player's last press was there, so the message never covers the
+// button that raised it.
+constexpr float kLowY = -260, kHighY = 200;
+
+float BannerY() {
+  const std::optional<Vec2> press = Runtime::current().input().lastPressCanvas();
+  const float clearance = kSize.y / 2 + 40;
+  return press && std::abs(press->y - kLowY) < clearance ? kHighY : kLowY;
+}
 
 Image* AddImage(Object& o, const char* sprite, Color color) {
   auto* image = o.add<Image>();
@@ -33,7 +47,7 @@ MessageBanner* MessageBanner::Show(const std::string& text) {
 
   Object* root = Object::Create("MessageBanner", &Runtime::current().root());
   root->rect().setSizeDelta(kSize);
-  root->rect().setLocalPosition({0, -260});
+  root->rect().setLocalPosition({0, BannerY()});
   root->rect().setLocalScale(0.3f);
 
   Object* shadow = Object::Create("shadow", root);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -258,6 +260,38 @@ TEST_F(ScreenLayoutTest, TheGameOverCardAndTheTutorialFitInBothThemes) {
     expectClean(std::string("reason banner") + (dark ? " (dark)" : " (light)"));
     seconds(4.0f);
     expectClean(std::string("game over") + (dark ? " (dark)" : " (light)"));
+  }
+}
+
+// The prop buttons sit clear of the board with their badges inside them, on both boards:
+// a finger aiming at a prop never lands on the board's edge.
+TEST_F(ScreenLayoutTest, ThePropButtonsAndTheirBadgesKeepClearOfTheBoard) {
+  for (const auto& [mode, screen] : {std::pair{"classic", "GamePlay"}, std::pair{"hexa", "GamePlay_hex"}}) {
+    SCOPED_TRACE(screen);
+    launchIn(true);
+    startMenu();
+    open(mode, screen);
+    seconds(1.5f);
+    Object* content = board::GamePlay::instance->object().find("GamePlay-Content");
+    ASSERT_NE(content, nullptr);
+    float boardBottom = 0;
+    for (const char* part : {"BoardGrid", "Board"})
+      content->find(part)->visit([&](const Object& o) {
+        if (o.get<platform::Image>() && o.activeInHierarchy())
+          boardBottom = std::max(boardBottom, app::CanvasRect(o).y + app::CanvasRect(o).h);
+        return true;
+      });
+    for (const char* prop : {"props/Btn_Scissor", "props/Btn_Reset"}) {
+      Object* button = content->find(prop);
+      ASSERT_NE(button, nullptr);
+      const platform::Rect b = app::CanvasRect(*button);
+      EXPECT_GE(b.y, boardBottom + 8) << prop << " sits against the board";
+      for (const char* badge : {"txt_count", "img_add"}) {
+        const platform::Rect r = app::CanvasRect(*button->find(badge));
+        EXPECT_TRUE(r.x >= b.x && r.y >= b.y && r.x + r.w <= b.x + b.w && r.y + r.h <= b.y + b.h)
+            << prop << "/" << badge << " leaves its button";
+      }
+    }
   }
 }
 

@@ -92,7 +92,8 @@ TEST_F(BoardTest, ResumeRebuildsCellsBombsScoreAndTimeInTimerMode) {
   ASSERT_EQ(play.bombPlacingDetails.size(), 1u);
   EXPECT_EQ(play.bombPlacingDetails[0].counter, 5);
   Object& bombCell = cell(4, 5)->object();
-  EXPECT_FALSE(cell(4, 5)->enabled()) << "the bomb picture replaces the cell's own";
+  EXPECT_TRUE(cell(4, 5)->enabled()) << "the bomb sits on the cell's block";
+  EXPECT_EQ(cell(4, 5)->sprite().rfind("GAME-block", 0), 0u) << cell(4, 5)->sprite();
   ASSERT_NE(bombCell.find("bombSample(Clone)"), nullptr);
   EXPECT_EQ(bombCell.child(0)->name(), "bombSample(Clone)") << "placed first among the cell's children";
   ASSERT_NE(bombCell.find("txt-Bomb(Clone)"), nullptr);

@@ -259,6 +259,45 @@ TEST_F(PlayTest, AHeldPieceCastsAShadowAndLightsTheLinesItWouldComplete) {
   EXPECT_EQ(filledCells(), 1) << "row 4 and column 4 cleared, the square's (3, 5) stays";
 }
 
+// The top bar's best stands centred with its trophy, and a score counting past the best
+// carries it along: the best never shows less than the score.
+TEST_F(PlayTest, TheBestStaysCentredAndNeverTrailsTheScore) {
+  runtime().prefs().setInt("bestscore_classic", 100);
+  startGame();
+  GamePlay& play = *GamePlay::instance;
+  for (int c = 0; c < 8; ++c) fill(4, c);
+  putPiece(0, "block_1x1");
+  std::string error;
+  auto slot = hooks().traySlotPoint(0, error);
+  auto& rt = runtime();
+  auto pixel = [&](float x, float y) {
+    return rt.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
+  };
+  rt.input().pointerDown(pixel(slot->first, slot->second));
+  frames(15);
+  hooks().pointerPressedAt(*slot);
+  auto p = hooks().pointerForAnchor(0, *hooks().boardCellPoint(4, 8, error));
+  rt.input().pointerMove(pixel(p.first, p.second));
+  frames(1);
+  rt.input().pointerUp(pixel(p.first, p.second));
+  auto number = [](const std::string& shown) {
+    std::string digits;
+    for (char ch : shown) if (ch >= '0' && ch <= '9') digits += ch;
+    return digits.empty() ? 0 : std::stoi(digits);
+  };
+  for (int f = 0; f < 90; ++f) {
+    frames(1);
+    const int score = number(play.txtScore->text()), best = number(play.txtBestScore->text());
+    ASSERT_GE(best, score) << "frame " << f;
+  }
+  EXPECT_EQ(play.txtBestScore->text(), "110");
+  float tx, ty, tw, th, lx, ly, lw, lh;
+  std::sscanf(run("print rect BestScore/trophy\n").c_str(), "%f %f %f %f", &tx, &ty, &tw, &th);
+  std::sscanf(run("print rect BestScore/txt-BestScore\n").c_str(), "%f %f %f %f", &lx, &ly, &lw, &lh);
+  const float right = lx + play.txtBestScore->fitted().width;
+  EXPECT_NEAR((tx + right) / 2, 360, 1.5f) << "trophy and number centred together";
+}
+
 // A simple automatic player: tries every slot on every cell until nothing fits.
 TEST_F(PlayTest, AGamePlayedToItsEndShowsTheBannerAndCountsOnce) {
   startGame();

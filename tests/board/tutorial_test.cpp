@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "board/block_manager.h"
+#include "board/game_play.h"
 #include "board/tutorial_board.h"
 #include "persistence/game_data_manager.h"
 #include "platform/preferences.h"
+#include "platform/widgets/image.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -44,6 +50,38 @@ TEST_F(TutorialTest, AMoveThatMissesTheLineOffersThePieceAgain) {
   EXPECT_EQ(board::TutorialBoard::instance->step(), 0);
   std::string error;
   EXPECT_NE(hooks().tray(error).value()[1], "-");
+}
+
+// The hand moves from the offered piece to its cells, whose outlines wear the piece's
+// colour until it is placed there.
+TEST_F(TutorialTest, TheHandGoesFromThePieceToItsMarkedCells) {
+  run("wait 0.5\ntap Panel/btn_accept\nwait 0.2\n");
+  auto rect = [&](const std::string& path) {
+    platform::Rect r;
+    std::sscanf(run("print rect " + path + "\n").c_str(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
+    return r;
+  };
+  float lowest = 0, highest = 2000;
+  for (int f = 0; f < 180; f += 3) {
+    run("frames 3\n");
+    if (run("print active GamePlay-Content/hand\n") != "true\n") continue;
+    const platform::Rect hand = rect("GamePlay-Content/hand");
+    lowest = std::max(lowest, hand.y);
+    highest = std::min(highest, hand.y);
+  }
+  const platform::Rect slot = rect("objcontainer2"), target = rect("Block_4_3");
+  EXPECT_GT(lowest, slot.y) << "the hand starts on the piece in the tray";
+  EXPECT_LT(lowest, slot.y + slot.h);
+  EXPECT_NEAR(highest, target.y + target.h / 2, 40) << "and ends on the cell";
+
+  board::GamePlay& play = *board::GamePlay::instance;
+  auto outline = [&](int r, int c) {
+    return play.gridSlotOf(board::BlockManager::instance->FindCell(r, c)->block->object())->color();
+  };
+  const platform::Color plain = outline(0, 0);
+  for (int c : {3, 4, 5}) EXPECT_NE(outline(4, c).withAlpha(1), plain.withAlpha(1)) << "cell 4," << c;
+  run("drag 1 4 3\nwait 1.5\n");
+  for (int c : {3, 4, 5}) EXPECT_EQ(outline(4, c), plain) << "cell 4," << c << " after the move";
 }
 
 TEST_F(TutorialTest, TheBackKeyLeavesTheTutorialForTheMenu) {

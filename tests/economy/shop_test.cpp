@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -252,6 +254,12 @@ TEST_F(ShopTest, TheDailyVideoAllowanceCountsDownStopsAtZeroAndRenewsOnANewDay) 
   ASSERT_NE(shell::MessageBanner::instance, nullptr);
   EXPECT_EQ(shell::MessageBanner::instance->text(), "Video has no load yet!");
   EXPECT_EQ(pref(keys::videoTimesFree), 5);
+  // The message keeps clear of the button the player pressed, low on the page too.
+  run("wait 2\ntap btn_freeScissor\nwait 0.6\n");
+  float bx, by, bw, bh, mx, my, mw, mh;
+  std::sscanf(run("print rect btn_freeScissor\n").c_str(), "%f %f %f %f", &bx, &by, &bw, &bh);
+  std::sscanf(run("print rect MessageBanner/panel\n").c_str(), "%f %f %f %f", &mx, &my, &mw, &mh);
+  EXPECT_TRUE(my + mh <= by || my >= by + bh) << "the message lies over the button";
 
   // The ad client rewards from its own thread; the grant waits for the main thread.
   std::function<void()> reward;

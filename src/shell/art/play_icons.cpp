@@ -51,6 +51,21 @@ Bitmap FlameBitmap() {
   return b;
 }
 
+// A shopping bag: its body with a folded top edge and a round handle (the in-game menu's
+// "Items").
+Bitmap ItemsBitmap() {
+  Bitmap b(kIcon, kIcon);
+  Painter p(b);
+  // Angles run clockwise from the right, so 180 to 360 is the upper half.
+  p.strokeArc({64, 50}, 22, 180, 360, 11, kWhite);
+  p.fillRoundedRect({20, 46, 88, 70}, 12, kWhite);
+  p.setBlendMode(BlendMode::Erase);
+  p.fillRect({20, 58, 88, 4}, kWhite);
+  p.fillCircle({44, 74}, 5, kWhite);
+  p.fillCircle({84, 74}, 5, kWhite);
+  return b;
+}
+
 float SmoothStep(float from, float to, float x) {
   const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
   return t * t * (3 - 2 * t);
@@ -94,7 +109,7 @@ Bitmap FocusRingBitmap() {
 
 std::vector<IconPainting> PlayIcons() {
   return {{"ui/calendar", CalendarBitmap}, {"ui/chart", ChartBitmap}, {"ui/flame", FlameBitmap},
-          {"ui/sunburst", SunburstBitmap}};
+          {"ui/sunburst", SunburstBitmap}, {"ui/items", ItemsBitmap}};
 }
 
 }  // namespace shell::art

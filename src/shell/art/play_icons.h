@@ -1,7 +1,8 @@
 #pragma once
 // Icons of the daily puzzle, the statistics, keyboard play and the new best, white on
 // transparent to be tinted like the other icons: "ui/calendar" (a day page), "ui/chart"
-// (three bars on a base line), "ui/flame" (the daily streak), "ui/sunburst" (soft rays
+// (three bars on a base line), "ui/flame" (the daily streak), "ui/items" (a shopping bag,
+// the in-game menu's "Items"), "ui/sunburst" (soft rays
 // behind a new best score) and "ui/focus_ring" (a rounded outline, nine-sliced, drawn
 // around the button the keyboard has reached).
 
