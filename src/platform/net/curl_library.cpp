@@ -71,11 +71,13 @@ std::unique_ptr<CurlLibrary> Open(const std::string& file) {
 }  // namespace
 
 const CurlLibrary* Curl(const std::string& file) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<CurlLibrary>> opened;  // null: tried and failed
-  std::lock_guard lock(mutex);
-  auto found = opened.find(file);
-  if (found == opened.end()) found = opened.emplace(file, Open(file)).first;
+  // Never freed: clients that static objects hold (Http()) still call libcurl while the
+  // program's statics are destroyed, and the libraries stay open for the run anyway.
+  static auto* mutex = new std::mutex;
+  static auto* opened = new std::map<std::string, std::unique_ptr<CurlLibrary>>;  // null: failed
+  std::lock_guard lock(*mutex);
+  auto found = opened->find(file);
+  if (found == opened->end()) found = opened->emplace(file, Open(file)).first;
   return found->second.get();
 }
 
