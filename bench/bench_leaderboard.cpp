@@ -21,6 +21,9 @@ profile_server::Server& SharedServer() {
   static std::unique_ptr<profile_server::Server> server = [] {
     profile_server::Options options;
     options.demoPlayers = kPlayers;
+    // One address sends every request here: no per-address rate limit (it would answer 429
+    // after the first burst); the other connection limits stand.
+    options.limits.requestsPerSecond = 0;
     auto s = std::make_unique<profile_server::Server>(options);
     if (!s->start()) std::abort();
     return s;
