@@ -228,8 +228,8 @@ def effects():
     children = [{"name": "sampleBlock", "active": False, "rect": {"size": [68, 68]}}]
     for i, colour in enumerate(COLOURS):
         children.append({"name": f"burst{i + 1}", "active": False, "rect": {"size": [68, 68]},
-                         "components": [{"type": "BurstEffect", "color": colour, "particles": 14,
-                                         "distance": 120, "seconds": 0.6, "size": 26}],
+                         "components": [{"type": "BurstEffect", "color": colour, "sprite": "ui/shard",
+                                         "particles": 12, "distance": 110, "seconds": 0.6, "size": 24}],
                          "children": [{"name": "flash", "rect": {"size": [110, 110]},
                                        "components": [{"type": "Image", "sprite": "ui/particle",
                                                        "color": colour, "raycastTarget": False}]}]})

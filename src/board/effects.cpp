@@ -17,6 +17,7 @@ using namespace platform;
 
 void BurstEffect::load(const Properties& props) {
   color_ = props.color("color", color_);
+  sprite_ = props.text("sprite", sprite_);
   particles_ = props.integer("particles", particles_);
   distance_ = props.number("distance", distance_);
   seconds_ = props.number("seconds", seconds_);
@@ -42,7 +43,11 @@ void BurstEffect::Start() {
     Object* p = Object::Create("particle", &self);
     p->rect().setSizeDelta({size_, size_});
     auto* img = p->add<Image>();
-    img->setSprite("ui/particle");
+    img->setSprite(sprite_);
+    if (sprite_ != "ui/particle") {
+      p->rect().setLocalRotation(rnd.range(0.0f, 360.0f));
+      p->rect().setLocalScale(rnd.range(0.7f, 1.2f));
+    }
     img->setColor(color_);
     img->setRaycastTarget(false);
     float angle = (float(i) + rnd.range(0.0f, 0.6f)) * 6.2831853f / float(particles_);

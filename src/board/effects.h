@@ -3,12 +3,15 @@
 // block's colour when a cell clears, and a label that pops up, rises and fades (the "+N"
 // score popup and the combo words).
 
+#include <string>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
 namespace board {
 
-// On start: a ring of particles flies out from the centre and fades.
+// On start: a ring of particles flies out from the centre and fades. Particles drawn with a
+// shard sprite ("ui/shard") each fly at an angle of their own.
 class BurstEffect : public platform::Component {
  public:
   const char* typeName() const override { return "BurstEffect"; }
@@ -17,6 +20,7 @@ class BurstEffect : public platform::Component {
 
  private:
   platform::Color color_ = platform::Color::White();
+  std::string sprite_ = "ui/particle";
   int particles_ = 8;
   float distance_ = 70, seconds_ = 0.55f, size_ = 22;
 };

@@ -278,6 +278,10 @@ class GamePlay : public platform::Component,
   void returnPieceToSlot();
   platform::Routine EntranceAnimation();
   platform::Routine ComboEffect();
+  // Where the "+N" popup and the combo word stand on the board (SwpanScorePos), apart.
+  static constexpr float kPopupRise = 90, kComboRise = 60, kPopupMargin = 8;
+  float scorePopupY() const;
+  float comboWordY(const platform::Object& word) const;
   int lineChecks_ = 0;
   bool daily_ = false;
   bool dailyCounted_ = false;  // this game is the day's counted try

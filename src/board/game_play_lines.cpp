@@ -217,12 +217,32 @@ platform::Routine GamePlay::ShowDestoryLoackScoreUI(int count) {
     }
   // Where the piece landed, but kept inside the board with the whole of its rise.
   const platform::Vec2 board = parent->rect().sizeDelta() / 2;
-  const float halfHeight = popup->rect().sizeDelta().y / 2, rise = 90, margin = 8;
+  const float margin = 8;
   const float x = std::clamp(OnPos.x, -board.x + halfWidth + margin, board.x - halfWidth - margin);
-  const float y = std::clamp(OnPos.y, -board.y + halfHeight + margin, board.y - halfHeight - rise - margin);
-  popup->rect().setLocalPosition({x, y});
+  popup->rect().setLocalPosition({x, scorePopupY()});
   popup->setActive(true);
   Object::Destroy(popup, 0.75f);
+}
+
+float GamePlay::scorePopupY() const {
+  const Object* parent = SwpanScorePos.get();
+  const Object* sample = One100Score.get();
+  if (!parent || !sample) return OnPos.y;
+  const float board = parent->rect().sizeDelta().y / 2, halfHeight = sample->rect().sizeDelta().y / 2;
+  return std::clamp(OnPos.y, -board + halfHeight + kPopupMargin, board - halfHeight - kPopupRise - kPopupMargin);
+}
+
+float GamePlay::comboWordY(const Object& word) const {
+  // The "+N" takes from its centre's height less half its own to its rise above; the
+  // word goes above that when it fits inside the board, else below.
+  const Object* parent = SwpanScorePos.get();
+  const Object* sample = One100Score.get();
+  if (!parent || !sample) return 60;
+  const float board = parent->rect().sizeDelta().y / 2, popupHalf = sample->rect().sizeDelta().y / 2;
+  const float half = word.rect().sizeDelta().y / 2, popup = scorePopupY();
+  const float above = popup + popupHalf + kPopupRise + half + kPopupMargin;
+  if (above + half + kComboRise + kPopupMargin <= board) return above;
+  return popup - popupHalf - half - kComboRise - kPopupMargin;
 }
 
 void GamePlay::SpwanScoreeffect(int, int) { StartRoutine(ComboEffect()); }
@@ -235,9 +255,10 @@ platform::Routine GamePlay::ComboEffect() {
   int which = XYNum >= 4 ? 2 : XYNum - 2;
   if (which >= 0 && size_t(which) < CoolEffects.size())
     if (Object* sample = CoolEffects[size_t(which)].get(); sample && SwpanScorePos) {
-      // Over the board's middle (the popup parent lies on the board), clear of its top row.
+      // Across the board (the popup parent lies on the board), above or below the "+N"
+      // so that the two never cover each other, and inside the board with its rise.
       Object* effect = Object::Instantiate(*sample, SwpanScorePos.get());
-      effect->rect().setLocalPosition({0, 60});
+      effect->rect().setLocalPosition({0, comboWordY(*sample)});
       effect->rect().setLocalScale(1.0f);
       effect->setActive(true);
       Object::Destroy(effect, 1.5f);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/automation/canvas_rect.h"
 #include "board/block.h"
 #include "board/block_manager.h"
 #include "board/block_tray_manager.h"
@@ -296,6 +297,57 @@ TEST_F(PlayTest, TheBestStaysCentredAndNeverTrailsTheScore) {
   std::sscanf(run("print rect BestScore/txt-BestScore\n").c_str(), "%f %f %f %f", &lx, &ly, &lw, &lh);
   const float right = lx + play.txtBestScore->fitted().width;
   EXPECT_NEAR((tx + right) / 2, 360, 1.5f) << "trophy and number centred together";
+}
+
+// The "+N" and the combo word of a clear stand apart, both inside the board with their
+// whole rise, wherever on the board the lines were completed.
+TEST_F(PlayTest, ThePointsAndTheComboWordStayApartInsideTheBoard) {
+  for (int row : {0, 4, 8}) {
+    SCOPED_TRACE(row);
+    launch();
+    startGame();
+    for (int c = 0; c < 9; ++c)
+      if (c != 4) fill(row, c);
+    for (int r = 0; r < 9; ++r)
+      if (r != row) fill(r, 4);
+    putPiece(0, "block_1x1");
+    run("dragto 0 0 0\n");  // nowhere: back to its slot
+    std::string error;
+    auto at = hooks().boardCellPoint(row, 4, error);
+    ASSERT_TRUE(at);
+    platform::Object* parent = GamePlay::instance->SwpanScorePos.get();
+    const platform::Rect board = app::CanvasRect(*parent);
+    bool sawBoth = false;
+    run("drag 0 " + std::to_string(row) + " 4\n");
+    for (int f = 0; f < 60; ++f) {
+      platform::Object *popup = nullptr, *word = nullptr;
+      parent->visit([&](const platform::Object& o) {
+        if (!o.activeInHierarchy()) return false;
+        if (o.name() == "Num") popup = const_cast<platform::Object*>(&o);
+        if (o.name() == "label" && o.parent() && o.parent()->name() == "cool2(Clone)") word = const_cast<platform::Object*>(&o);
+        return true;
+      });
+      for (platform::Object* o : {popup, word})
+        if (o) {
+          const platform::Rect r = app::CanvasRect(*o);
+          const float w = o->get<platform::Text>()->fitted().width;
+          EXPECT_GE(r.x + (r.w - w) / 2, board.x - 0.5f) << o->path() << " frame " << f;
+          EXPECT_LE(r.x + (r.w + w) / 2, board.x + board.w + 0.5f) << o->path() << " frame " << f;
+          EXPECT_GE(r.y, board.y - 0.5f) << o->path() << " frame " << f;
+          EXPECT_LE(r.y + r.h, board.y + board.h + 0.5f) << o->path() << " frame " << f;
+        }
+      if (popup && word) {
+        sawBoth = true;
+        const platform::Rect a = app::CanvasRect(*popup), b = app::CanvasRect(*word);
+        const float fontA = popup->get<platform::Text>()->fitted().fontSize, fontB = word->get<platform::Text>()->fitted().fontSize;
+        const float aTop = a.y + a.h / 2 - fontA / 2, aBottom = a.y + a.h / 2 + fontA / 2;
+        const float bTop = b.y + b.h / 2 - fontB / 2, bBottom = b.y + b.h / 2 + fontB / 2;
+        EXPECT_TRUE(aBottom <= bTop || bBottom <= aTop) << "the points cover the combo word, frame " << f;
+      }
+      frames(1);
+    }
+    EXPECT_TRUE(sawBoth);
+  }
 }
 
 // A simple automatic player: tries every slot on every cell until nothing fits.

@@ -66,6 +66,19 @@ Bitmap ItemsBitmap() {
   return b;
 }
 
+// A broken-off piece of a block for the line-clear bursts: a four-sided fragment whose
+// upper-left edge catches the light. Tinted with the block's colour, the edge shows the
+// colour itself and the body a shade darker.
+Bitmap ShardBitmap() {
+  Bitmap b(32, 32);
+  Painter p(b);
+  const Vec2 body[] = {{5, 6}, {27, 3}, {29, 21}, {11, 29}};
+  p.fillPolygon(body, Color(0.88f, 0.88f, 0.88f), FillRule::NonZero, 1);
+  const Vec2 edge[] = {{5, 6}, {27, 3}, {25, 8}, {9, 10}};
+  p.fillPolygon(edge, kWhite, FillRule::NonZero, 0.5f);
+  return b;
+}
+
 float SmoothStep(float from, float to, float x) {
   const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
   return t * t * (3 - 2 * t);
@@ -109,7 +122,8 @@ Bitmap FocusRingBitmap() {
 
 std::vector<IconPainting> PlayIcons() {
   return {{"ui/calendar", CalendarBitmap}, {"ui/chart", ChartBitmap}, {"ui/flame", FlameBitmap},
-          {"ui/sunburst", SunburstBitmap}, {"ui/items", ItemsBitmap}};
+          {"ui/sunburst", SunburstBitmap}, {"ui/items", ItemsBitmap},
+          {"ui/shard", ShardBitmap}};
 }
 
 }  // namespace shell::art
