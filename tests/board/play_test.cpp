@@ -43,6 +43,20 @@ class PlayTest : public testing_support::GameTest {
     return hooks().tray(error).value_or(std::vector<std::string>{});
   }
   int score() { return GamePlay::instance->Score; }
+  // The screen pixel of a canvas point (top-left origin, y down).
+  platform::Vec2 pixel(float x, float y) {
+    return runtime().screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
+  }
+  // Presses the piece of tray slot `slot` and holds it still until it lifts, as a finger
+  // would; the pointer then moves it with runtime().input().pointerMove(pixel(...)).
+  void pressSlot(int slot) {
+    std::string error;
+    auto at = hooks().traySlotPoint(slot, error);
+    ASSERT_TRUE(at) << error;
+    runtime().input().pointerDown(pixel(at->first, at->second));
+    frames(15);
+    hooks().pointerPressedAt(*at);
+  }
   // The cells that carry anything but the empty look or a placed block.
   std::vector<std::string> recolouredCells() {
     std::vector<std::string> odd;
@@ -157,14 +171,7 @@ TEST_F(PlayTest, HintAndPreviewNeverLeaveACellRecoloured) {
   putPiece(0, "block_1x1");
   auto& rt = runtime();
   std::string error;
-  auto slot = hooks().traySlotPoint(0, error);
-  ASSERT_TRUE(slot);
-  auto pixel = [&](float x, float y) {
-    return rt.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
-  };
-  rt.input().pointerDown(pixel(slot->first, slot->second));
-  frames(15);
-  hooks().pointerPressedAt(*slot);
+  pressSlot(0);
   // Over the completing cell: the hint shows and row 4 previews in the piece's colour.
   auto over = hooks().boardCellPoint(4, 8, error);
   auto p = hooks().pointerForAnchor(0, *over);
@@ -199,11 +206,6 @@ TEST_F(PlayTest, AHeldPieceCastsAShadowAndLightsTheLinesItWouldComplete) {
   putPiece(0, "block_square2");
   auto& rt = runtime();
   std::string error;
-  auto slot = hooks().traySlotPoint(0, error);
-  ASSERT_TRUE(slot);
-  auto pixel = [&](float x, float y) {
-    return rt.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
-  };
   auto rect = [&](const std::string& path) { return run("print rect " + path + "\n"); };
   auto active = [&](const std::string& path) { return run("print active " + path + "\n") == "true\n"; };
   auto litLines = [&] {
@@ -211,9 +213,7 @@ TEST_F(PlayTest, AHeldPieceCastsAShadowAndLightsTheLinesItWouldComplete) {
     for (int i = 0; i < 9; ++i) n += active("lineGlows/glow" + std::to_string(i));
     return n;
   };
-  rt.input().pointerDown(pixel(slot->first, slot->second));
-  frames(15);
-  hooks().pointerPressedAt(*slot);
+  pressSlot(0);
   int shadows = 0;
   for (int i = 0; i < 9; ++i) shadows += active("heldShadow/shadow" + std::to_string(i));
   EXPECT_EQ(shadows, 4);
@@ -269,14 +269,8 @@ TEST_F(PlayTest, TheBestStaysCentredAndNeverTrailsTheScore) {
   for (int c = 0; c < 8; ++c) fill(4, c);
   putPiece(0, "block_1x1");
   std::string error;
-  auto slot = hooks().traySlotPoint(0, error);
   auto& rt = runtime();
-  auto pixel = [&](float x, float y) {
-    return rt.screen().canvasToScreen(platform::ScreenMetrics::TopLeftToCanvas({x, y}));
-  };
-  rt.input().pointerDown(pixel(slot->first, slot->second));
-  frames(15);
-  hooks().pointerPressedAt(*slot);
+  pressSlot(0);
   auto p = hooks().pointerForAnchor(0, *hooks().boardCellPoint(4, 8, error));
   rt.input().pointerMove(pixel(p.first, p.second));
   frames(1);
