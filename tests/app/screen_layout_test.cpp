@@ -216,6 +216,30 @@ TEST_F(ScreenLayoutTest, EverySwitchLooksOnWhenItIsOn) {
   }
 }
 
+// The home promotion's pictures are square: a frame in the tile's own colour lies over them
+// and past their edges, so their corners blend into the tile in either theme (no dark corner
+// of a GIF or an icon shows).
+TEST_F(ScreenLayoutTest, TheHomePromotionsCornersBlendIntoItsTile) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    launchIn(dark);
+    startMenu();
+    seconds(1.0f);
+    Object* tile = runtime().root().findDeep("homeAppAd");
+    ASSERT_NE(tile, nullptr);
+    Object* corners = tile->find("corners");
+    Object* mask = tile->find("mask");
+    ASSERT_TRUE(corners && mask);
+    EXPECT_EQ(corners->get<platform::Image>()->color(), tile->get<platform::Image>()->color());
+    EXPECT_GT(corners->siblingIndex(), mask->siblingIndex()) << "drawn over the pictures";
+    const platform::Rect over = app::CanvasRect(*corners), pictures = app::CanvasRect(*mask);
+    EXPECT_LT(over.x, pictures.x);
+    EXPECT_LT(over.y, pictures.y);
+    EXPECT_GT(over.x + over.w, pictures.x + pictures.w);
+    EXPECT_GT(over.y + over.h, pictures.y + pictures.h);
+  }
+}
+
 TEST_F(ScreenLayoutTest, TheGameOverCardAndTheTutorialFitInBothThemes) {
   for (bool dark : {true, false}) {
     launchIn(dark);
