@@ -1,14 +1,8 @@
 #include "profile_server/redis_daily_ranks.h"
 
-#include <random>
-
 #include "profile_server/redis_members.h"
 
 namespace profile_server {
-
-namespace {
-constexpr size_t kPairsPerCommand = 1000;
-}  // namespace
 
 RedisDailyRanks::RedisDailyRanks(const std::string& url, const std::string& keyPrefix, int connections)
     : prefix_(keyPrefix), pool_(ParseRedisUrl(url), connections) {}
@@ -38,17 +32,9 @@ std::optional<std::int64_t> RedisDailyRanks::place(const std::string& day, std::
 
 void RedisDailyRanks::rebuild(const std::string& day, const std::vector<RankedId>& entries) {
   if (entries.empty()) return;
-  std::random_device random;
-  const std::string scratch = key(day) + ":rebuild:" + std::to_string(random()) + std::to_string(random());
+  const std::string scratch = ScratchKeyFor(key(day));
   std::vector<std::vector<std::string>> commands = {{"DEL", scratch}};
-  for (size_t i = 0; i < entries.size(); i += kPairsPerCommand) {
-    std::vector<std::string> zadd = {"ZADD", scratch};
-    for (size_t j = i; j < entries.size() && j < i + kPairsPerCommand; ++j) {
-      zadd.push_back(std::to_string(entries[j].score));
-      zadd.push_back(RankMember(entries[j].userId));
-    }
-    commands.push_back(std::move(zadd));
-  }
+  for (auto& zadd : ZaddCommands(scratch, entries)) commands.push_back(std::move(zadd));
   commands.push_back({"RENAME", scratch, key(day)});
   commands.push_back({"EXPIRE", key(day), std::to_string(kKeepSeconds)});
   pool_.borrow()->pipeline(commands);

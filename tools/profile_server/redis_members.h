@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace profile_server {
 
@@ -15,5 +16,16 @@ std::string RankMember(std::int64_t userId);
 std::int64_t RankMemberUserId(const std::string& member);
 // A score as Redis sends it (a double's text), as the integer it stands for.
 std::int64_t RankScoreOf(const std::string& text);
+
+struct RankedId {
+  std::int64_t userId = 0;
+  std::int64_t score = 0;
+};
+
+// A key of its own beside `key` for building a set before it is renamed over `key`, so
+// readers never see a half-filled set.
+std::string ScratchKeyFor(const std::string& key);
+// The ZADD commands that put `entries` into `key`, a bounded number of pairs a command.
+std::vector<std::vector<std::string>> ZaddCommands(const std::string& key, const std::vector<RankedId>& entries);
 
 }  // namespace profile_server

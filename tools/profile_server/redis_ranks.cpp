@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <random>
 #include <stdexcept>
 
 #include "profile_server/player_store.h"
@@ -12,19 +11,12 @@ namespace profile_server {
 
 namespace {
 
-constexpr int kPairsPerCommand = 1000;
-
 constexpr std::array<const char*, kRankModeCount> kModeNames = {"classic", "plus", "bomb", "timer"};
 
 // ZREVRANK's reply as a place (1 for the best); nil when the member is not in the set.
 std::optional<std::int64_t> PlaceOf(const RedisReply& reply) {
   if (reply.type != RedisReply::Type::Integer) return std::nullopt;
   return reply.integer + 1;
-}
-
-std::string ScratchSuffix() {
-  std::random_device random;
-  return ":rebuild:" + std::to_string(random()) + std::to_string(random());
 }
 
 }  // namespace
@@ -78,22 +70,13 @@ bool RedisRanks::exists(RankMode mode) {
 }
 
 void RedisRanks::rebuild(RankMode mode, const std::function<std::vector<RankedId>()>& next) {
-  const std::string scratch = key(mode) + ScratchSuffix();
+  const std::string scratch = ScratchKeyFor(key(mode));
   auto redis = pool_.borrow();
   redis->command({"DEL", scratch});
   bool any = false;
   try {
     for (std::vector<RankedId> page = next(); !page.empty(); page = next()) {
-      std::vector<std::vector<std::string>> commands;
-      for (size_t i = 0; i < page.size(); i += kPairsPerCommand) {
-        std::vector<std::string> zadd = {"ZADD", scratch};
-        for (size_t j = i; j < page.size() && j < i + kPairsPerCommand; ++j) {
-          zadd.push_back(std::to_string(page[j].score));
-          zadd.push_back(RankMember(page[j].userId));
-        }
-        commands.push_back(std::move(zadd));
-      }
-      redis->pipeline(commands);
+      redis->pipeline(ZaddCommands(scratch, page));
       any = true;
     }
   } catch (...) {

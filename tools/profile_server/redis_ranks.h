@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "profile_server/redis_db.h"
+#include "profile_server/redis_members.h"
 
 namespace profile_server {
 
 enum class RankMode;
-
-struct RankedId {
-  std::int64_t userId = 0;
-  std::int64_t score = 0;
-};
 
 // A page of a set and one player's place and score in it, read together.
 struct RankedPage {
