@@ -2,6 +2,7 @@
 
 #include "online/display_name.h"
 #include "online/fb_controller.h"
+#include "online/loading_spinner.h"
 #include "platform/i18n.h"
 #include "platform/number_format.h"
 #include "platform/object.h"
@@ -26,7 +27,6 @@ DailyBoardPanel* DailyBoardPanel::instance = nullptr;
 namespace {
 
 constexpr float kOpenSeconds = 0.3f;
-constexpr float kTurnSeconds = 1.0f;  // one turn of the spinner
 
 // The messages, one place each.
 constexpr const char* kOffline = platform::N_("The board is out of reach. Your try is kept and goes up later.");
@@ -134,14 +134,7 @@ void DailyBoardPanel::close() {
   });
 }
 
-void DailyBoardPanel::showLoading(bool shown) {
-  Object* symbol = loadingSymbol.get();
-  if (!symbol) return;
-  tween::KillTweensOf(*symbol);
-  symbol->rect().setLocalRotation(0);
-  symbol->setActive(shown);
-  if (shown) tween::Rotate(*symbol, -360, kTurnSeconds).setEase(platform::Ease::Linear).setLoops(-1);
-}
+void DailyBoardPanel::showLoading(bool shown) { ShowLoadingSpinner(loadingSymbol.get(), shown); }
 
 void DailyBoardPanel::showMessage(const std::string& english) {
   platform::Text* t = message.get();

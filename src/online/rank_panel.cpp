@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "online/fb_controller.h"
+#include "online/loading_spinner.h"
 #include "platform/i18n.h"
 #include "platform/log.h"
 #include "platform/net/http_client.h"
@@ -38,7 +39,6 @@ constexpr float kRowPopSeconds = 0.3f;     // a row popping in while the list fi
 constexpr float kRowStepSeconds = 0.1f;    // between two rows popping in
 constexpr float kRecycledPopSeconds = 0.2f;
 constexpr float kDisabledArrowAlpha = 0.35f;
-constexpr float kLoadingTurnSeconds = 1.0f;
 // Positions compared across parents pick up rounding; this much still counts as level.
 constexpr float kLevelTolerance = 0.01f / platform::RectTransform::kLayoutUnitsPerWorldUnit;
 
@@ -558,13 +558,6 @@ void RankPanel::HideRankPanel() {
   });
 }
 
-void RankPanel::showLoading(bool shown) {
-  Object* symbol = loadingSymbol.get();
-  if (!symbol) return;
-  tween::KillTweensOf(*symbol);
-  symbol->rect().setLocalRotation(0);
-  symbol->setActive(shown);
-  if (shown) tween::Rotate(*symbol, -360, kLoadingTurnSeconds).setEase(Ease::Linear).setLoops(-1);
-}
+void RankPanel::showLoading(bool shown) { ShowLoadingSpinner(loadingSymbol.get(), shown); }
 
 }  // namespace online
