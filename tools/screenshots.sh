@@ -42,6 +42,16 @@ moves() {
   done
 }
 
+# Six drops over the hexagonal board.
+hexa_moves() {
+  for drop in "0 4 4" "1 6 2" "2 2 5" "0 7 3" "1 3 2" "2 5 7"; do echo "drag $drop"; done
+}
+
+# Opens a panel from the menu, photographs it and closes it again.
+panel_shot() {  # $1: picture name, $2: button that opens it, $3: its close button, $4: seconds to settle
+  printf 'tap %s\nwait %s\nscreenshot %s\ntap %s\nwait 1\n' "$2" "$4" "$out/$1.png" "$3"
+}
+
 shots() {  # $1: theme suffix
   cat <<SCRIPT
 spawn MainScreen
@@ -56,26 +66,10 @@ wait 0.8
 tap SettingPanel/btn_rateOrHome
 wait 2
 screenshot $out/menu-$1.png
-tap btn_shop
-wait 1
-screenshot $out/shop-$1.png
-tap content/btn_close
-wait 1
-tap btn_rank
-wait 2
-screenshot $out/rank-$1.png
-tap Panel/btn_close
-wait 1
-tap btn_moreGame
-wait 2
-screenshot $out/more-$1.png
-tap card/btn_return
-wait 1
-tap btn_facebook
-wait 1
-screenshot $out/login-$1.png
-tap SocialLoginDialog/btn_cancel
-wait 1
+$(panel_shot "shop-$1" btn_shop content/btn_close 1)
+$(panel_shot "rank-$1" btn_rank Panel/btn_close 2)
+$(panel_shot "more-$1" btn_moreGame card/btn_return 2)
+$(panel_shot "login-$1" btn_facebook SocialLoginDialog/btn_cancel 1)
 mode classic
 spawn GamePlay
 wait 1
@@ -85,12 +79,7 @@ screenshot $out/classic-$1.png
 mode hexa
 spawn GamePlay_hex
 wait 1
-drag 0 4 4
-drag 1 6 2
-drag 2 2 5
-drag 0 7 3
-drag 1 3 2
-drag 2 5 7
+$(hexa_moves)
 wait 1
 screenshot $out/hexa-$1.png
 mode bomb
@@ -122,7 +111,7 @@ wait 1
 mode $2
 spawn $3
 wait 1
-$(if [ "$2" = hexa ]; then printf 'drag 0 4 4\ndrag 1 6 2\ndrag 2 2 5\ndrag 0 7 3\ndrag 1 3 2\ndrag 2 5 7\n'; else moves; fi)
+$(if [ "$2" = hexa ]; then hexa_moves; else moves; fi)
 wait 1
 screenshot $out/symbols-$1.png
 tap btn_setting
