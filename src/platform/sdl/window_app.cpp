@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_changes.h"
+#include "platform/sdl/frames_in_flight.h"
 #include "platform/sdl/renderer.h"
 
 namespace platform {
@@ -76,6 +77,7 @@ SdlWindowApp::SdlWindowApp(Runtime& runtime, Options options)
 SdlWindowApp::~SdlWindowApp() {
   runtime_.dispatcher().setWake(nullptr);
   painter_.reset();
+  framesInFlight_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -117,6 +119,7 @@ bool SdlWindowApp::open() {
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
     log::info("renderer: {}{}", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "");
   painter_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  framesInFlight_ = std::make_unique<FramesInFlight>(sdlRenderer_);
   syncScreenSize();
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -382,7 +385,7 @@ void SdlWindowApp::frame(double dt) {
   list_.clear();
   BuildDrawList(runtime_.root(), list_);
   painter_->render(list_, runtime_.screen(), drawnBackground_, drawnLetterbox_);
-  SDL_RenderPresent(sdlRenderer_);
+  present();
   ++framesPresented_;
   // Sprites loaded while building the list count as drawn.
   drawnChanges_ = SceneChanges::count();
@@ -407,6 +410,12 @@ void SdlWindowApp::waitWhileIdle() {
   if (SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(idle * 1000))))) handle(event);
 }
 
+void SdlWindowApp::present() {
+  framesInFlight_->waitForPrevious();
+  SDL_RenderPresent(sdlRenderer_);
+  framesInFlight_->presented();
+}
+
 void SdlWindowApp::presentSplash() {
   if (!painter_ || splashPresented_) return;
   // A plain clear: no draw, so a GL renderer has no shader to build before it shows.
@@ -414,7 +423,7 @@ void SdlWindowApp::presentSplash() {
   auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   SDL_SetRenderDrawColor(sdlRenderer_, byte(c.r), byte(c.g), byte(c.b), 255);
   SDL_RenderClear(sdlRenderer_);
-  SDL_RenderPresent(sdlRenderer_);
+  present();
   splashPresented_ = true;
   log::info("first frame presented");
 }

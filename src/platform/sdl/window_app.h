@@ -31,6 +31,7 @@ union SDL_Event;
 namespace platform {
 
 class Runtime;
+class FramesInFlight;
 class SdlRenderer;
 
 class SdlWindowApp {
@@ -98,12 +99,14 @@ class SdlWindowApp {
   void frame(double dt);
   bool needsDrawing();
   void waitWhileIdle();
+  void present();
 
   Runtime& runtime_;
   Options options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> painter_;
+  std::unique_ptr<FramesInFlight> framesInFlight_;
   bool videoStarted_ = false;
   std::function<Color()> background_, letterbox_;
   DrawList list_;
