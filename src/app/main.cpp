@@ -66,6 +66,9 @@ int RunWindow(app::GameApp& game, int width, int height, bool sizeGiven) {
   platform::SdlWindowApp window(game.runtime(), opts);
   window.setBackground([&game] { return game.background(); });
   window.setLetterbox([&game] { return game.letterbox(); });
+  // The network library opens once the first screen is up (see HoldLibraryOpen).
+  platform::net::HoldLibraryOpen();
+  window.onFirstScreen([] { platform::net::ReleaseLibraryOpen(); });
   if (!window.open()) return 1;
   // The window shows its colours at once; the first screen is built after that, and its
   // pictures are painted beside the first frames, not in them.

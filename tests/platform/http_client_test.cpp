@@ -5,6 +5,7 @@
 
 #include "platform/net/http_client.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,6 +197,46 @@ TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsWithAReasonAndALogLine) {
   client = std::make_unique<HttpClient>(ShortTimeouts());
   server.onGet("/ok", [](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, "fine"}; });
   EXPECT_EQ(get(server.url() + "/ok").response.body, "fine");
+}
+
+// The game's own file name for libcurl is opened once per process, perhaps by an earlier
+// test; the library's full path is another name for it that nothing has opened yet.
+std::string LibcurlPath() {
+  void* handle = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
+  Dl_info info{};
+  if (!handle || dladdr(dlsym(handle, "curl_easy_init"), &info) == 0 || !info.dli_fname) return "";
+  return info.dli_fname;
+}
+
+TEST_F(HttpClientTest, WhileTheLibraryIsHeldARequestWaitsAndIsAnsweredOnceReleased) {
+  const std::string path = LibcurlPath();
+  ASSERT_FALSE(path.empty());
+  struct ReleaseAtTheEnd {
+    ~ReleaseAtTheEnd() { platform::net::ReleaseLibraryOpen(); }
+  } release;
+  platform::net::HoldLibraryOpen();
+  runtime.setWaitForWorkers(false);
+  HttpOptions options = ShortTimeouts();
+  options.curlLibrary = path;
+  client = std::make_unique<HttpClient>(options);
+  server.onGet("/ok", [](const LoopbackServer::Received&) { return LoopbackServer::Reply{200, "fine"}; });
+  int calls = 0;
+  HttpResponse got;
+  client->get(server.url() + "/ok", [&](const HttpResponse& r) {
+    ++calls;
+    got = r;
+  });
+  const auto held = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < held) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(calls, 0) << "held: the worker has not opened the library";
+  platform::net::ReleaseLibraryOpen();
+  // Well inside the hold's own cap, so the release is what let it through.
+  EXPECT_TRUE(WaitUntil([&] { frames(1); return calls == 1; },
+                        std::chrono::milliseconds(platform::net::kLibraryHoldCapMs / 2)));
+  EXPECT_EQ(got.body, "fine");
 }
 
 TEST_F(HttpClientTest, AReplyOverTheCapSaysSo) {

@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <type_traits>
 
 #include "platform/log.h"
+#include "platform/net/http_client.h"
 
 namespace platform::net {
 namespace {
@@ -68,7 +70,39 @@ std::unique_ptr<CurlLibrary> Open(const std::string& file) {
   return lib;  // kept open for the rest of the run
 }
 
+struct OpenHold {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool held = false;
+};
+
+OpenHold& Hold() {
+  static auto* hold = new OpenHold;  // never freed, like the libraries (see Curl)
+  return *hold;
+}
+
+void WaitWhileHeld() {
+  OpenHold& hold = Hold();
+  std::unique_lock lock(hold.mutex);
+  if (!hold.held) return;
+  if (!hold.released.wait_for(lock, std::chrono::milliseconds(kLibraryHoldCapMs), [&] { return !hold.held; }))
+    log::warn("http: the start-up hold was not released in {} ms; opening libcurl now", kLibraryHoldCapMs);
+}
+
 }  // namespace
+
+void HoldLibraryOpen() {
+  std::lock_guard lock(Hold().mutex);
+  Hold().held = true;
+}
+
+void ReleaseLibraryOpen() {
+  {
+    std::lock_guard lock(Hold().mutex);
+    Hold().held = false;
+  }
+  Hold().released.notify_all();
+}
 
 const CurlLibrary* Curl(const std::string& file) {
   // Never freed: clients that static objects hold (Http()) still call libcurl while the
@@ -77,7 +111,10 @@ const CurlLibrary* Curl(const std::string& file) {
   static auto* opened = new std::map<std::string, std::unique_ptr<CurlLibrary>>;  // null: failed
   std::lock_guard lock(*mutex);
   auto found = opened->find(file);
-  if (found == opened->end()) found = opened->emplace(file, Open(file)).first;
+  if (found == opened->end()) {
+    WaitWhileHeld();
+    found = opened->emplace(file, Open(file)).first;
+  }
   return found->second.get();
 }
 

@@ -433,6 +433,7 @@ HttpClient& Http() {
 }
 
 void StopHttp() {
+  ReleaseLibraryOpen();  // a worker waiting to open libcurl ends at once
   if (HttpClient* client = runClient.load()) client->stop();
 }
 
