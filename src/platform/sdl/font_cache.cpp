@@ -50,7 +50,7 @@ TTF_Font* FontCache::font(int pixelSize, bool bold) {
     FontEntry entry;
     const std::string& path = FindSystemFont(bold);
     if (ttfReady_ && !path.empty()) {
-      entry.font = TTF_OpenFont(path.c_str(), pixelSize);
+      entry.font = OpenSystemFont(bold, pixelSize);
       if (!entry.font) log::error("cannot open font {} at {} px: {}", path, pixelSize, TTF_GetError());
     }
     it = fonts_.emplace(key, entry).first;

@@ -50,8 +50,7 @@ class TtfTextMetrics : public TextMetrics {
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
-    const std::string& path = FindSystemFont(bold);
-    if (!path.empty()) f = TTF_OpenFont(path.c_str(), key.first);
+    if (!FindSystemFont(bold).empty()) f = OpenSystemFont(bold, key.first);
     if (!f) log::error("text: cannot open the font at {} px to measure with: {}", key.first, TTF_GetError());
     fonts_.emplace(key, f);
     return f;
