@@ -162,8 +162,10 @@ class WindowIdleTest : public testing_support::RuntimeTest {
 TEST_F(WindowIdleTest, AStillScreenIsDrawnOnceAndSteppedOnlyAtTheIdleCap) {
   WindowRun run = RunWindowFor(runtime, 0.6f);
   if (run.stepped == 0) GTEST_SKIP() << "no offscreen video here";
-  // The first frame, and the frame of the quit's timed call.
-  EXPECT_LE(run.presented, 3u);
+  // The start (a frame that readies the screen's texts and pictures, one that has the driver
+  // build its shaders for them, both showing the splash), the first frame of the screen, and
+  // the frame of the quit's timed call.
+  EXPECT_LE(run.presented, 5u);
   // 36 frames at 60 Hz; asleep, one step per cap and the steps that catch the clock up.
   EXPECT_LE(run.stepped, 0.6 / SdlWindowApp::kIdleCap * 2 + 4);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/sdl/atlas_packer.h"
+#include "platform/sdl/font_cache.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sprite.h"
@@ -81,6 +82,7 @@ class AtlasFrame {
     return target_.readPixels();
   }
   SdlRenderer& painter() { return *painter_; }
+  const ScreenMetrics& screen() const { return screen_; }
 
  private:
   OffscreenTarget target_;
@@ -126,6 +128,48 @@ TEST(SpriteAtlas, SpritesSpillOntoFurtherPagesAndKeepTheirOwnTexels) {
   EXPECT_EQ(pixels.pixel(25, 225)[1], 255) << "the solid quad is white";
   EXPECT_GE(frame.painter().atlas()->pageCount(), 3u);
   EXPECT_EQ(frame.painter().atlas()->spriteCount(), 11u);
+}
+
+// A window starting up readies its first screen over several frames, a budget at a time.
+TEST(SpriteAtlas, PreparingAListLeavesNothingForItsFrameToPackOrRender) {
+  AtlasFrame frame({.pageSize = 64, .maxPages = 8, .nearest = true});
+  Swatches swatches(6, 20, 20);
+  DrawList list;
+  for (int i = 0; i < 6; ++i) list.commands.push_back(Quad(&swatches.sprites[size_t(i)], {float(40 * i), 100}, {20, 20}));
+  list.commands.push_back(Quad(nullptr, {0, 200}, {50, 50}));
+  DrawCommand label;
+  label.kind = DrawCommand::Kind::Text;
+  label.text.text = "Ready";
+  label.text.color = Color::White();
+  label.text.width = 200, label.text.height = 60;
+  const Vec2 corners[4] = {{0, 300}, {200, 300}, {200, 360}, {0, 360}};
+  std::copy(std::begin(corners), std::end(corners), label.text.corners);
+  list.commands.push_back(label);
+
+  SdlRenderer& painter = frame.painter();
+  EXPECT_FALSE(painter.prepare(list, frame.screen(), 0)) << "no time: nothing is ready";
+  EXPECT_EQ(painter.atlas()->spriteCount(), 1u) << "only the solid patch";
+  EXPECT_TRUE(painter.prepare(list, frame.screen(), 10));
+  const size_t packed = painter.atlas()->spriteCount(), texts = painter.fonts().cachedTextCount();
+  EXPECT_EQ(packed, 7u);
+  EXPECT_EQ(texts, 1u);
+  EXPECT_TRUE(painter.prepare(list, frame.screen(), 0)) << "ready stays ready";
+
+  // The warm-up's specks leave the target as it was.
+  SDL_Renderer* sdl = painter.sdl();
+  SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
+  SDL_RenderClear(sdl);
+  EXPECT_TRUE(painter.warmUp(list, frame.screen(), 10));
+  SDL_RenderFlush(sdl);
+  uint32_t corner = 0;
+  const SDL_Rect one{0, 0, 1, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &corner, 4), 0);
+  EXPECT_EQ(corner, 0xFF0A141Eu);
+
+  Bitmap pixels = frame.draw(list);
+  EXPECT_EQ(painter.atlas()->spriteCount(), packed);
+  EXPECT_EQ(painter.fonts().cachedTextCount(), texts);
+  for (int i = 0; i < 6; ++i) ExpectSwatch(pixels, swatches.sprites[size_t(i)], 40 * i, 100);
 }
 
 TEST(SpriteAtlas, ASpriteBiggerThanAPageGetsAPageOfItsOwn) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,21 @@ SDL_Rect ClipPixels(const DrawClip& clip, const ScreenMetrics& screen) {
   SDL_Rect own{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}, both{0, 0, 0, 0};
   SDL_IntersectRect(&canvas, &own, &both);
   return both;
+}
+
+std::chrono::steady_clock::time_point StartBudget(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The pixel size and wrap width a text run is rendered at on this screen.
+struct TextPixels {
+  int size = 0, wrapWidth = 0;
+};
+
+TextPixels TextPixelsOf(const TextRun& run, const ScreenMetrics& screen) {
+  float s = screen.scale();
+  return {int(std::lround(run.fontSize * s)), run.wrap && run.width > 0 ? std::max(1, int(std::lround(run.width * s))) : 0};
 }
 
 }  // namespace
@@ -184,11 +200,10 @@ void SdlRenderer::drawMeshPerSprite(const DrawCommand& cmd) {
 }
 
 void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen, const SDL_Rect& clip) {
-  float s = screen.scale();
-  int pixelSize = int(std::lround(run.fontSize * s));
-  int wrapWidth = run.wrap && run.width > 0 ? std::max(1, int(std::lround(run.width * s))) : 0;
-  const FontCache::TextTexture* text = fonts_->get(run.text, pixelSize, run.bold, wrapWidth, run.hAlign);
+  const TextPixels px = TextPixelsOf(run, screen);
+  const FontCache::TextTexture* text = fonts_->get(run.text, px.size, run.bold, px.wrapWidth, run.hAlign);
   if (!text) return;
+  float s = screen.scale();
 
   // Place the text inside the rectangle in its own (untransformed) layout units...
   float w = text->width / s, h = text->height / s;
@@ -207,21 +222,21 @@ void SdlRenderer::drawText(const TextRun& run, const ScreenMetrics& screen, cons
   Vec2 quad[4] = {place(x, y), place(x + w, y), place(x + w, y + h), place(x, y + h)};
 
   Vec2 off = screen.offset();
-  SDL_FPoint px[4];
-  for (int i = 0; i < 4; ++i) px[i] = ToPixels(quad[i], s, off);
+  SDL_FPoint corner[4];
+  for (int i = 0; i < 4; ++i) corner[i] = ToPixels(quad[i], s, off);
   // Upright text at its natural size lands on whole pixels so it stays crisp.
   bool upright = std::fabs(alongX.x - 1) < 1e-4f && std::fabs(alongX.y) < 1e-4f && std::fabs(alongY.x) < 1e-4f &&
                  std::fabs(alongY.y - 1) < 1e-4f;
   if (upright) {
-    float dx = std::round(px[0].x) - px[0].x, dy = std::round(px[0].y) - px[0].y;
-    for (SDL_FPoint& p : px) p = {p.x + dx, p.y + dy};
+    float dx = std::round(corner[0].x) - corner[0].x, dy = std::round(corner[0].y) - corner[0].y;
+    for (SDL_FPoint& p : corner) p = {p.x + dx, p.y + dy};
   } else if (snapToPixels_) {
-    for (SDL_FPoint& p : px) p = {std::round(p.x), std::round(p.y)};
+    for (SDL_FPoint& p : corner) p = {std::round(p.x), std::round(p.y)};
   }
 
   SDL_Color color = ToSdl(run.color);
-  SDL_Vertex vertices[4] = {{px[0], color, {0, 0}}, {px[1], color, {1, 0}}, {px[2], color, {1, 1}},
-                            {px[3], color, {0, 1}}};
+  SDL_Vertex vertices[4] = {{corner[0], color, {0, 0}}, {corner[1], color, {1, 0}}, {corner[2], color, {1, 1}},
+                            {corner[3], color, {0, 1}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   if (batch_) {
     batch_->add(text->texture, clip, vertices, indices);
@@ -237,11 +252,17 @@ void SdlRenderer::render(const DrawList& list, const ScreenMetrics& screen, Colo
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color bar = ToSdl(letterbox), back = ToSdl(background);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect canvas = CanvasPixels(screen);
-  SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
-  SDL_RenderFillRect(renderer_, &canvas);
+  // A canvas that fills the target needs no fill of its own: a GL renderer then draws
+  // nothing but the scene's textured quads, all with one shader.
+  const bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < screen.width() || canvas.h < screen.height();
+  const SDL_Color first = bars ? bar : back;
+  SDL_SetRenderDrawColor(renderer_, first.r, first.g, first.b, 255);
+  SDL_RenderClear(renderer_);
+  if (bars) {
+    SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+    SDL_RenderFillRect(renderer_, &canvas);
+  }
 
   // Solid meshes blend with the renderer's draw mode; textured ones with their texture's.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -269,12 +290,73 @@ void SdlRenderer::render(const DrawList& list, const ScreenMetrics& screen, Colo
 }
 
 Vec2 SdlRenderer::measureText(const TextRun& run, const ScreenMetrics& screen) {
-  float s = screen.scale();
-  int pixelSize = int(std::lround(run.fontSize * s));
-  int wrapWidth = run.wrap && run.width > 0 ? std::max(1, int(std::lround(run.width * s))) : 0;
-  const FontCache::TextTexture* text = fonts_->get(run.text, pixelSize, run.bold, wrapWidth, run.hAlign);
+  const TextPixels px = TextPixelsOf(run, screen);
+  const FontCache::TextTexture* text = fonts_->get(run.text, px.size, run.bold, px.wrapWidth, run.hAlign);
   if (!text) return {};
+  float s = screen.scale();
   return {text->width / s, text->height / s};
+}
+
+bool SdlRenderer::warmUp(const DrawList& list, const ScreenMetrics& screen, double budgetSeconds) {
+  const auto until = StartBudget(budgetSeconds);
+  std::vector<SDL_Texture*> textures;
+  for (const DrawCommand& cmd : list.commands) {
+    SDL_Texture* texture = nullptr;
+    if (cmd.kind == DrawCommand::Kind::Text) {
+      const TextPixels px = TextPixelsOf(cmd.text, screen);
+      if (const auto* text = fonts_->get(cmd.text.text, px.size, cmd.text.bold, px.wrapWidth, cmd.text.hAlign))
+        texture = text->texture;
+    } else if (atlas_) {
+      const SpriteAtlas::Placement* place = cmd.sprite ? atlas_->place(*cmd.sprite, frame_) : atlas_->solid(frame_);
+      if (place) texture = place->texture;
+    } else if (cmd.sprite) {
+      texture = sprites_->get(*cmd.sprite, frame_);
+    }
+    if (std::find(textures.begin(), textures.end(), texture) == textures.end() &&
+        std::find(warmed_.begin(), warmed_.end(), texture) == warmed_.end())
+      textures.push_back(texture);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const SDL_Color clear{255, 255, 255, 0};  // blended, it leaves the pixel as it was
+  const SDL_Vertex speck[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
+  for (SDL_Texture* texture : textures) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    if (SDL_RenderGeometry(renderer_, texture, speck, 3, nullptr, 0) != 0) reportError("cannot draw a warm-up speck");
+    SDL_RenderFlush(renderer_);  // the driver builds the shader here, inside the budget's clock
+    warmed_.push_back(texture);
+  }
+  return true;
+}
+
+bool SdlRenderer::prepare(const DrawList& list, const ScreenMetrics& screen, double budgetSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = StartBudget(budgetSeconds);
+  bool complete = true;
+  for (const DrawCommand& cmd : list.commands) {
+    SDL_Rect clip = ClipPixels(cmd.clip, screen);
+    if (clip.w <= 0 || clip.h <= 0) continue;  // render() skips it too
+    bool ready = true;
+    if (cmd.kind == DrawCommand::Kind::Text) {
+      const TextPixels px = TextPixelsOf(cmd.text, screen);
+      ready = cmd.text.text.empty() || fonts_->holds(cmd.text.text, px.size, cmd.text.bold, px.wrapWidth, cmd.text.hAlign);
+      if (!ready && Clock::now() < until) {
+        fonts_->get(cmd.text.text, px.size, cmd.text.bold, px.wrapWidth, cmd.text.hAlign);
+        ready = true;
+      }
+    } else if (!cmd.sprite && atlas_ && !cmd.vertices.empty()) {
+      atlas_->solid(frame_);  // a 4 x 4 patch, packed once
+    } else if (cmd.sprite && !cmd.vertices.empty()) {
+      ready = atlas_ ? atlas_->holds(*cmd.sprite) : sprites_->holds(*cmd.sprite);
+      if (!ready && Clock::now() < until) {
+        if (atlas_) atlas_->place(*cmd.sprite, frame_);
+        else sprites_->get(*cmd.sprite, frame_);
+        ready = true;
+      }
+    }
+    complete = complete && ready;
+  }
+  return complete;
 }
 
 }  // namespace platform

@@ -55,6 +55,18 @@ class SdlRenderer {
   // outside the canvas: the bars stay the letterbox colour.
   void render(const DrawList& list, const ScreenMetrics& screen, Color background, Color letterbox);
 
+  // Makes ready, until `budgetSeconds` have gone, what the list draws and this renderer does
+  // not hold yet: strings rendered into textures, sprites packed into the atlas or given
+  // their textures. True when everything is ready, so that render() of the same list
+  // uploads nothing. A window starting up spreads its first screen over several frames so.
+  bool prepare(const DrawList& list, const ScreenMetrics& screen, double budgetSeconds);
+
+  // Draws each texture the list uses once, as an invisible speck in the corner, until
+  // `budgetSeconds` have gone: a GL driver builds its shaders for those textures then, not
+  // in the frame that shows the list. True once every texture of the list has been drawn
+  // so (in this call or an earlier one). Call after prepare() returned true for the list.
+  bool warmUp(const DrawList& list, const ScreenMetrics& screen, double budgetSeconds);
+
   // Size of a text run's rendered text in layout units at this screen's scale.
   Vec2 measureText(const TextRun& run, const ScreenMetrics& screen);
 
@@ -85,6 +97,7 @@ class SdlRenderer {
   int drawCalls_ = 0;
   uint64_t frame_ = 0;
   std::string lastError_;
+  std::vector<SDL_Texture*> warmed_;  // textures warmUp() has drawn
 };
 
 }  // namespace platform

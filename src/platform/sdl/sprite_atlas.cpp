@@ -35,6 +35,11 @@ const SpriteAtlas::Placement* SpriteAtlas::place(const Sprite& sprite, uint64_t 
   return placeBitmap(sprite.id, sprite.bitmap, sprite.name, frame);
 }
 
+bool SpriteAtlas::holds(const Sprite& sprite) const {
+  auto it = entries_.find(sprite.id);
+  return it != entries_.end() && it->second.bitmap.lock() == sprite.bitmap;
+}
+
 const SpriteAtlas::Placement* SpriteAtlas::solid(uint64_t frame) {
   const Placement* patch = placeBitmap(kSolidKey, white_, "solid colour", frame);
   if (!patch) return nullptr;

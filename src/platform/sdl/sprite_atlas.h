@@ -54,6 +54,8 @@ class SpriteAtlas {
 
   // The sprite's place, packing it first if need be; null when it cannot be drawn (logged once).
   const Placement* place(const Sprite& sprite, uint64_t frame);
+  // Whether the sprite is packed with its current bitmap, so that place() has nothing to do.
+  bool holds(const Sprite& sprite) const;
   // A patch of white texels: solid colours drawn from it batch with the sprites around them.
   const Placement* solid(uint64_t frame);
   // Forgets sprites gone or unused for too long and releases empty pages.

@@ -45,6 +45,11 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, uint64_t frame) {
   return entry.texture;
 }
 
+bool SpriteTextures::holds(const Sprite& sprite) const {
+  auto it = textures_.find(sprite.id);
+  return it != textures_.end() && it->second.bitmap.lock() == sprite.bitmap;
+}
+
 void SpriteTextures::evict(uint64_t frame) {
   for (auto it = textures_.begin(); it != textures_.end();) {
     // A bitmap that no longer exists will never be drawn again.

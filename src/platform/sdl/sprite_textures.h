@@ -27,6 +27,8 @@ class SpriteTextures {
 
   // The sprite's texture, or null when its bitmap cannot be drawn (logged once).
   SDL_Texture* get(const Sprite& sprite, uint64_t frame);
+  // Whether the sprite has its texture for its current bitmap, so that get() has nothing to do.
+  bool holds(const Sprite& sprite) const;
   // Drops the textures of sprites gone or unused for too long.
   void evict(uint64_t frame);
   size_t size() const { return textures_.size(); }

@@ -15,6 +15,7 @@
 #include "platform/scene_changes.h"
 #include "platform/sdl/frames_in_flight.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/system_font.h"
 
 namespace platform {
 namespace {
@@ -85,6 +86,7 @@ SdlWindowApp::~SdlWindowApp() {
 
 bool SdlWindowApp::open() {
   if (window_) return true;
+  FindSystemFontsAhead();  // the first screen's texts need it; it reads beside the window's start
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::signal(SIGTERM, OnTerminationSignal);
   std::signal(SIGINT, OnTerminationSignal);
@@ -384,12 +386,29 @@ void SdlWindowApp::frame(double dt) {
   if (!needsDrawing()) return;
   list_.clear();
   BuildDrawList(runtime_.root(), list_);
+  if (!firstScreenShown_ && !warmedUp_) {
+    // The splash stays while the first screen gets ready, then once more while the driver
+    // builds its shaders for what that screen draws; the next frame draws again.
+    bool ready = !list_.commands.empty() && painter_->prepare(list_, runtime_.screen(), kStartupBudget);
+    presentBackground([&] {
+      // The shaders start in the frame after the one that finished preparing.
+      if (ready && readyLastFrame_) warmedUp_ = painter_->warmUp(list_, runtime_.screen(), kStartupBudget);
+    });
+    readyLastFrame_ = ready;
+    ++framesPresented_;
+    return;
+  }
   painter_->render(list_, runtime_.screen(), drawnBackground_, drawnLetterbox_);
   present();
   ++framesPresented_;
   // Sprites loaded while building the list count as drawn.
   drawnChanges_ = SceneChanges::count();
   contentsLost_ = false;
+  if (!firstScreenShown_) {
+    firstScreenShown_ = true;
+    log::info("first screen shown after {} frames", framesPresented_);
+    if (onFirstScreen_) onFirstScreen_();
+  }
 }
 
 bool SdlWindowApp::needsDrawing() {
@@ -416,14 +435,19 @@ void SdlWindowApp::present() {
   framesInFlight_->presented();
 }
 
-void SdlWindowApp::presentSplash() {
-  if (!painter_ || splashPresented_) return;
+void SdlWindowApp::presentBackground(const std::function<void()>& over) {
   // A plain clear: no draw, so a GL renderer has no shader to build before it shows.
   const Color c = background_();
   auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   SDL_SetRenderDrawColor(sdlRenderer_, byte(c.r), byte(c.g), byte(c.b), 255);
   SDL_RenderClear(sdlRenderer_);
+  if (over) over();
   present();
+}
+
+void SdlWindowApp::presentSplash() {
+  if (!painter_ || splashPresented_) return;
+  presentBackground();
   splashPresented_ = true;
   log::info("first frame presented");
 }

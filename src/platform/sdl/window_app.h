@@ -61,6 +61,11 @@ class SdlWindowApp {
   // the first screen looks before its intro brings anything in. The game calls it before
   // it builds that screen, so the window shows its colours without waiting for it.
   void presentSplash();
+  // Called once, right after the first frame that shows the first screen whole. Until then
+  // the window keeps the splash up while that screen's texts and pictures are made ready,
+  // a few milliseconds' worth a frame (kStartupBudget), so that no frame of the start
+  // takes long; work that can wait (opening the network library) may wait for this.
+  void onFirstScreen(std::function<void()> hook) { onFirstScreen_ = std::move(hook); }
   // Runs frames until the runtime's quit is requested. 0 on a normal end, 1 when the
   // window could not be opened.
   int run();
@@ -78,6 +83,8 @@ class SdlWindowApp {
   // The longest idle sleep: work that no timed call announces (a value polled in Update)
   // is seen at least this often.
   static constexpr double kIdleCap = 0.1;
+  // What a start-up frame spends on making the first screen's texts and pictures ready.
+  static constexpr double kStartupBudget = 0.004;
   // Borderless fullscreen on the window's display (F11 and Alt+Enter switch it); the state
   // is kept in the placement file.
   void setFullscreen(bool on);
@@ -100,6 +107,7 @@ class SdlWindowApp {
   bool needsDrawing();
   void waitWhileIdle();
   void present();
+  void presentBackground(const std::function<void()>& over = {});
 
   Runtime& runtime_;
   Options options_;
@@ -114,6 +122,10 @@ class SdlWindowApp {
   bool focused_ = true;
   uint64_t drawnChanges_ = 0;  // SceneChanges::count() of the frame on screen
   bool splashPresented_ = false;
+  bool firstScreenShown_ = false;
+  bool readyLastFrame_ = false;  // the first screen's texts and pictures were all ready
+  bool warmedUp_ = false;        // and the driver has built its shaders for them
+  std::function<void()> onFirstScreen_;
   bool contentsLost_ = true;   // nothing drawn yet, or the window was exposed or resized
   bool slept_ = false;         // the last frame was followed by an idle sleep
   Color drawnBackground_, drawnLetterbox_;
