@@ -117,7 +117,7 @@ void ExpectSwatch(const Bitmap& frame, const Sprite& s, int x, int y) {
 }
 
 TEST(SpriteAtlas, SpritesSpillOntoFurtherPagesAndKeepTheirOwnTexels) {
-  AtlasFrame frame({.pageSize = 64, .maxPages = 8, .nearest = true});
+  AtlasFrame frame({.pageWidth = 64, .pageHeight = 64, .maxPages = 8, .nearest = true});
   // 24 x 24 with their padding: four to a 64-pixel page, and the solid patch takes a place.
   Swatches swatches(10, 20, 20);
   DrawList list;
@@ -132,7 +132,7 @@ TEST(SpriteAtlas, SpritesSpillOntoFurtherPagesAndKeepTheirOwnTexels) {
 
 // A window starting up readies its first screen over several frames, a budget at a time.
 TEST(SpriteAtlas, PreparingAListLeavesNothingForItsFrameToPackOrRender) {
-  AtlasFrame frame({.pageSize = 64, .maxPages = 8, .nearest = true});
+  AtlasFrame frame({.pageWidth = 64, .pageHeight = 64, .maxPages = 8, .nearest = true});
   Swatches swatches(6, 20, 20);
   DrawList list;
   for (int i = 0; i < 6; ++i) list.commands.push_back(Quad(&swatches.sprites[size_t(i)], {float(40 * i), 100}, {20, 20}));
@@ -173,7 +173,7 @@ TEST(SpriteAtlas, PreparingAListLeavesNothingForItsFrameToPackOrRender) {
 }
 
 TEST(SpriteAtlas, ASpriteBiggerThanAPageGetsAPageOfItsOwn) {
-  AtlasFrame frame({.pageSize = 64, .maxPages = 2, .nearest = true});
+  AtlasFrame frame({.pageWidth = 64, .pageHeight = 64, .maxPages = 2, .nearest = true});
   Swatches big(1, 150, 40), small(1, 20, 20);
   small.sprites[0].id = 900;
   DrawList list;
@@ -194,7 +194,7 @@ TEST(SpriteAtlas, ASpriteBiggerThanAPageGetsAPageOfItsOwn) {
 // At the page limit an old page is cleared for new sprites; the sprites that were on it
 // come back when drawn again, and nothing drawn in the same frame is disturbed.
 TEST(SpriteAtlas, AtThePageLimitAnUnusedPageMakesRoom) {
-  AtlasFrame frame({.pageSize = 64, .maxPages = 2, .nearest = true});
+  AtlasFrame frame({.pageWidth = 64, .pageHeight = 64, .maxPages = 2, .nearest = true});
   // Four to a page: each row fills one.
   std::vector<Swatches> rows(3, Swatches(4, 26, 26));
   for (size_t r = 0; r < rows.size(); ++r)

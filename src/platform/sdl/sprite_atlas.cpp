@@ -21,8 +21,10 @@ std::shared_ptr<const Bitmap> WhitePatch() {
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, Options options)
     : renderer_(renderer), options_(options), white_(WhitePatch()) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
-    options_.pageSize = std::min({options_.pageSize, info.max_texture_width, info.max_texture_height});
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+    options_.pageWidth = std::min(options_.pageWidth, info.max_texture_width);
+    options_.pageHeight = std::min(options_.pageHeight, info.max_texture_height);
+  }
   options_.maxPages = std::max<size_t>(options_.maxPages, 1);
 }
 
@@ -81,7 +83,7 @@ const SpriteAtlas::Placement* SpriteAtlas::placeBitmap(uint64_t key, const std::
 }
 
 std::optional<std::pair<SpriteAtlas::Page*, AtlasRect>> SpriteAtlas::allocate(int w, int h, uint64_t frame) {
-  if (w > options_.pageSize || h > options_.pageSize) {
+  if (w > options_.pageWidth || h > options_.pageHeight) {
     Page* page = newPage(w, h);
     if (!page) return std::nullopt;
     page->ownSize = true;
@@ -114,7 +116,7 @@ std::optional<std::pair<SpriteAtlas::Page*, AtlasRect>> SpriteAtlas::allocate(in
     }
     // Everything is on screen at once: go past the limit until some of it leaves.
   }
-  Page* page = newPage(options_.pageSize, options_.pageSize);
+  Page* page = newPage(options_.pageWidth, options_.pageHeight);
   if (!page) return std::nullopt;
   return std::pair{page, *page->packer.insert(w, h)};
 }

@@ -29,7 +29,10 @@ namespace platform {
 
 class SpriteAtlas {
  public:
-  static constexpr int kPageSize = 1024;
+  // A screen's sprites fill a fifth to a half of a 1024 x 512 page (the menu's 23 take
+  // 281,000 texels, a game's 15 take 192,000); a square page would hold 4 MB of driver
+  // memory, mostly empty.
+  static constexpr int kPageWidth = 1024, kPageHeight = 512;
   static constexpr size_t kMaxPages = 4;
   static constexpr int kPad = 2;  // repeated edge texels round every sprite
   static constexpr uint64_t kKeepFrames = 600;
@@ -42,7 +45,7 @@ class SpriteAtlas {
   };
 
   struct Options {
-    int pageSize = kPageSize;
+    int pageWidth = kPageWidth, pageHeight = kPageHeight;
     size_t maxPages = kMaxPages;
     bool nearest = false;  // sample without filtering
   };
