@@ -5,8 +5,9 @@
 #     clear), against 1 % of a 60 Hz frame (bench_platform_frame);
 #   - a full gameplay frame on the window's GL path against a bare SDL2 loop drawing the same
 #     quads (bench_gl_frame);
-#   - start to the first presented frame and peak memory against the minimal SDL2 window, and
-#     the longest frame of the first two seconds (bench/startup/run.sh);
+#   - start to the first presented frame and peak memory against the minimal SDL2 window,
+#     peak memory also against that window drawing textured quads (what drawing at all costs
+#     the GL driver), and the longest frame of the first two seconds (bench/startup/run.sh);
 #   - the main menu held still, share of one core, against the minimal window
 #     (bench/idle_cpu/run.sh);
 #   - the worst frame that saves a move while a thread writes the disk and calls fdatasync in
@@ -21,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=${1:-build/release}
-for program in bench/bench_platform_frame bench/bench_gl_frame bench/bench_save_frame blockpuzzle; do
+for program in bench/bench_platform_frame bench/bench_gl_frame bench/bench_save_frame bench/startup/startup_drawing_window blockpuzzle; do
   [ -x "$build/$program" ] || { echo "goals: $build/$program is missing; build $build first" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/bp-goals.XXXXXX")
@@ -76,14 +77,17 @@ for size in ["540x960", "1080x1920"]:
 
 for line in open(f"{work}/startup.md"):
     cells = [c.strip() for c in line.strip().strip("|").split("|")]
-    if len(cells) != 8 or not cells[1].endswith(" ms") or cells[0].startswith("set-up"):
+    if len(cells) != 10 or not cells[1].endswith(" ms") or cells[0].startswith("set-up"):
         continue
     setup = cells[0]
     mm, gm = float(cells[1].split()[0]), float(cells[2].split()[0])
-    mk, gk = float(cells[4].split()[0]), float(cells[5].split()[0])
-    longest = float(cells[7].split()[0])
+    mk, dk, gk = (float(cells[i].split()[0]) for i in (4, 5, 6))
+    longest = float(cells[9].split()[0])
     row(f"start to first frame, {setup}", f"{gm:.0f} ms", f"{mm:.0f} ms", f"{gm / mm:.2f} ×", "≤ 1.5 ×", gm / mm <= 1.5)
-    row(f"peak memory, {setup}", f"{gk:.1f} MB", f"{mk:.1f} MB", f"+{gk - mk:.1f} MB", "≤ bare + 40 MB", gk - mk <= 40)
+    row(f"peak memory, {setup}", f"{gk:.1f} MB", f"{mk:.1f} MB (minimal window)", f"+{gk - mk:.1f} MB",
+        "≤ bare + 40 MB", gk - mk <= 40)
+    row(f"peak memory, {setup}, against the window drawing quads", f"{gk:.1f} MB", f"{dk:.1f} MB (drawing window)",
+        f"{gk - dk:+.1f} MB", "≤ bare + 40 MB", gk - dk <= 40)
     row(f"longest frame of the first 2 s, {setup}", f"{longest:.0f} ms", "–", "–", "no hitch (≤ 16.7 ms)",
         longest <= 16.7)
 

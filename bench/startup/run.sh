@@ -3,7 +3,9 @@
 # and draws one frame (minimal_window.cpp). For each video set-up it measures, RUNS times:
 #   - the wall time from starting the program to its first presented frame (both programs
 #     write "first frame presented" then; BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME=1 ends them there);
-#   - the peak memory (maximum resident set size) of the program after running HOLD seconds;
+#   - the peak memory (maximum resident set size) of the program after running HOLD seconds,
+#     and of the same minimal window drawing textured quads at 60 Hz (drawing_window.cpp):
+#     drawing at all costs a GL driver memory that a window which only clears never spends;
 #   - for the game, the longest frame of its first two seconds after the first presented one
 #     (frame_gaps.cpp, preloaded into the memory runs; HOLD must leave it those two seconds);
 # and prints the medians and the ratio game / minimal as a Markdown table.
@@ -21,9 +23,10 @@ runs=${RUNS:-10}
 hold=${HOLD:-3}
 probe=$build/bench/startup/startup_probe
 minimal=$build/bench/startup/startup_minimal_window
+drawing=$build/bench/startup/startup_drawing_window
 gaps=$build/bench/startup/libstartup_frame_gaps.so
 game=$build/blockpuzzle
-for program in "$probe" "$minimal" "$game" "$gaps"; do
+for program in "$probe" "$minimal" "$drawing" "$game" "$gaps"; do
   [ -x "$program" ] || { echo "run.sh: $program is missing; build $build first" >&2; exit 1; }
 done
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -55,34 +58,36 @@ run_setup() {  # $1: label, $2...: environment for both programs
   env "${env_vars[@]}" BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME=1 "$probe" -- "$minimal" >/dev/null
   env "${env_vars[@]}" BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME=1 "$probe" -- "${game_cmd[@]}" >/dev/null
 
-  local -a min_ms=() game_ms=() min_kb=() game_kb=() game_gap=()
+  local -a min_ms=() game_ms=() min_kb=() draw_kb=() game_kb=() game_gap=()
   for ((i = 0; i < runs; ++i)); do
     min_ms+=("$(measure first_frame_ms BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME=1 "$probe" -- "$minimal")")
     game_ms+=("$(measure first_frame_ms BLOCKPUZZLE_EXIT_AFTER_FIRST_FRAME=1 "$probe" -- "${game_cmd[@]}")")
   done
   for ((i = 0; i < runs; ++i)); do
     min_kb+=("$(measure peak_rss_kb "$probe" --hold "$hold" -- "$minimal")")
+    draw_kb+=("$(measure peak_rss_kb "$probe" --hold "$hold" -- "$drawing")")
     rm -f "$work/gaps"
     game_kb+=("$(measure peak_rss_kb LD_PRELOAD="$gaps" BLOCKPUZZLE_FRAME_GAPS_OUT="$work/gaps" \
                  "$probe" --hold "$hold" -- "${game_cmd[@]}")")
     game_gap+=("$(sed -n 's/.*longest_frame_ms=\([0-9.]*\).*/\1/p' "$work/gaps" 2>/dev/null || echo -1)")
   done
-  local mm gm mk gk gg
+  local mm gm mk dk gk gg
   mm=$(printf '%s\n' "${min_ms[@]}" | median)
   gm=$(printf '%s\n' "${game_ms[@]}" | median)
   mk=$(printf '%s\n' "${min_kb[@]}" | median)
+  dk=$(printf '%s\n' "${draw_kb[@]}" | median)
   gk=$(printf '%s\n' "${game_kb[@]}" | median)
   gg=$(printf '%s\n' "${game_gap[@]}" | median)
-  awk -v l="$label ($renderer)" -v mm="$mm" -v gm="$gm" -v mk="$mk" -v gk="$gk" -v gg="$gg" 'BEGIN {
-    printf "| %s | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB | +%.1f MB | %.0f ms |\n",
-      l, mm, gm, gm / mm, mk / 1024, gk / 1024, (gk - mk) / 1024, gg }'
+  awk -v l="$label ($renderer)" -v mm="$mm" -v gm="$gm" -v mk="$mk" -v dk="$dk" -v gk="$gk" -v gg="$gg" 'BEGIN {
+    printf "| %s | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB | %.1f MB | +%.1f MB | %+.1f MB | %.0f ms |\n",
+      l, mm, gm, gm / mm, mk / 1024, dk / 1024, gk / 1024, (gk - mk) / 1024, (gk - dk) / 1024, gg }'
 }
 
 echo "Start-up to the first presented frame and peak memory after ${hold} s, medians of $runs runs"
 echo "($(nproc) cores; $(uname -sr))."
 echo
-echo "| set-up (renderer) | minimal: first frame | game: first frame | ratio | minimal: peak RSS | game: peak RSS | game − minimal | game: longest frame of the first 2 s |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| set-up (renderer) | minimal: first frame | game: first frame | ratio | minimal: peak RSS | drawing: peak RSS | game: peak RSS | game − minimal | game − drawing | game: longest frame of the first 2 s |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 run_setup "offscreen" SDL_VIDEODRIVER=offscreen
 run_setup "offscreen, software renderer" SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software
 if [ -n "${DISPLAY:-}" ]; then
