@@ -139,15 +139,24 @@ TEST_F(FrameIdleTest, APausedClockSleepsUpToTheCapWhateverIsTimed) {
 // The window itself, headless: it quits by a timed call after `seconds`.
 struct WindowRun {
   uint64_t stepped = 0, presented = 0;
+  int firstScreenCalls = 0;
+  uint64_t firstScreenAt = 0;  // frames presented when the first screen was shown
 };
 WindowRun RunWindowFor(Runtime& runtime, float seconds) {
   struct Quitter : Component {};
   Object* quitter = Object::Create("Quitter");
   quitter->add<Quitter>()->Invoke("quit", seconds, [&runtime] { runtime.requestQuit(); });
   SdlWindowApp window(runtime, {.width = 180, .height = 320});
+  WindowRun run;
+  window.onFirstScreen([&] {
+    ++run.firstScreenCalls;
+    run.firstScreenAt = window.framesPresented();
+  });
   if (!window.open()) return {};
   window.run();
-  return {window.framesStepped(), window.framesPresented()};
+  run.stepped = window.framesStepped();
+  run.presented = window.framesPresented();
+  return run;
 }
 
 class WindowIdleTest : public testing_support::RuntimeTest {
@@ -166,6 +175,8 @@ TEST_F(WindowIdleTest, AStillScreenIsDrawnOnceAndSteppedOnlyAtTheIdleCap) {
   // build its shaders for them, both showing the splash), the first frame of the screen, and
   // the frame of the quit's timed call.
   EXPECT_LE(run.presented, 5u);
+  EXPECT_EQ(run.firstScreenCalls, 1);
+  EXPECT_EQ(run.firstScreenAt, 3u) << "two frames of splash while the screen gets ready, then the screen";
   // 36 frames at 60 Hz; asleep, one step per cap and the steps that catch the clock up.
   EXPECT_LE(run.stepped, 0.6 / SdlWindowApp::kIdleCap * 2 + 4);
 }

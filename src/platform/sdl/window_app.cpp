@@ -389,7 +389,10 @@ void SdlWindowApp::frame(double dt) {
   if (!firstScreenShown_ && !warmedUp_) {
     // The splash stays while the first screen gets ready, then once more while the driver
     // builds its shaders for what that screen draws; the next frame draws again.
-    bool ready = !list_.commands.empty() && painter_->prepare(list_, runtime_.screen(), kStartupBudget);
+    // The first step may build a screen that draws only from its next frame on; one that
+    // stays empty is as ready as it gets.
+    const bool empty = list_.commands.empty() && framesStepped_ < kEmptyStartFrames;
+    bool ready = !empty && painter_->prepare(list_, runtime_.screen(), kStartupBudget);
     presentBackground([&] {
       // The shaders start in the frame after the one that finished preparing.
       if (ready && readyLastFrame_) warmedUp_ = painter_->warmUp(list_, runtime_.screen(), kStartupBudget);
@@ -421,7 +424,8 @@ bool SdlWindowApp::needsDrawing() {
 }
 
 void SdlWindowApp::waitWhileIdle() {
-  double idle = runtime_.idleSeconds(kIdleCap);
+  // Readying the first screen goes on frame after frame, whether or not anything moves.
+  double idle = firstScreenShown_ ? runtime_.idleSeconds(kIdleCap) : 0;
   slept_ = idle > 0;
   if (!slept_) return;
   // Input and worker results (the dispatcher's wake event) end the sleep at once.

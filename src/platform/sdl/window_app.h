@@ -85,6 +85,8 @@ class SdlWindowApp {
   static constexpr double kIdleCap = 0.1;
   // What a start-up frame spends on making the first screen's texts and pictures ready.
   static constexpr double kStartupBudget = 0.004;
+  // Frames an empty first screen is waited for before it counts as shown.
+  static constexpr uint64_t kEmptyStartFrames = 30;
   // Borderless fullscreen on the window's display (F11 and Alt+Enter switch it); the state
   // is kept in the placement file.
   void setFullscreen(bool on);
