@@ -157,6 +157,7 @@ void SdlRenderer::drawMeshPerSprite(const DrawCommand& cmd) {
   }
   int texW = 0, texH = 0;
   if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const bool plainWhite = texture && sprites_->plainWhite(*cmd.sprite);
   std::vector<SDL_Vertex> pending;
   auto flush = [&] {
     if (pending.empty()) return;
@@ -179,7 +180,7 @@ void SdlRenderer::drawMeshPerSprite(const DrawCommand& cmd) {
     SDL_FRect dst{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
                   v[3].position.y - v[0].position.y};
     const SDL_Color& c = v[0].color;
-    if (!texture) {
+    if (!texture || plainWhite) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRectF(renderer_, &dst);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/sdl/sprite_texels.h"
 
@@ -32,6 +34,7 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, uint64_t frame) {
     entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap->width,
                                       bitmap->height);
     if (entry.texture) {
+      entry.plainWhite = std::all_of(bitmap->rgba.begin(), bitmap->rgba.end(), [](uint8_t v) { return v == 255; });
       std::vector<uint8_t> texels = SpriteTexels(*bitmap, 0);
       SDL_UpdateTexture(entry.texture, nullptr, texels.data(), bitmap->width * 4);
       SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -48,6 +51,11 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, uint64_t frame) {
 bool SpriteTextures::holds(const Sprite& sprite) const {
   auto it = textures_.find(sprite.id);
   return it != textures_.end() && it->second.bitmap.lock() == sprite.bitmap;
+}
+
+bool SpriteTextures::plainWhite(const Sprite& sprite) const {
+  auto it = textures_.find(sprite.id);
+  return it != textures_.end() && it->second.texture && it->second.plainWhite;
 }
 
 void SpriteTextures::evict(uint64_t frame) {

@@ -29,6 +29,10 @@ class SpriteTextures {
   SDL_Texture* get(const Sprite& sprite, uint64_t frame);
   // Whether the sprite has its texture for its current bitmap, so that get() has nothing to do.
   bool holds(const Sprite& sprite) const;
+  // Whether the sprite's texture (made by get()) is opaque white all over: a quad of it is a
+  // rectangle of its vertex colour, which the software renderer fills far faster than it
+  // copies a stretched texture (a screen-wide dimming layer took 2 ms a frame).
+  bool plainWhite(const Sprite& sprite) const;
   // Drops the textures of sprites gone or unused for too long.
   void evict(uint64_t frame);
   size_t size() const { return textures_.size(); }
@@ -37,6 +41,7 @@ class SpriteTextures {
   struct Entry {
     SDL_Texture* texture = nullptr;  // null when the bitmap could not be uploaded
     std::weak_ptr<const Bitmap> bitmap;
+    bool plainWhite = false;
     uint64_t lastUsed = 0;
   };
 

@@ -97,6 +97,10 @@ bool SdlWindowApp::open() {
   videoStarted_ = true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The software renderer's frame is already in memory; SDL would otherwise show it through a
+  // GL texture, a second pass over every pixel where GL is itself drawn by the CPU (half of a
+  // software frame). Only the software renderer's window surface reads this hint.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 
   const WindowPlacement start = startPlacement();
   window_ = SDL_CreateWindow(options_.title.c_str(), start.x, start.y, start.width, start.height,
