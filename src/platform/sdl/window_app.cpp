@@ -391,10 +391,10 @@ void SdlWindowApp::frame(double dt) {
   list_.clear();
   BuildDrawList(runtime_.root(), list_);
   if (!firstScreenShown_ && !warmedUp_) {
-    // The splash stays while the first screen gets ready, then once more while the driver
-    // builds its shaders for what that screen draws; the next frame draws again.
-    // The first step may build a screen that draws only from its next frame on; one that
-    // stays empty is as ready as it gets.
+    // The splash stays while the first screen gets ready, then while the driver builds its
+    // shaders for what that screen draws; every such frame is followed by another. (The
+    // first step may build a screen that draws only from its next frame on; one that stays
+    // empty is as ready as it gets.)
     const bool empty = list_.commands.empty() && framesStepped_ < kEmptyStartFrames;
     bool ready = !empty && painter_->prepare(list_, runtime_.screen(), kStartupBudget);
     presentBackground([&] {
@@ -444,7 +444,7 @@ void SdlWindowApp::present() {
 }
 
 void SdlWindowApp::presentBackground(const std::function<void()>& over) {
-  // A plain clear: no draw, so a GL renderer has no shader to build before it shows.
+  // A plain clear (no draw, so a GL renderer has no shader to build), then `over`'s drawing.
   const Color c = background_();
   auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   SDL_SetRenderDrawColor(sdlRenderer_, byte(c.r), byte(c.g), byte(c.b), 255);
