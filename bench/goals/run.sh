@@ -84,7 +84,7 @@ for line in open(f"{work}/startup.md"):
     mk, dk, gk = (float(cells[i].split()[0]) for i in (4, 5, 6))
     longest = float(cells[9].split()[0])
     row(f"start to first frame, {setup}", f"{gm:.0f} ms", f"{mm:.0f} ms", f"{gm / mm:.2f} ×", "≤ 1.5 ×", gm / mm <= 1.5)
-    row(f"peak memory, {setup}", f"{gk:.1f} MB", f"{mk:.1f} MB (minimal window)", f"+{gk - mk:.1f} MB",
+    row(f"peak memory, {setup}", f"{gk:.1f} MB", f"{mk:.1f} MB (minimal window)", f"{gk - mk:+.1f} MB",
         "≤ bare + 40 MB", gk - mk <= 40)
     row(f"peak memory, {setup}, against the window drawing quads", f"{gk:.1f} MB", f"{dk:.1f} MB (drawing window)",
         f"{gk - dk:+.1f} MB", "≤ bare + 40 MB", gk - dk <= 40)

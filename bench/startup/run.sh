@@ -79,7 +79,7 @@ run_setup() {  # $1: label, $2...: environment for both programs
   gk=$(printf '%s\n' "${game_kb[@]}" | median)
   gg=$(printf '%s\n' "${game_gap[@]}" | median)
   awk -v l="$label ($renderer)" -v mm="$mm" -v gm="$gm" -v mk="$mk" -v dk="$dk" -v gk="$gk" -v gg="$gg" 'BEGIN {
-    printf "| %s | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB | %.1f MB | +%.1f MB | %+.1f MB | %.0f ms |\n",
+    printf "| %s | %.0f ms | %.0f ms | %.2f | %.1f MB | %.1f MB | %.1f MB | %+.1f MB | %+.1f MB | %.0f ms |\n",
       l, mm, gm, gm / mm, mk / 1024, dk / 1024, gk / 1024, (gk - mk) / 1024, (gk - dk) / 1024, gg }'
 }
 
