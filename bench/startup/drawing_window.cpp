@@ -11,13 +11,13 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "bare_window.h"
 
 namespace {
 
@@ -52,35 +52,15 @@ struct Fences {
 }  // namespace
 
 int main(int, char**) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
-    return 1;
-  }
+  const BareWindow bare = OpenBareWindow();
+  if (!bare.renderer) return 1;
+  SDL_Window* window = bare.window;
+  SDL_Renderer* renderer = bare.renderer;
+  const int w = bare.width, h = bare.height;
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-
-  int w = 540, h = 960;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
-    w = std::max(1, int(std::lround(double(w) * usable.h / h)));
-    h = usable.h;
-  }
-  SDL_Window* window = SDL_CreateWindow("Block Puzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    std::fprintf(stderr, "cannot make a renderer: %s\n", SDL_GetError());
-    return 1;
-  }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
-  std::fprintf(stderr, "renderer: %s\n", info.name);
   Fences fences(info.name);
 
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 512);

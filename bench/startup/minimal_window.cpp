@@ -10,37 +10,15 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
-int main(int, char**) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot start SDL video: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#include "bare_window.h"
 
-  int w = 540, h = 960;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
-    w = std::max(1, int(std::lround(double(w) * usable.h / h)));
-    h = usable.h;
-  }
-  SDL_Window* window = SDL_CreateWindow("Block Puzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    std::fprintf(stderr, "cannot make a renderer: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) == 0) std::fprintf(stderr, "renderer: %s\n", info.name);
+int main(int, char**) {
+  const BareWindow bare = OpenBareWindow();
+  if (!bare.renderer) return 1;
+  SDL_Window* window = bare.window;
+  SDL_Renderer* renderer = bare.renderer;
 
   SDL_SetRenderDrawColor(renderer, 0x1B, 0x1D, 0x2A, 0xFF);
   SDL_RenderClear(renderer);
