@@ -101,7 +101,7 @@ HttpClient& Http();
 // of those libraries (a crash or a hang at exit).
 void StopHttp();
 
-// While held, a worker about to open libcurl waits (at most kLibraryHoldCap) for the release.
+// While held, a worker about to open libcurl waits (at most kLibraryHoldCapMs) for the release.
 // The window holds it until it shows its first screen: opening the library and the two dozen
 // it brings beside those frames made them two to three times longer. Requests sent
 // meanwhile are only late, never lost. StopHttp() releases it too.
