@@ -86,7 +86,6 @@ SdlWindowApp::~SdlWindowApp() {
 
 bool SdlWindowApp::open() {
   if (window_) return true;
-  FindSystemFontsAhead();  // the first screen's texts need it; it reads beside the window's start
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::signal(SIGTERM, OnTerminationSignal);
   std::signal(SIGINT, OnTerminationSignal);
@@ -458,6 +457,9 @@ void SdlWindowApp::presentSplash() {
   presentBackground();
   splashPresented_ = true;
   log::info("first frame presented");
+  // The first screen's texts need the fonts; fontconfig is read while that screen is built.
+  // (Started before the window opened, it slowed the opening by more than it saved.)
+  FindSystemFontsAhead();
 }
 
 int SdlWindowApp::run() {
