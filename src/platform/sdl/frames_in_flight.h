@@ -22,7 +22,6 @@ class FramesInFlight {
   FramesInFlight(const FramesInFlight&) = delete;
   FramesInFlight& operator=(const FramesInFlight&) = delete;
 
-  bool active() const { return fenceSync_ != nullptr; }
   // Before SDL_RenderPresent: waits until the frame presented last has been drawn.
   void waitForPrevious();
   // After SDL_RenderPresent: marks the end of the frame just presented.
