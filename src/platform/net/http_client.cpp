@@ -181,9 +181,11 @@ struct HttpClient::Worker {
     // Announced here, on the calling thread, so a frame that waits for workers sees it.
     if (request->sink) request->sink->beginWork();
     std::unique_lock lock(mutex);
+    const CurlLibrary* lib = curl;  // read here: the worker sets them while it opens libcurl
+    CURLM* m = multi;
     if (stopping) {
       lock.unlock();
-      log::info("http: {} {} not sent: the client stopped", request->method, LogName(request->url, curl));
+      log::info("http: {} {} not sent: the client stopped", request->method, LogName(request->url, lib));
       drop(*request);
       return;
     }
@@ -195,7 +197,7 @@ struct HttpClient::Worker {
     incoming.push_back(std::move(request));
     const bool wake = state == State::running;
     lock.unlock();
-    if (wake) curl->multi_wakeup(multi);
+    if (wake) lib->multi_wakeup(m);
   }
 
   // Opens libcurl and its multi handle; false (every waiting request failed) when either
