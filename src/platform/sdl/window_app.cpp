@@ -389,18 +389,20 @@ void SdlWindowApp::frame(double dt) {
   if (!needsDrawing()) return;
   list_.clear();
   BuildDrawList(runtime_.root(), list_);
-  if (!firstScreenShown_ && !warmedUp_) {
+  if (firstScreen_ == FirstScreen::preparing || firstScreen_ == FirstScreen::warmingUp) {
     // The splash stays while the first screen gets ready, then while the driver builds its
     // shaders for what that screen draws; every such frame is followed by another. (The
     // first step may build a screen that draws only from its next frame on; one that stays
     // empty is as ready as it gets.)
     const bool empty = list_.commands.empty() && framesStepped_ < kEmptyStartFrames;
-    bool ready = !empty && painter_->prepare(list_, runtime_.screen(), kStartupBudget);
+    const bool ready = !empty && painter_->prepare(list_, runtime_.screen(), kStartupBudget);
+    bool warm = false;
     presentBackground([&] {
       // The shaders start in the frame after the one that finished preparing.
-      if (ready && readyLastFrame_) warmedUp_ = painter_->warmUp(list_, runtime_.screen(), kStartupBudget);
+      if (ready && firstScreen_ == FirstScreen::warmingUp)
+        warm = painter_->warmUp(list_, runtime_.screen(), kStartupBudget);
     });
-    readyLastFrame_ = ready;
+    firstScreen_ = !ready ? FirstScreen::preparing : warm ? FirstScreen::drawing : FirstScreen::warmingUp;
     ++framesPresented_;
     return;
   }
@@ -410,8 +412,8 @@ void SdlWindowApp::frame(double dt) {
   // Sprites loaded while building the list count as drawn.
   drawnChanges_ = SceneChanges::count();
   contentsLost_ = false;
-  if (!firstScreenShown_) {
-    firstScreenShown_ = true;
+  if (firstScreen_ == FirstScreen::drawing) {
+    firstScreen_ = FirstScreen::shown;
     log::info("first screen shown after {} frames", framesPresented_);
     if (onFirstScreen_) onFirstScreen_();
   }
@@ -428,7 +430,7 @@ bool SdlWindowApp::needsDrawing() {
 
 void SdlWindowApp::waitWhileIdle() {
   // Readying the first screen goes on frame after frame, whether or not anything moves.
-  double idle = firstScreenShown_ ? runtime_.idleSeconds(kIdleCap) : 0;
+  double idle = firstScreen_ == FirstScreen::shown ? runtime_.idleSeconds(kIdleCap) : 0;
   slept_ = idle > 0;
   if (!slept_) return;
   // Input and worker results (the dispatcher's wake event) end the sleep at once.

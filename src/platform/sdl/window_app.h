@@ -124,9 +124,10 @@ class SdlWindowApp {
   bool focused_ = true;
   uint64_t drawnChanges_ = 0;  // SceneChanges::count() of the frame on screen
   bool splashPresented_ = false;
-  bool firstScreenShown_ = false;
-  bool readyLastFrame_ = false;  // the first screen's texts and pictures were all ready
-  bool warmedUp_ = false;        // and the driver has built its shaders for them
+  // How far the first screen is: its texts and pictures being made ready, then the driver's
+  // shaders for them, then its first frame to draw, then on screen.
+  enum class FirstScreen { preparing, warmingUp, drawing, shown };
+  FirstScreen firstScreen_ = FirstScreen::preparing;
   std::function<void()> onFirstScreen_;
   bool contentsLost_ = true;   // nothing drawn yet, or the window was exposed or resized
   bool slept_ = false;         // the last frame was followed by an idle sleep
