@@ -4,6 +4,7 @@
 
 #include "persistence/amounts.h"
 #include "persistence/pref_keys.h"
+#include "persistence/prefs_access.h"
 #include "platform/number_format.h"
 #include "platform/object.h"
 #include "platform/widgets/text.h"
@@ -24,7 +25,16 @@ void CoinCounter::OnEnable() {
   if (auto* label = object().get<platform::Text>()) label->setText(platform::GroupedNumber(target_));
 }
 
-void CoinCounter::Update(float) {
+void CoinCounter::Start() {
+  // Told in the call that changes the balance; while disabled it ignores it (OnEnable catches up).
+  watch_ = persistence::Prefs().watch(persistence::keys::MyCoins.name, [this] {
+    if (isActiveAndEnabled()) follow();
+  });
+}
+
+void CoinCounter::OnDestroy() { watch_ = {}; }
+
+void CoinCounter::follow() {
   const int stored = StoredCoins();
   if (stored == target_) return;
   target_ = stored;

@@ -5,6 +5,7 @@
 // score counts, instead of jumping. It shows the stored balance at once whenever it is enabled.
 
 #include "platform/component.h"
+#include "platform/hook_slot.h"
 #include "platform/routine.h"
 
 namespace shell {
@@ -13,14 +14,17 @@ class CoinCounter : public platform::Component {
  public:
   const char* typeName() const override { return "CoinCounter"; }
 
+  void Start() override;
   void OnEnable() override;
-  void Update(float dt) override;
+  void OnDestroy() override;
 
  private:
+  void follow();
   platform::Routine countTo(int coins);
 
   int target_ = 0;  // the balance the label shows or counts to
   platform::RoutineId count_ = 0;
+  platform::HookConnection watch_;  // on the stored balance
 };
 
 }  // namespace shell
