@@ -50,11 +50,11 @@ platform::Json StoredWaiting() {
   return list;
 }
 
-// True when `entry` is the waiting try of `day`.
 // The profile server takes a day's try from the day before to the day after it in UTC, so
 // the device keeps a try waiting this many days after its own.
 constexpr int kBoardOpenDays = 2;
 
+// True when `entry` is the waiting try of `day`.
 bool IsTryOf(const platform::Json& entry, const std::string& day) {
   if (!entry.is_object()) return false;
   auto it = entry.find("day");
